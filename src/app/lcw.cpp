@@ -1,0 +1,165 @@
+#include "lcw.h"
+
+#include "commandline.h"
+#include "layoutfile.h"
+#include "log.h"
+#include "opt.h"
+#include "panel.h"
+#include "windows.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+const QString ProgramTitle = QStringLiteral("Lumaweave Cuewright");
+
+// The main window's side of the command line.
+class TMainCommandLineHost : public TCommandLineHost {
+public:
+    TLogSink& Log() override { return *Windows().Log; }
+    bool HasProject() const override { return false; }
+    void NewProject() override {}
+    void OpenProjectFile(const QString&) override {}
+    void OpenScript(const QString&) override {}
+    QString DefaultLayoutFileName() const override { return TLCW::DefaultLayoutFileName(); }
+};
+} // namespace
+
+TLCW::TLCW()
+{
+    setObjectName(QStringLiteral("LCW"));
+    SetOwnTitle(ProgramTitle);
+    FApplicationTitle = ProgramTitle;
+    setStatusTip(QStringLiteral("Main window"));
+    setMinimumHeight(62);
+    resize(760, 62);
+    setDockNestingEnabled(true);
+    setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
+    // From here on only UpdateCaptions may change the title.
+    FTitleGuard = true;
+}
+
+void TLCW::SetOwnTitle(const QString& title)
+{
+    FOwnCaptionUpdate = true;
+    setWindowTitle(title);
+    FOwnCaptionUpdate = false;
+}
+
+void TLCW::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowTitleChange && FTitleGuard && !FRestoringTitle) {
+        TLog* log = Windows().Log;
+        if (FOwnCaptionUpdate) {
+            FOwnTitle = windowTitle();
+            if (log)
+                log->AddInfo(QStringLiteral("SET_TEXT ") + FOwnTitle);
+        } else {
+            // Somebody else tried to rename the window: put our title back.
+            const QString refused = windowTitle();
+            FRestoringTitle = true;
+            setWindowTitle(FOwnTitle);
+            FRestoringTitle = false;
+            if (log)
+                log->AddDebug(QStringLiteral("WM_SETTEXT: \"%1\"").arg(refused));
+        }
+    } else if (event->type() == QEvent::WindowTitleChange && !FTitleGuard) {
+        FOwnTitle = windowTitle();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TLCW::UpdateCaptions()
+{
+    // Without a project the captions stay as they are.
+}
+
+void TLCW::ProcessCommandLine(const QStringList& arguments)
+{
+    TMainCommandLineHost host;
+    FLayoutFileName = ::ProcessCommandLine(arguments, host);
+    LoadLayout();
+}
+
+void TLCW::ShowPanel(TPanel* panel)
+{
+    Windows().Log->AddInfo(QStringLiteral("Show %1 panel").arg(panel->Caption()));
+    panel->show();
+    panel->raise();
+    if (panel->isFloating())
+        panel->activateWindow();
+}
+
+void TLCW::PanelCloseQuery(TPanel* panel)
+{
+    panel->hide();
+    Windows().Log->AddInfo(QStringLiteral("Hide %1 panel").arg(panel->Caption()));
+}
+
+QString TLCW::DefaultLayoutFileName()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return program.path() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".layout");
+}
+
+void TLCW::LoadLayout()
+{
+    if (!QFile::exists(FLayoutFileName))
+        return;
+    TLog* log = Windows().Log;
+    log->AddInfo(QStringLiteral("Loading layout from \"%1\"").arg(FLayoutFileName));
+    if (!LayoutFile::Load(*this, FLayoutFileName)) {
+        log->AddError(QStringLiteral("Error loading, file deleted"));
+        QFile::remove(FLayoutFileName);
+    }
+}
+
+void TLCW::SaveLayout()
+{
+    Windows().Log->AddInfo(QStringLiteral("Save layout to \"%1\"").arg(FLayoutFileName));
+    const QString error = LayoutFile::Save(*this, FLayoutFileName);
+    if (!error.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
+                        QStringLiteral("Error saving layout to file %1:\r%2").arg(FLayoutFileName, error),
+                        QMessageBox::Cancel, this);
+        box.exec();
+    }
+}
+
+void TLCW::setVisible(bool visible)
+{
+    // The stay-on-top flag must be set before the native window appears.
+    if (visible && !FShown) {
+        FShown = true;
+        FormShow();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TLCW::FormShow()
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, Windows().Opt->Values().OnTop);
+}
+
+bool TLCW::FormCloseQuery()
+{
+    return true;
+}
+
+void TLCW::FormClose()
+{
+    SaveLayout();
+}
+
+void TLCW::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMainWindow>
+
+class TPanel;
+
+// The main window: menu, tool bar, the program's commands, the command line,
+// the window title and the panel docking.
+class TLCW : public QMainWindow {
+    Q_OBJECT
+public:
+    TLCW();
+
+    // Reads the arguments (without the program name) once, right after all
+    // windows exist, then loads the window layout.
+    void ProcessCommandLine(const QStringList& arguments);
+
+    // Title of the program and caption of the virtual screen, from the current
+    // project's file name. The only code allowed to change the window title.
+    void UpdateCaptions();
+    const QString& ApplicationTitle() const { return FApplicationTitle; }
+
+    void ShowPanel(TPanel* panel);
+    // A panel's close button only hides it.
+    void PanelCloseQuery(TPanel* panel);
+
+    const QString& LayoutFileName() const { return FLayoutFileName; }
+    static QString DefaultLayoutFileName();
+    void LoadLayout();
+    void SaveLayout();
+
+    void setVisible(bool visible) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void SetOwnTitle(const QString& title);
+
+    QString FLayoutFileName;
+    QString FApplicationTitle;
+    QString FOwnTitle;
+    bool FTitleGuard = false;
+    bool FOwnCaptionUpdate = false;
+    bool FRestoringTitle = false;
+    bool FShown = false;
+};

@@ -1,0 +1,26 @@
+#include "panel.h"
+
+#include "lcw.h"
+
+#include <QCloseEvent>
+
+TPanel::TPanel(TLCW* main, const QString& objectName, const QString& caption, const QString& hint)
+    : QDockWidget(caption, main), FMain(main)
+{
+    setObjectName(objectName);
+    // Hints go to the info panel, never to pop-ups: they travel as status tips.
+    setStatusTip(hint);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    // Panels start hidden and floating beside the main window until the user
+    // or a stored layout places them.
+    hide();
+    main->addDockWidget(Qt::BottomDockWidgetArea, this);
+    setFloating(true);
+    hide();
+}
+
+void TPanel::closeEvent(QCloseEvent* event)
+{
+    FMain->PanelCloseQuery(this);
+    event->accept();
+}

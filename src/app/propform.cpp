@@ -1,0 +1,7 @@
+#include "propform.h"
+
+TPropForm::TPropForm(TLCW* main)
+    : TPanel(main, QStringLiteral("PropForm"), QStringLiteral("Properties"), QStringLiteral("Properties panel"))
+{
+    resize(320, 240);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <memory>
+
+class QWidget;
+class TLCW;
+class TOpt;
+class TFillDlg;
+class TNewPrjDlg;
+class TLog;
+class TAnimForm;
+class TInfo;
+class TWorkScreen;
+class TPropForm;
+class TScript;
+
+// The program's ten windows, created once in a fixed order and reachable from
+// everywhere through Windows(). The log is fifth: nothing before it may log.
+// Tests create and destroy their own set; only one set exists at a time.
+class TWindows {
+public:
+    TWindows();
+    ~TWindows();
+    TWindows(const TWindows&) = delete;
+    TWindows& operator=(const TWindows&) = delete;
+
+    // In creation order.
+    QList<QWidget*> All() const;
+
+    TLCW* LCW = nullptr;
+    TOpt* Opt = nullptr;
+    TFillDlg* FillDlg = nullptr;
+    TNewPrjDlg* NewPrjDlg = nullptr;
+    TLog* Log = nullptr;
+    TAnimForm* AnimForm = nullptr;
+    TInfo* Info = nullptr;
+    TWorkScreen* WorkScreen = nullptr;
+    TPropForm* PropForm = nullptr;
+    TScript* Script = nullptr;
+
+private:
+    std::unique_ptr<TLCW> FMain;
+};
+
+// The set of windows that exists now.
+TWindows& Windows();

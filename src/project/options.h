@@ -1,0 +1,51 @@
+#pragma once
+
+#include "pixel.h"
+
+// The user's settings as the rest of the program reads them. The options
+// dialog holds them; readers ask for them at the moment they need a value, so
+// a change in the dialog counts from the next use on.
+struct TOptionValues {
+    // Project
+    bool GridShow = true;
+    bool GridSnap = true;
+    bool GridSquare = true;
+    bool GridHexagon = false;
+    bool CloneVisible = true;
+    bool CloneToFreeSpace = false;
+    bool CloneToRight = true;
+    // Pixels and animation
+    TColor PixelColor = 0x000000;
+    qint32 Fade = 0;
+    qint32 Bright = 255;
+    qint32 Duration = 10;
+    TColor Background = 0xF0F0F0;
+    // Script
+    bool Optimize = false;
+    bool Comment = false;
+    bool OneFrame = false;
+    bool InsertScript = false;
+    // Other
+    bool Autosave = false;
+    qint32 Interval = 5;
+    bool HideToolBar = false;
+    bool OnTop = true;
+};
+
+class TOptions {
+public:
+    virtual ~TOptions() = default;
+    virtual TOptionValues Values() const = 0;
+};
+
+// Fixed values, for the command-line tool and tests.
+class TFixedOptions : public TOptions {
+public:
+    TFixedOptions() = default;
+    explicit TFixedOptions(const TOptionValues& values) : FValues(values) {}
+    TOptionValues Values() const override { return FValues; }
+    TOptionValues& Edit() { return FValues; }
+
+private:
+    TOptionValues FValues;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+
+// Little-endian field readers and writers over a device. Every failure raises
+// EError with the stream's own message ("Stream read error",
+// "Stream write error"), which is what the user finally reads in the log.
+class TReadStream {
+public:
+    explicit TReadStream(QIODevice& device) : FDevice(device) {}
+
+    qint32 ReadInt32();
+    quint8 ReadU8();
+    qint8 ReadS8();
+    // Reads exactly count bytes. Memory grows only with what was really read,
+    // so a huge length from a damaged file fails at the end of the data
+    // instead of reserving gigabytes first.
+    QByteArray ReadBytes(qint64 count);
+    // A string record: int32 length, then that many bytes; a length of 0 or
+    // less is the empty text and consumes nothing more.
+    QString ReadString();
+
+private:
+    void ReadExact(char* data, qint64 count);
+    QIODevice& FDevice;
+};
+
+class TWriteStream {
+public:
+    explicit TWriteStream(QIODevice& device) : FDevice(device) {}
+
+    void WriteInt32(qint32 value);
+    void WriteU8(quint8 value);
+    void WriteS8(qint8 value);
+    void WriteBytes(const QByteArray& bytes);
+    void WriteString(const QString& text);
+
+private:
+    void WriteExact(const char* data, qint64 count);
+    QIODevice& FDevice;
+};
+
+extern const char* const StreamReadError;
+extern const char* const StreamWriteError;

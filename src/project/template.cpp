@@ -1,0 +1,48 @@
+#include "template.h"
+
+#include "error.h"
+#include "stream.h"
+
+std::unique_ptr<TTemplate> TTemplate::Load(TProject* project, TReadStream& stream)
+{
+    auto result = std::make_unique<TTemplate>(project);
+    // Counts come from the file: records are appended one by one as they are
+    // read, never reserved ahead, so a damaged count fails at the end of the data.
+    const qint32 pixelCount = stream.ReadInt32();
+    for (qint32 i = 0; i < pixelCount; ++i)
+        result->FPixels.Add(TPixel::Load(project, stream));
+    const qint32 cloneCount = stream.ReadInt32();
+    for (qint32 i = 0; i < cloneCount; ++i)
+        result->FClones.Add(TClone::Load(project, stream));
+    for (TClone* clone : result->FClones)
+        clone->SetParent(result->FindPixelById(clone->ParentId()));
+    return result;
+}
+
+void TTemplate::Save(TWriteStream& stream) const
+{
+    stream.WriteInt32(FPixels.Count());
+    for (const TPixel* pixel : FPixels)
+        pixel->Save(stream);
+    stream.WriteInt32(FClones.Count());
+    for (const TClone* clone : FClones)
+        clone->Save(stream);
+}
+
+TPixel* TTemplate::FindPixelById(qint32 id) const
+{
+    for (TPixel* pixel : FPixels)
+        if (pixel->Id() == id)
+            return pixel;
+    throw EError(QStringLiteral("Error loading clone parent %1").arg(id));
+}
+
+void TTemplate::SetAllColors(const TPixel* source)
+{
+    for (TPixel* pixel : FPixels) {
+        if (source)
+            pixel->StoreColor(source->R(), source->G(), source->B(), source->Bright(), source->Fade());
+        else
+            pixel->StoreColor(0, 0, 0, 0, 0);
+    }
+}

@@ -1,0 +1,94 @@
+#include "app/commandline.h"
+#include "project/logsink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records log lines and the host's actions as one sequence, so the order of
+// effects is checked along with their text.
+class TRecordingHost : public TCommandLineHost, public TLogSink {
+public:
+    void Add(const QString& text, int kind) override { Events << QStringLiteral("%1 %2").arg(kind).arg(text); }
+    TLogSink& Log() override { return *this; }
+    bool HasProject() const override { return FProject; }
+    void NewProject() override
+    {
+        FProject = true;
+        Events << QStringLiteral("new project");
+    }
+    void OpenProjectFile(const QString& fileName) override { Events << QStringLiteral("open ") + fileName; }
+    void OpenScript(const QString& fileName) override { Events << QStringLiteral("script ") + fileName; }
+    QString DefaultLayoutFileName() const override { return QStringLiteral("/opt/cw/cuewright.layout"); }
+
+    QStringList Events;
+
+private:
+    bool FProject = false;
+};
+
+const QString NoLayout = QStringLiteral("1 The layout file is not specified, will be used  default file.");
+const QString DefaultLayout = QStringLiteral("/opt/cw/cuewright.layout");
+
+struct Case {
+    const char* name;
+    QStringList arguments;
+    QStringList events;
+    QString layout;
+};
+
+} // namespace
+
+TEST(CommandLine, EffectsAndMessagesInOrder)
+{
+    const Case cases[] = {
+        {"nothing", {}, {NoLayout}, DefaultLayout},
+        {"one file", {"hall.lcwbp"}, {"open hall.lcwbp", NoLayout}, DefaultLayout},
+        {"two files: the later wins",
+         {"a.lcwbp", "b.lcwbp"},
+         {"1 Previous file \"a.lcwbp\" replaced by \"b.lcwbp\"", "open b.lcwbp", NoLayout},
+         DefaultLayout},
+        {"new project, then a file",
+         {"-N", "a.lcwbp"},
+         {"new project", "2 File \"a.lcwbp\" not opened because specified option \"-N\"", NoLayout},
+         DefaultLayout},
+        {"file, then new project",
+         {"a.lcwbp", "-N"},
+         {"2 Option \"-N\" ignored because specified file to open", "open a.lcwbp", NoLayout},
+         DefaultLayout},
+        {"lower-case letters", {"-n", "-d"}, {"new project", "1 Debug mode ON", NoLayout}, DefaultLayout},
+        {"unknown letter", {"-X"}, {"2 Invalid command string parameter \"X\"", NoLayout}, DefaultLayout},
+        {"lone dash", {"-"}, {"2 Invalid command string parameter \"\"", NoLayout}, DefaultLayout},
+        {"long options are not options",
+         {"-layout", "--n"},
+         {"2 Invalid command string parameter \"layout\"", "2 Invalid command string parameter \"-n\"", NoLayout},
+         DefaultLayout},
+        {"the value of -L is taken whatever it looks like", {"-L", "-N"}, {}, "-N"},
+        {"lower-case -l", {"-l", "my.layout", "-D"}, {"1 Debug mode ON"}, "my.layout"},
+        {"-L as the last argument", {"-L"}, {NoLayout}, DefaultLayout},
+        {"empty argument replaces a file and opens nothing",
+         {"a.lcwbp", ""},
+         {"1 Previous file \"a.lcwbp\" replaced by \"\"", NoLayout},
+         DefaultLayout},
+        {"script", {"-s", "-x.sc", "-S"}, {"script -x.sc", "script ", NoLayout}, DefaultLayout},
+        {"percent signs stay as they are",
+         {"%1.lcwbp", "%2.lcwbp"},
+         {"1 Previous file \"%1.lcwbp\" replaced by \"%2.lcwbp\"", "open %2.lcwbp", NoLayout},
+         DefaultLayout},
+    };
+    for (const Case& c : cases) {
+        TRecordingHost host;
+        const QString layout = ProcessCommandLine(c.arguments, host);
+        EXPECT_EQ(host.Events, c.events) << c.name;
+        EXPECT_EQ(layout, c.layout) << c.name;
+    }
+}
+
+TEST(CommandLine, DebugMessagesCountOnlyAfterTheOption)
+{
+    TRecordingHost host;
+    host.AddDebug(QStringLiteral("before"));
+    ProcessCommandLine({QStringLiteral("-D"), QStringLiteral("-L"), QStringLiteral("x")}, host);
+    host.AddDebug(QStringLiteral("after"));
+    EXPECT_EQ(host.Events, QStringList({"1 Debug mode ON", "3 after"}));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/lcw.h"
+#include "app/log.h"
+#include "app/windows.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The program's windows as the start-up makes them, with the layout file in a
+// folder of the test's own.
+class WindowsFixture : public ::testing::Test {
+protected:
+    void SetUp() override { FWindows = std::make_unique<TWindows>(); }
+    void TearDown() override { FWindows.reset(); }
+
+    QString TempPath(const QString& name) const { return FDir.filePath(name); }
+
+    // Runs the command line with a layout file of the test's own unless the
+    // arguments name one.
+    void StartWith(QStringList arguments)
+    {
+        if (!arguments.contains(QStringLiteral("-L")))
+            arguments << QStringLiteral("-L") << TempPath(QStringLiteral("test.layout"));
+        FWindows->LCW->ProcessCommandLine(arguments);
+    }
+
+    using TEntry = std::pair<int, QString>;
+    std::vector<TEntry> LogEntries(int from = 0) const
+    {
+        std::vector<TEntry> result;
+        const TLogModel& log = FWindows->Log->Entries();
+        for (int row = from; row < log.rowCount(); ++row)
+            result.emplace_back(log.Kind(row), log.Text(row));
+        return result;
+    }
+    int LogCount() const { return FWindows->Log->Entries().rowCount(); }
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TWindows> FWindows;
+};
