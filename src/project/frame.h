@@ -1,11 +1,48 @@
 #pragma once
 
-#include "owninglist.h"
 #include "pixel.h"
+
+#include <vector>
+
+// One entry of a frame's colour snapshot: the values of a pixel record. A
+// frame holds them by value; a long animation holds millions of them, and a
+// full pixel object for each would take several times the file's size.
+class TFramePixel {
+public:
+    TFramePixel() = default;
+    // The colour values and id of a template pixel; positions are never copied
+    // into frames.
+    static TFramePixel Of(const TPixel& pixel);
+    static TFramePixel Load(TReadStream& stream);
+    void Save(TWriteStream& stream) const;
+
+    qint32 X() const { return FX; }
+    qint32 Y() const { return FY; }
+    qint32 Id() const { return FId; }
+    quint8 R() const { return FR; }
+    quint8 G() const { return FG; }
+    quint8 B() const { return FB; }
+    quint8 Bright() const { return FBright; }
+    qint8 Fade() const { return FFade; }
+    TColor PlainColor() const { return RGBToColor(FR, FG, FB); }
+
+    void CopyFrom(const TPixel& source);
+    bool operator==(const TFramePixel&) const = default;
+
+private:
+    qint32 FX = 0;
+    qint32 FY = 0;
+    qint32 FId = 0;
+    quint8 FR = 0;
+    quint8 FG = 0;
+    quint8 FB = 0;
+    quint8 FBright = 0;
+    qint8 FFade = 0;
+};
 
 // One step of an animation: a duration and a colour snapshot. Entry i of
 // Pixels belongs to entry i of the template's pixels; the link is purely
-// positional, and positions are never copied into frames.
+// positional.
 class TFrame {
 public:
     explicit TFrame(TProject* project) : FProject(project) {}
@@ -15,8 +52,8 @@ public:
     void Save(TWriteStream& stream) const;
 
     TProject* Project() const { return FProject; }
-    TOwningList<TPixel>& Pixels() { return FPixels; }
-    const TOwningList<TPixel>& Pixels() const { return FPixels; }
+    const std::vector<TFramePixel>& Pixels() const { return FPixels; }
+    std::vector<TFramePixel>& Pixels() { return FPixels; }
 
     // Duration in steps of 10 ms.
     quint8 Time() const { return FTime; }
@@ -24,6 +61,6 @@ public:
 
 private:
     TProject* FProject;
-    TOwningList<TPixel> FPixels;
+    std::vector<TFramePixel> FPixels;
     quint8 FTime = 0;
 };

@@ -37,15 +37,3 @@ public:
     virtual ~TOptions() = default;
     virtual TOptionValues Values() const = 0;
 };
-
-// Fixed values, for the command-line tool and tests.
-class TFixedOptions : public TOptions {
-public:
-    TFixedOptions() = default;
-    explicit TFixedOptions(const TOptionValues& values) : FValues(values) {}
-    TOptionValues Values() const override { return FValues; }
-    TOptionValues& Edit() { return FValues; }
-
-private:
-    TOptionValues FValues;
-};

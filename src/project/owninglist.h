@@ -59,6 +59,12 @@ public:
     }
     void Exchange(int a, int b) { std::swap(FItems[static_cast<size_t>(a)], FItems[static_cast<size_t>(b)]); }
     void Clear() { FItems.clear(); }
+    // Removes and frees, in one pass, every item for which pred is true.
+    template <class Pred>
+    void RemoveIf(Pred pred)
+    {
+        std::erase_if(FItems, [&pred](const std::unique_ptr<T>& p) { return pred(p.get()); });
+    }
 
     int IndexOf(const T* item) const
     {

@@ -1,5 +1,6 @@
 #include "pixel.h"
 
+#include "frame.h"
 #include "project.h"
 #include "stream.h"
 
@@ -152,6 +153,14 @@ void TPixel::CopyFrom(const TPixel& source, bool withPosition)
     FFade = source.FFade;
     FBright = source.FBright;
     FId = source.FId;
+    if (withPosition)
+        StorePosition(source.X(), source.Y());
+}
+
+void TPixel::CopyFrom(const TFramePixel& source, bool withPosition)
+{
+    StoreColor(source.R(), source.G(), source.B(), source.Bright(), source.Fade());
+    FId = source.Id();
     if (withPosition)
         StorePosition(source.X(), source.Y());
 }

@@ -5,6 +5,7 @@
 
 class TProject;
 class TPixel;
+class TFramePixel;
 class TReadStream;
 class TWriteStream;
 
@@ -119,6 +120,7 @@ public:
     // Copies colour, brightness, fade and id without marking the project;
     // the position only when asked.
     void CopyFrom(const TPixel& source, bool withPosition);
+    void CopyFrom(const TFramePixel& source, bool withPosition);
 
     qint32 LabelNumber() const override { return FId; }
 

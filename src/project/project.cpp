@@ -1,8 +1,38 @@
 #include "project.h"
 
-TProject::TProject() : FTemplate(std::make_unique<TTemplate>(this))
+#include "grid/grid.h"
+#include "projectfile.h"
+
+#include <limits>
+
+TProject::TProject(TProjectHost& host, const QString& fileName) : FHost(host)
 {
+    SetFileName(fileName);
+    if (!fileName.isEmpty()) {
+        const QString error = TProjectFile::Read(*this, fileName);
+        if (!error.isEmpty()) {
+            FHost.Log().AddError(error);
+            // A direct store: the titles are refreshed when the project becomes current.
+            FFileName.clear();
+        }
+    }
+    if (!FTemplate)
+        FTemplate = std::make_unique<TTemplate>(this);
+    ResizeBitmap(800, 800);
+
+    const TOptionValues options = FHost.Options();
+    if (options.GridHexagon)
+        FGrid = std::make_unique<THexagonGrid>(PixelRadius);
+    else
+        FGrid = std::make_unique<TSquareGrid>(PixelRadius);
+    FGrid->SetVisibled(options.GridShow);
+    FGrid->SetEnabled(options.GridSnap);
+
+    // Stored template colours do not survive opening; brightness and fade do.
+    ResetColors();
     NextPixelId = PixelCount();
+    FCloneVisible = options.CloneVisible;
+    FModyfied = false;
 }
 
 TProject::~TProject()
@@ -11,7 +41,197 @@ TProject::~TProject()
     NextPixelId = 0;
 }
 
+void TProject::SetFileName(const QString& value)
+{
+    if (FFileName == value)
+        return;
+    FFileName = value;
+    FHost.UpdateCaptions();
+    FModyfied = true;
+}
+
+void TProject::SetDescription(const QString& value)
+{
+    if (FDescription == value)
+        return;
+    FDescription = value;
+    FModyfied = true;
+}
+
 void TProject::SetMode(TProjectMode mode)
 {
+    if (FMode == mode)
+        return;
     FMode = mode;
+    RequestRepaint();
+}
+
+void TProject::SetCloneVisible(bool value)
+{
+    if (FCloneVisible == value)
+        return;
+    FCloneVisible = value;
+    FModyfied = true;
+}
+
+void TProject::SetWidth(qint32 value)
+{
+    if (value != Width())
+        ResizeBitmap(value, Height());
+}
+
+void TProject::SetHeight(qint32 value)
+{
+    if (value != Height())
+        ResizeBitmap(Width(), value);
+}
+
+void TProject::ResizeBitmap(qint32 width, qint32 height)
+{
+    FBitmap = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    FBitmap.fill(QColor(0xC0, 0xC0, 0xC0));
+    FHost.BitmapResized(width, height);
+}
+
+void TProject::SetGrid(std::unique_ptr<TGrid> grid)
+{
+    if (grid.get() == FGrid.get()) {
+        // The caller handed back the grid we own: keep it, do not free it twice.
+        (void)grid.release();
+        return;
+    }
+    FGrid = std::move(grid);
+    RequestRepaint();
+}
+
+bool TProject::DebugMode() const
+{
+    TDebugHost* debugger = FHost.Debugger();
+    return debugger && debugger->Debug();
+}
+
+void TProject::SetDebugMode(bool value)
+{
+    TDebugHost* debugger = FHost.Debugger();
+    if (value) {
+        if (debugger)
+            debugger->StartDebug(FTemplate->Pixels());
+        return;
+    }
+    FTemplate->SetAllColors(nullptr);
+    if (debugger)
+        debugger->StopDebug();
+    FMode = modeAnimationShow;
+}
+
+bool TProject::Save()
+{
+    if (FFileName.isEmpty()) {
+        const QString name = FHost.AskSaveFileName();
+        if (name.isEmpty())
+            return false;
+        SetFileName(name);
+    }
+    const QString error = TProjectFile::Write(*this, FFileName);
+    if (!error.isEmpty()) {
+        FHost.Log().AddError(error);
+        return false;
+    }
+    FHost.Log().AddInfo(QStringLiteral("Save project to \"%1\"").arg(FFileName));
+    FModyfied = false;
+    return true;
+}
+
+TPixel* TProject::AddPixel(qint32 x, qint32 y)
+{
+    if (FMode != modeTemplateEdit)
+        return nullptr;
+    auto pixel = std::make_unique<TPixel>(this);
+    pixel->StorePosition(x, y);
+    pixel->StoreId(NextPixelId++);
+    const TOptionValues options = FHost.Options();
+    pixel->SetColor(options.PixelColor);
+    pixel->SetFade(static_cast<qint8>(options.Fade));
+    pixel->SetBright(static_cast<quint8>(options.Bright));
+    return FTemplate->Pixels().Add(std::move(pixel));
+}
+
+TClone* TProject::FindAt(qint32 x, qint32 y) const
+{
+    if (FMode == modeAnimationShow)
+        return nullptr;
+    for (TPixel* pixel : FTemplate->Pixels())
+        if (pixel->HitTest(x, y))
+            return pixel;
+    for (TClone* clone : FTemplate->Clones())
+        if (clone->HitTest(x, y))
+            return clone;
+    return nullptr;
+}
+
+void TProject::SelectRect(const TRect& rect)
+{
+    for (TPixel* pixel : FTemplate->Pixels())
+        if (rect.Contains(pixel->X(), pixel->Y()))
+            FSelection.Add(pixel);
+    for (TClone* clone : FTemplate->Clones())
+        if (rect.Contains(clone->X(), clone->Y()))
+            FSelection.Add(clone);
+}
+
+void TProject::SelectAll()
+{
+    constexpr qint32 Max = std::numeric_limits<qint32>::max();
+    SelectRect(0, 0, Max, Max);
+    RequestRepaint();
+}
+
+void TProject::DeleteSelected()
+{
+    if (FSelection.IsEmpty())
+        return;
+    // Selected pixels go together with all their clones; a selected clone
+    // whose pixel stays only leaves the selection.
+    FTemplate->Clones().RemoveIf([this](const TClone* clone) {
+        return FSelection.Includes(clone->Parent());
+    });
+    FTemplate->Pixels().RemoveIf([this](const TPixel* pixel) { return FSelection.Includes(pixel); });
+    FSelection.Clear();
+    TOwningList<TPixel>& pixels = FTemplate->Pixels();
+    for (int i = 0; i < pixels.Count(); ++i)
+        pixels[i]->StoreId(i);
+    FModyfied = true;
+    RequestRepaint();
+}
+
+void TProject::CloneSelection(qint32 dx, qint32 dy, bool horizontal)
+{
+    const TRect rect = FSelection.Rect();
+    for (TClone* item : FSelection) {
+        if (!item->IsPixel())
+            continue;
+        auto* pixel = static_cast<TPixel*>(item);
+        auto clone = std::make_unique<TClone>(this, pixel);
+        clone->SetX(pixel->X());
+        clone->SetY(pixel->Y());
+        if (horizontal)
+            clone->SetX(clone->X() + dx + rect.Width());
+        else
+            clone->SetY(clone->Y() + dy + rect.Height());
+        FTemplate->Clones().Add(std::move(clone));
+    }
+}
+
+void TProject::EraseClones()
+{
+    FSelection.Clear();
+    FTemplate->Clones().Clear();
+    FModyfied = true;
+    RequestRepaint();
+}
+
+void TProject::ResetColors()
+{
+    for (TPixel* pixel : FTemplate->Pixels())
+        pixel->SetColor(0);
 }

@@ -1,37 +1,129 @@
 #pragma once
 
+#include "frame.h"
+#include "projecthost.h"
+#include "selection.h"
 #include "template.h"
 
+#include <QImage>
 #include <memory>
+
+class TGrid;
 
 enum TProjectMode { modeTemplateEdit = 0, modeAnimationEdit = 1, modeAnimationShow = 2 };
 
-// The one document of the program.
+// The one document of the program: the layout of pixels and clones, the
+// animation frames, the selection, the picture of the virtual screen, the
+// grid, the mode, the file name and whether it differs from its file.
+// Every change to the model goes through an operation here.
 class TProject {
 public:
-    TProject();
+    // With a file name the file is read; a failure is logged and the project
+    // keeps what was read, without a file name.
+    explicit TProject(TProjectHost& host, const QString& fileName = QString());
     ~TProject();
     TProject(const TProject&) = delete;
     TProject& operator=(const TProject&) = delete;
 
+    TProjectHost& Host() const { return FHost; }
+
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& value);
+    const QString& Description() const { return FDescription; }
+    void SetDescription(const QString& value);
+    bool Modyfied() const { return FModyfied; }
     TProjectMode Mode() const { return FMode; }
     void SetMode(TProjectMode mode);
+    bool CloneVisible() const { return FCloneVisible; }
+    void SetCloneVisible(bool value);
 
-    // True when the project differs from its file.
-    bool Modyfied() const { return FModyfied; }
+    qint32 Width() const { return FBitmap.width(); }
+    qint32 Height() const { return FBitmap.height(); }
+    void SetWidth(qint32 value);
+    void SetHeight(qint32 value);
+    // The picture of the virtual screen; lost on resize until the next drawing.
+    QImage& Bitmap() { return FBitmap; }
+    const QImage& Bitmap() const { return FBitmap; }
+    void ResizeBitmap(qint32 width, qint32 height);
 
+    TGrid& Grid() const { return *FGrid; }
+    // Takes the grid; the old one is freed, unless it is the same object.
+    void SetGrid(std::unique_ptr<TGrid> grid);
+
+    TSelection& Selection() { return FSelection; }
+    const TSelection& Selection() const { return FSelection; }
     TTemplate& Template() { return *FTemplate; }
     const TTemplate& Template() const { return *FTemplate; }
     qint32 PixelCount() const { return FTemplate->Pixels().Count(); }
     qint32 CloneCount() const { return FTemplate->Clones().Count(); }
 
+    // The script panel's debug flag. Switching it on debugs a copy of the
+    // template's pixels; switching it off leaves the template black and dark
+    // and the screen in show mode.
+    bool DebugMode() const;
+    void SetDebugMode(bool value);
+
+    // Writes the file; asks for a name when there is none. False when the
+    // user cancelled or writing failed (the failure is logged).
+    bool Save();
+
+    // Template editing. AddPixel only works in template design.
+    TPixel* AddPixel(qint32 x, qint32 y);
+    TClone* FindAt(qint32 x, qint32 y) const;
+    void SelectRect(const TRect& rect);
+    void SelectRect(qint32 x1, qint32 y1, qint32 x2, qint32 y2) { SelectRect(TRect{x1, y1, x2, y2}); }
+    void SelectAll();
+    void DeleteSelected();
+    void CloneSelection(qint32 dx, qint32 dy, bool horizontal);
+    void EraseClones();
+    void ResetColors();
+
+    // The animation, in playing order, and the selected frame (-1 for none).
+    const TOwningList<TFrame>& Frames() const { return FFrames; }
+    int FrameCount() const { return FFrames.Count(); }
+    TFrame* Frame(int index) const { return FFrames[index]; }
+    int FrameIndex() const { return FFrameIndex; }
+    TFrame* CurrentFrame() const;
+    // Selects a row; out of range raises "List index exceeds bounds (<index>)".
+    void SetFrameIndex(int index);
+    void SetFramesObserver(TFramesObserver* observer) { FFramesObserver = observer; }
+
+    std::unique_ptr<TFrame> NewFrame();
+    // Appends the frame, or a new one of the template's colours. Returns it.
+    TFrame* AddFrame(std::unique_ptr<TFrame> frame = nullptr);
+    void DeleteFrame();
+    void ClearFrames();
+    void UpdateFrame();
+    void SetFrameTime(int index, quint8 time);
+    // Copies colours (and ids) into the template by position, keeping the
+    // modified flag. The template's own list changes nothing.
+    void ApplyPixels(const TOwningList<TPixel>* source, bool withPosition);
+    void ApplyPixels(const TFrame* frame);
+    void SwapFrames(int a, int b);
+    void SaveFrames(TWriteStream& stream) const;
+    // Frames read completely stay when a later one fails.
+    void LoadFrames(TReadStream& stream);
+
 private:
     // Only a real change of a property of the project's objects marks it.
     friend class TClone;
     friend class TFrame;
+    friend class TProjectFile;
     void MarkModified() { FModyfied = true; }
+    void RequestRepaint() { FHost.RequestRepaint(); }
+    void CheckFrameIndex(int index) const;
 
+    TProjectHost& FHost;
+    TFramesObserver* FFramesObserver = nullptr;
+    QString FDescription;
+    QString FFileName;
+    std::unique_ptr<TGrid> FGrid;
     TProjectMode FMode = modeTemplateEdit;
-    bool FModyfied = false;
+    TSelection FSelection;
+    QImage FBitmap;
     std::unique_ptr<TTemplate> FTemplate;
+    TOwningList<TFrame> FFrames;
+    int FFrameIndex = -1;
+    bool FCloneVisible = false;
+    bool FModyfied = false;
 };

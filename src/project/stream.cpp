@@ -5,18 +5,34 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 const char* const StreamReadError = "Stream read error";
 const char* const StreamWriteError = "Stream write error";
 
+namespace {
+constexpr qint64 Chunk = 64 * 1024;
+} // namespace
+
+bool TReadStream::Fill()
+{
+    FBuffer.resize(Chunk);
+    const qint64 got = FDevice.read(FBuffer.data(), Chunk);
+    FBuffer.resize(got > 0 ? got : 0);
+    FPos = 0;
+    return got > 0;
+}
+
 void TReadStream::ReadExact(char* data, qint64 count)
 {
-    qint64 done = 0;
-    while (done < count) {
-        const qint64 got = FDevice.read(data + done, count - done);
-        if (got <= 0)
+    while (count > 0) {
+        if (FPos >= FBuffer.size() && !Fill())
             throw EError(QString::fromLatin1(StreamReadError));
-        done += got;
+        const qint64 part = std::min<qint64>(count, FBuffer.size() - FPos);
+        std::memcpy(data, FBuffer.constData() + FPos, size_t(part));
+        FPos += part;
+        data += part;
+        count -= part;
     }
 }
 
@@ -41,7 +57,6 @@ qint8 TReadStream::ReadS8()
 
 QByteArray TReadStream::ReadBytes(qint64 count)
 {
-    constexpr qint64 Chunk = 64 * 1024;
     QByteArray result;
     while (result.size() < count) {
         const qint64 part = std::min(Chunk, count - result.size());
@@ -60,9 +75,31 @@ QString TReadStream::ReadString()
     return QString::fromUtf8(ReadBytes(length));
 }
 
+TWriteStream::TWriteStream(QIODevice& device) : FDevice(device)
+{
+    FBuffer.reserve(Chunk);
+}
+
 void TWriteStream::WriteExact(const char* data, qint64 count)
 {
-    if (FDevice.write(data, count) != count)
+    if (FBuffer.size() + count > Chunk)
+        Flush();
+    if (count >= Chunk) {
+        if (FDevice.write(data, count) != count)
+            throw EError(QString::fromLatin1(StreamWriteError));
+        return;
+    }
+    FBuffer.append(data, qsizetype(count));
+}
+
+void TWriteStream::Flush()
+{
+    if (FBuffer.isEmpty())
+        return;
+    const qint64 size = FBuffer.size();
+    const qint64 written = FDevice.write(FBuffer.constData(), size);
+    FBuffer.resize(0); // keeps the capacity
+    if (written != size)
         throw EError(QString::fromLatin1(StreamWriteError));
 }
 

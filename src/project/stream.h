@@ -6,9 +6,11 @@
 
 class QIODevice;
 
-// Little-endian field readers and writers over a device. Every failure raises
-// EError with the stream's own message ("Stream read error",
-// "Stream write error"), which is what the user finally reads in the log.
+// Little-endian field readers and writers over a device, with a buffer of
+// their own so that reading a record field by field costs no device call per
+// field. Every failure raises EError with the stream's own message
+// ("Stream read error", "Stream write error"), which is what the user
+// finally reads in the log.
 class TReadStream {
 public:
     explicit TReadStream(QIODevice& device) : FDevice(device) {}
@@ -20,28 +22,35 @@ public:
     // so a huge length from a damaged file fails at the end of the data
     // instead of reserving gigabytes first.
     QByteArray ReadBytes(qint64 count);
-    // A string record: int32 length, then that many bytes; a length of 0 or
-    // less is the empty text and consumes nothing more.
+    // A string record: int32 length, then that many bytes of UTF-8; a length
+    // of 0 or less is the empty text and consumes nothing more.
     QString ReadString();
+    // Reads exactly count bytes into data.
+    void ReadExact(char* data, qint64 count);
 
 private:
-    void ReadExact(char* data, qint64 count);
+    bool Fill();
     QIODevice& FDevice;
+    QByteArray FBuffer;
+    qsizetype FPos = 0;
 };
 
 class TWriteStream {
 public:
-    explicit TWriteStream(QIODevice& device) : FDevice(device) {}
+    explicit TWriteStream(QIODevice& device);
 
     void WriteInt32(qint32 value);
     void WriteU8(quint8 value);
     void WriteS8(qint8 value);
     void WriteBytes(const QByteArray& bytes);
     void WriteString(const QString& text);
+    void WriteExact(const char* data, qint64 count);
+    // Hands the buffered bytes to the device; callers flush before closing.
+    void Flush();
 
 private:
-    void WriteExact(const char* data, qint64 count);
     QIODevice& FDevice;
+    QByteArray FBuffer;
 };
 
 extern const char* const StreamReadError;

@@ -3,6 +3,7 @@
 #include "project/project.h"
 #include "project/stream.h"
 #include "support/memorydevice.h"
+#include "support/testhost.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ QByteArray Saved(const std::function<void(TWriteStream&)>& save)
     buffer.open(QIODevice::WriteOnly);
     TWriteStream stream(buffer);
     save(stream);
+    stream.Flush();
     return data;
 }
 
@@ -31,7 +33,8 @@ protected:
         pixel->StoreColor(10, 20, 30, 255, 0);
         return FProject.Template().Pixels().Add(std::move(pixel));
     }
-    TProject FProject;
+    TTestHost FHost;
+    TProject FProject{FHost};
 };
 
 } // namespace
@@ -73,7 +76,8 @@ TEST_F(PixelTest, SettersMarkTheProjectOnlyOnARealChange)
          [](TPixel& p) { p.SetColor(RGBToColor(0, 20, 30)); }},
     };
     for (const Case& c : cases) {
-        TProject project;
+        TTestHost host;
+        TProject project(host);
         TPixel pixel(&project);
         pixel.StorePosition(100, 50);
         pixel.StoreId(4);
@@ -234,7 +238,8 @@ TEST(NextPixelIdTest, ProjectStartsFromItsCountAndResetsWhenDestroyed)
 {
     NextPixelId = 17;
     {
-        TProject project;
+        TTestHost host;
+        TProject project(host);
         EXPECT_EQ(NextPixelId, 0);
         NextPixelId = 5;
     }

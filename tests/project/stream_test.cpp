@@ -67,6 +67,7 @@ TEST(Stream, WriterProducesTheBytesTheReaderExpects)
     stream.WriteS8(-1);
     stream.WriteString(QStringLiteral("LCW project"));
     stream.WriteString(QString());
+    stream.Flush();
     EXPECT_EQ(data, TBytes().I32(-2).U8(0xFF).I32(11).Raw("LCW project").I32(0).Data());
 }
 
@@ -78,6 +79,7 @@ TEST(Stream, WriteFailureRaisesTheStreamWriteError)
     TWriteStream stream(buffer);
     try {
         stream.WriteInt32(1);
+        stream.Flush();
         FAIL() << "writing to a read-only device must fail";
     } catch (const EError& e) {
         EXPECT_EQ(e.Message(), "Stream write error");

@@ -4,6 +4,7 @@
 #include "project/stream.h"
 #include "project/template.h"
 #include "support/memorydevice.h"
+#include "support/testhost.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ QString LoadError(TProject& project, const QByteArray& data, std::unique_ptr<T>*
 
 TEST(TemplateLoad, ReadsPixelsClonesAndResolvesParentsToTheFirstMatch)
 {
-    TProject project;
+    TTestHost host;
+    TProject project(host);
     const QByteArray data = TBytes()
                                 .I32(3)
                                 .Pixel(10, 20, 0, 1, 2, 3, 255, -1)
@@ -71,14 +73,16 @@ TEST(TemplateLoad, FailuresReportTheirMessage)
          "Stream read error"},
     };
     for (const Case& c : cases) {
-        TProject project;
+        TTestHost host;
+    TProject project(host);
         EXPECT_EQ(LoadError<TTemplate>(project, c.data).toStdString(), c.message) << c.name;
     }
 }
 
 TEST(TemplateLoad, CountsOfZeroOrLessReadNothing)
 {
-    TProject project;
+    TTestHost host;
+    TProject project(host);
     std::unique_ptr<TTemplate> tpl;
     ASSERT_EQ(LoadError(project, TBytes().I32(-4).I32(0).Data(), &tpl), QString());
     EXPECT_EQ(tpl->Pixels().Count(), 0);
@@ -87,7 +91,8 @@ TEST(TemplateLoad, CountsOfZeroOrLessReadNothing)
 
 TEST(TemplateSave, RoundTripKeepsEveryField)
 {
-    TProject project;
+    TTestHost host;
+    TProject project(host);
     const QByteArray data = TBytes()
                                 .I32(2)
                                 .Pixel(10, 20, 0, 1, 2, 3, 4, -128)
@@ -102,12 +107,14 @@ TEST(TemplateSave, RoundTripKeepsEveryField)
     buffer.open(QIODevice::WriteOnly);
     TWriteStream stream(buffer);
     tpl->Save(stream);
+    stream.Flush();
     EXPECT_EQ(saved, data);
 }
 
 TEST(TemplateFind, MissingIdRaisesTheCloneParentError)
 {
-    TProject project;
+    TTestHost host;
+    TProject project(host);
     try {
         project.Template().FindPixelById(12);
         FAIL();
@@ -118,7 +125,8 @@ TEST(TemplateFind, MissingIdRaisesTheCloneParentError)
 
 TEST(TemplateColors, SetAllColorsKeepsIdsPositionsAndTheModifiedFlag)
 {
-    TProject project;
+    TTestHost host;
+    TProject project(host);
     for (int i = 0; i < 3; ++i) {
         auto pixel = std::make_unique<TPixel>(&project);
         pixel->StorePosition(i * 30, 7);
@@ -148,13 +156,15 @@ TEST(TemplateColors, SetAllColorsKeepsIdsPositionsAndTheModifiedFlag)
 
 TEST(FrameRecord, RoundTripAndTruncation)
 {
-    TProject project;
+    TTestHost host;
+    TProject project(host);
     const QByteArray data = TBytes().U8(25).I32(2).Pixel(0, 0, 0, 255, 0, 0, 255, 3).Pixel(0, 0, 1).Data();
     std::unique_ptr<TFrame> frame;
     ASSERT_EQ(LoadError(project, data, &frame), QString());
     EXPECT_EQ(frame->Time(), 25);
-    ASSERT_EQ(frame->Pixels().Count(), 2);
-    EXPECT_EQ(frame->Pixels()[0]->Fade(), 3);
+    ASSERT_EQ(frame->Pixels().size(), 2u);
+    EXPECT_EQ(frame->Pixels()[0].Fade(), 3);
+    EXPECT_EQ(frame->Pixels()[0].PlainColor(), RGBToColor(255, 0, 0));
     EXPECT_FALSE(project.Modyfied());
 
     QByteArray saved;
@@ -162,6 +172,7 @@ TEST(FrameRecord, RoundTripAndTruncation)
     buffer.open(QIODevice::WriteOnly);
     TWriteStream stream(buffer);
     frame->Save(stream);
+    stream.Flush();
     EXPECT_EQ(saved, data);
 
     EXPECT_EQ(LoadError<TFrame>(project, data.left(data.size() - 1)), "Stream read error");

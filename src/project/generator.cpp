@@ -1,0 +1,60 @@
+#include "generator.h"
+
+#include "project.h"
+
+#include <limits>
+
+void GenerateTemplate(TProject& project, const TNewProjectValues& values)
+{
+    constexpr qint32 P = PixelRadius;
+    constexpr qint32 Max = std::numeric_limits<qint32>::max();
+    const bool matrix = values.PixelPlace == TNewProjectValues::ppMatrix;
+    qint32 sx = 2 * P;
+    qint32 sy = 2 * P;
+    if (values.PixelPlace == TNewProjectValues::ppHorizontalLine)
+        sy = 0;
+    else if (values.PixelPlace == TNewProjectValues::ppVerticalLine)
+        sx = 0;
+
+    qint32 x = 2 * P;
+    qint32 y = 2 * P;
+    for (qint32 k = 1; k <= values.PixelCount; ++k) {
+        project.AddPixel(x, y);
+        x += sx;
+        if (matrix) {
+            if (values.MatrixX > 0 && k % values.MatrixX == 0) {
+                y += sy;
+                x = sx;
+            }
+        } else {
+            y += sy;
+        }
+    }
+
+    TSelection& selection = project.Selection();
+    project.SelectRect(0, 0, Max, Max);
+    const qint32 w = selection.Rect().Width();
+    const qint32 h = selection.Rect().Height();
+
+    const bool right = values.ClonePlace == TNewProjectValues::cpRight;
+    qint32 dx = 0;
+    qint32 dy = 0;
+    for (qint32 j = 1; j <= values.CloneCount; ++j) {
+        project.CloneSelection(dx, dy, right);
+        if (right)
+            dx = w * j;
+        else
+            dy = h * j;
+    }
+
+    project.SelectRect(0, 0, Max, Max);
+    qint32 width = values.Width;
+    if (selection.Rect().Right > width)
+        width = selection.Rect().Right + 2 * P;
+    qint32 height = values.Height;
+    if (selection.Rect().Bottom > height)
+        height = selection.Rect().Bottom + 2 * P;
+    selection.Clear();
+    project.SetWidth(width);
+    project.SetHeight(height);
+}

@@ -1,0 +1,140 @@
+// The project's animation: frames in playing order and the selected one.
+#include "error.h"
+#include "project.h"
+#include "stream.h"
+
+#include <algorithm>
+
+TFrame* TProject::CurrentFrame() const
+{
+    return FFrameIndex >= 0 && FFrameIndex < FFrames.Count() ? FFrames[FFrameIndex] : nullptr;
+}
+
+void TProject::CheckFrameIndex(int index) const
+{
+    if (index < 0 || index >= FFrames.Count())
+        throw EError(QStringLiteral("List index exceeds bounds (%1)").arg(index));
+}
+
+void TProject::SetFrameIndex(int index)
+{
+    if (index != -1)
+        CheckFrameIndex(index);
+    if (FFrameIndex == index)
+        return;
+    FFrameIndex = index;
+    if (FFramesObserver)
+        FFramesObserver->CurrentFrameChanged(index);
+}
+
+std::unique_ptr<TFrame> TProject::NewFrame()
+{
+    auto frame = std::make_unique<TFrame>(this);
+    frame->SetTime(static_cast<quint8>(FHost.Options().Duration));
+    frame->Pixels().reserve(size_t(PixelCount()));
+    for (const TPixel* pixel : FTemplate->Pixels())
+        frame->Pixels().push_back(TFramePixel::Of(*pixel));
+    return frame;
+}
+
+TFrame* TProject::AddFrame(std::unique_ptr<TFrame> frame)
+{
+    if (!frame)
+        frame = NewFrame();
+    TFrame* added = FFrames.Add(std::move(frame));
+    if (FFramesObserver)
+        FFramesObserver->FrameInserted(FFrames.Count() - 1);
+    FModyfied = true;
+    return added;
+}
+
+void TProject::DeleteFrame()
+{
+    if (FFrameIndex < 0 || FFrameIndex >= FFrames.Count())
+        return;
+    const int index = FFrameIndex;
+    FFrames.Delete(index);
+    // The row is gone, and with it the list's selection.
+    FFrameIndex = -1;
+    if (FFramesObserver)
+        FFramesObserver->FrameRemoved(index);
+    FModyfied = true;
+}
+
+void TProject::ClearFrames()
+{
+    FFrames.Clear();
+    FFrameIndex = -1;
+    if (FFramesObserver)
+        FFramesObserver->FramesReset();
+    FModyfied = true;
+}
+
+void TProject::UpdateFrame()
+{
+    TFrame* frame = CurrentFrame();
+    if (!frame)
+        return;
+    const TOwningList<TPixel>& pixels = FTemplate->Pixels();
+    const int count = std::min(pixels.Count(), static_cast<int>(frame->Pixels().size()));
+    for (int i = 0; i < count; ++i)
+        frame->Pixels()[size_t(i)].CopyFrom(*pixels[i]);
+    if (FFramesObserver)
+        FFramesObserver->FramesChanged(FFrameIndex, FFrameIndex);
+    FModyfied = true;
+}
+
+void TProject::SetFrameTime(int index, quint8 time)
+{
+    CheckFrameIndex(index);
+    FFrames[index]->SetTime(time);
+    if (FFramesObserver)
+        FFramesObserver->FramesChanged(index, index);
+}
+
+void TProject::ApplyPixels(const TOwningList<TPixel>* source, bool withPosition)
+{
+    if (!source || source == &FTemplate->Pixels())
+        return;
+    const bool modified = FModyfied;
+    const TOwningList<TPixel>& pixels = FTemplate->Pixels();
+    const int count = std::min(source->Count(), pixels.Count());
+    for (int i = 0; i < count; ++i)
+        pixels[i]->CopyFrom(*(*source)[i], withPosition);
+    FModyfied = modified;
+}
+
+void TProject::ApplyPixels(const TFrame* frame)
+{
+    if (!frame)
+        return;
+    const TOwningList<TPixel>& pixels = FTemplate->Pixels();
+    const int count = std::min(static_cast<int>(frame->Pixels().size()), pixels.Count());
+    for (int i = 0; i < count; ++i)
+        pixels[i]->CopyFrom(frame->Pixels()[size_t(i)], false);
+}
+
+void TProject::SwapFrames(int a, int b)
+{
+    CheckFrameIndex(a);
+    CheckFrameIndex(b);
+    FFrames.Exchange(a, b);
+    FModyfied = true;
+    if (FFramesObserver)
+        FFramesObserver->FramesChanged(std::min(a, b), std::max(a, b));
+    SetFrameIndex(b);
+}
+
+void TProject::SaveFrames(TWriteStream& stream) const
+{
+    stream.WriteInt32(FFrames.Count());
+    for (const TFrame* frame : FFrames)
+        frame->Save(stream);
+}
+
+void TProject::LoadFrames(TReadStream& stream)
+{
+    const qint32 count = stream.ReadInt32();
+    for (qint32 i = 0; i < count; ++i)
+        AddFrame(TFrame::Load(this, stream));
+}
