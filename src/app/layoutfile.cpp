@@ -45,7 +45,7 @@ bool LayoutFile::Load(QMainWindow& window, const QString& fileName)
 QString LayoutFile::Save(const QMainWindow& window, const QString& fileName)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     const QByteArray text = Signature + "\ngeometry " + window.saveGeometry().toBase64() + "\nstate " +
                             window.saveState(StateVersion).toBase64() + "\n";

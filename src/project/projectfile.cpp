@@ -33,7 +33,9 @@ QString TProjectFile::Read(TProject& project, const QString& fileName)
 QString TProjectFile::Write(const TProject& project, const QString& fileName)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: our stream buffers already, and Qt's own buffer would turn a
+    // write that fails halfway (disk full) into a committed, truncated file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
     try {
         TWriteStream stream(file);
