@@ -3,8 +3,12 @@
 #include "commandline.h"
 #include "layoutfile.h"
 #include "log.h"
+#include "newprjdlg.h"
 #include "opt.h"
 #include "panel.h"
+#include "prompter.h"
+#include "project/project.h"
+#include "screen/workscreen.h"
 #include "windows.h"
 
 #include <QCloseEvent>
@@ -19,12 +23,17 @@ const QString ProgramTitle = QStringLiteral("Lumaweave Cuewright");
 // The main window's side of the command line.
 class TMainCommandLineHost : public TCommandLineHost {
 public:
+    explicit TMainCommandLineHost(TProjectCommands& projects) : FProjects(projects) {}
     TLogSink& Log() override { return *Windows().Log; }
-    bool HasProject() const override { return false; }
-    void NewProject() override {}
-    void OpenProjectFile(const QString&) override {}
+    bool HasProject() const override { return Windows().WorkScreen->Project() != nullptr; }
+    // The main window is not visible yet: the dialog's stored values are used.
+    void NewProject() override { FProjects.NewProject(Windows().NewPrjDlg->Values()); }
+    void OpenProjectFile(const QString& fileName) override { FProjects.OpenProjectFile(fileName); }
     void OpenScript(const QString&) override {}
     QString DefaultLayoutFileName() const override { return TLCW::DefaultLayoutFileName(); }
+
+private:
+    TProjectCommands& FProjects;
 };
 } // namespace
 
@@ -74,12 +83,20 @@ void TLCW::changeEvent(QEvent* event)
 
 void TLCW::UpdateCaptions()
 {
-    // Without a project the captions stay as they are.
+    const TProject* project = Windows().WorkScreen->Project();
+    if (!project)
+        return;
+    QString name = QFileInfo(project->FileName()).fileName();
+    if (!name.isEmpty())
+        name += QStringLiteral(" - ");
+    FApplicationTitle = name + ProgramTitle;
+    Windows().WorkScreen->SetCaption(name + QStringLiteral("Virtual Screen"));
+    SetOwnTitle(FApplicationTitle);
 }
 
 void TLCW::ProcessCommandLine(const QStringList& arguments)
 {
-    TMainCommandLineHost host;
+    TMainCommandLineHost host(FProjectCommands);
     FLayoutFileName = ::ProcessCommandLine(arguments, host);
     LoadLayout();
 }
@@ -122,10 +139,9 @@ void TLCW::SaveLayout()
     Windows().Log->AddInfo(QStringLiteral("Save layout to \"%1\"").arg(FLayoutFileName));
     const QString error = LayoutFile::Save(*this, FLayoutFileName);
     if (!error.isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
-                        QStringLiteral("Error saving layout to file %1:\r%2").arg(FLayoutFileName, error),
-                        QMessageBox::Cancel, this);
-        box.exec();
+        Windows().Prompter().Inform(QMessageBox::Critical, QStringLiteral("Error"),
+                                    QStringLiteral("Error saving layout to file %1:\r%2").arg(FLayoutFileName, error),
+                                    QMessageBox::Cancel);
     }
 }
 
@@ -146,7 +162,7 @@ void TLCW::FormShow()
 
 bool TLCW::FormCloseQuery()
 {
-    return true;
+    return FProjectCommands.QuerySaveProject();
 }
 
 void TLCW::FormClose()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "projectcommands.h"
+
 #include <QMainWindow>
 
 class TPanel;
@@ -29,6 +31,8 @@ public:
     void LoadLayout();
     void SaveLayout();
 
+    TProjectCommands& ProjectCommands() { return FProjectCommands; }
+
     void setVisible(bool visible) override;
 
 protected:
@@ -41,6 +45,7 @@ private:
     void FormClose();
     void SetOwnTitle(const QString& title);
 
+    TProjectCommands FProjectCommands;
     QString FLayoutFileName;
     QString FApplicationTitle;
     QString FOwnTitle;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/generator.h"
+
 #include <QDialog>
 
 // The values from which a new project's layout is generated.
@@ -7,4 +9,10 @@ class TNewPrjDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TNewPrjDlg(QWidget* parent);
+
+    // The layout values as the dialog holds them.
+    TNewProjectValues Values() const { return FValues; }
+
+private:
+    TNewProjectValues FValues;
 };

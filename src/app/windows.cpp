@@ -6,6 +6,7 @@
 #include "log.h"
 #include "newprjdlg.h"
 #include "opt.h"
+#include "prompter.h"
 #include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
@@ -29,6 +30,7 @@ TWindows::TWindows()
     CurrentWindows = this;
     FMain = std::make_unique<TLCW>();
     LCW = FMain.get();
+    FPrompter = std::make_unique<TDialogPrompter>(LCW);
     Opt = new TOpt(LCW);
     FillDlg = new TFillDlg(LCW);
     NewPrjDlg = new TNewPrjDlg(LCW);
@@ -44,6 +46,8 @@ TWindows::~TWindows()
 {
     // Later windows may still log while they go, so they go first and the
     // log goes after them; every pointer is cleared as its window is freed.
+    // The project goes before the windows that it reports to.
+    WorkScreen->DestroyProject();
     delete Script;
     Script = nullptr;
     delete PropForm;
@@ -65,6 +69,11 @@ TWindows::~TWindows()
     FMain.reset();
     LCW = nullptr;
     CurrentWindows = nullptr;
+}
+
+void TWindows::SetPrompter(std::unique_ptr<TPrompter> prompter)
+{
+    FPrompter = std::move(prompter);
 }
 
 QList<QWidget*> TWindows::All() const

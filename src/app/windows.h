@@ -14,6 +14,7 @@ class TInfo;
 class TWorkScreen;
 class TPropForm;
 class TScript;
+class TPrompter;
 
 // The program's ten windows, created once in a fixed order and reachable from
 // everywhere through Windows(). The log is fifth: nothing before it may log.
@@ -24,6 +25,10 @@ public:
     ~TWindows();
     TWindows(const TWindows&) = delete;
     TWindows& operator=(const TWindows&) = delete;
+
+    // Questions and file dialogs; tests put in one that answers by script.
+    TPrompter& Prompter() const { return *FPrompter; }
+    void SetPrompter(std::unique_ptr<TPrompter> prompter);
 
     // In creation order.
     QList<QWidget*> All() const;
@@ -41,6 +46,7 @@ public:
 
 private:
     std::unique_ptr<TLCW> FMain;
+    std::unique_ptr<TPrompter> FPrompter;
 };
 
 // The set of windows that exists now.

@@ -4,6 +4,7 @@
 #include "stream.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 TFramePixel TFramePixel::Of(const TPixel& pixel)
 {
@@ -22,10 +23,8 @@ void TFramePixel::CopyFrom(const TPixel& source)
     FFade = source.Fade();
 }
 
-TFramePixel TFramePixel::Load(TReadStream& stream)
+TFramePixel TFramePixel::Decode(const char* record)
 {
-    char record[17];
-    stream.ReadExact(record, sizeof record);
     TFramePixel pixel;
     pixel.FX = qFromLittleEndian<qint32>(record);
     pixel.FY = qFromLittleEndian<qint32>(record + 4);
@@ -38,9 +37,8 @@ TFramePixel TFramePixel::Load(TReadStream& stream)
     return pixel;
 }
 
-void TFramePixel::Save(TWriteStream& stream) const
+void TFramePixel::Encode(char* record) const
 {
-    char record[17];
     qToLittleEndian<qint32>(FX, record);
     qToLittleEndian<qint32>(FY, record + 4);
     qToLittleEndian<qint32>(FId, record + 8);
@@ -49,17 +47,33 @@ void TFramePixel::Save(TWriteStream& stream) const
     record[14] = char(FB);
     record[15] = char(FBright);
     record[16] = char(FFade);
-    stream.WriteExact(record, sizeof record);
 }
+
+namespace {
+// Records are moved in blocks: one stream call per block instead of per field.
+constexpr qint64 BlockRecords = 4096;
+} // namespace
 
 std::unique_ptr<TFrame> TFrame::Load(TProject* project, TReadStream& stream)
 {
     auto frame = std::make_unique<TFrame>(project);
     frame->FTime = stream.ReadU8();
-    const qint32 count = stream.ReadInt32();
-    // Grows with the records really read, never with the count alone.
-    for (qint32 i = 0; i < count; ++i)
-        frame->FPixels.push_back(TFramePixel::Load(stream));
+    qint64 remaining = stream.ReadInt32();
+    std::vector<char> block;
+    std::vector<TFramePixel>& pixels = frame->FPixels;
+    while (remaining > 0) {
+        const qint64 count = std::min(remaining, BlockRecords);
+        // The count comes from the file: memory is reserved only for records
+        // that were really read.
+        const char* records = stream.ReadView(count * TFramePixel::RecordSize, block);
+        const size_t first = pixels.size();
+        if (pixels.capacity() < first + size_t(count))
+            pixels.reserve(std::max(pixels.capacity() * 2, first + size_t(count)));
+        pixels.resize(first + size_t(count));
+        for (qint64 i = 0; i < count; ++i)
+            pixels[first + size_t(i)] = TFramePixel::Decode(records + i * TFramePixel::RecordSize);
+        remaining -= count;
+    }
     return frame;
 }
 
@@ -67,8 +81,17 @@ void TFrame::Save(TWriteStream& stream) const
 {
     stream.WriteU8(FTime);
     stream.WriteInt32(static_cast<qint32>(FPixels.size()));
-    for (const TFramePixel& pixel : FPixels)
-        pixel.Save(stream);
+    char block[BlockRecords * TFramePixel::RecordSize];
+    size_t used = 0;
+    for (const TFramePixel& pixel : FPixels) {
+        pixel.Encode(block + used);
+        used += TFramePixel::RecordSize;
+        if (used == sizeof block) {
+            stream.WriteExact(block, qint64(used));
+            used = 0;
+        }
+    }
+    stream.WriteExact(block, qint64(used));
 }
 
 void TFrame::SetTime(quint8 value)

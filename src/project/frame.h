@@ -13,8 +13,10 @@ public:
     // The colour values and id of a template pixel; positions are never copied
     // into frames.
     static TFramePixel Of(const TPixel& pixel);
-    static TFramePixel Load(TReadStream& stream);
-    void Save(TWriteStream& stream) const;
+    static constexpr int RecordSize = 17;
+    // One pixel record in and out of a buffer of RecordSize bytes.
+    static TFramePixel Decode(const char* record);
+    void Encode(char* record) const;
 
     qint32 X() const { return FX; }
     qint32 Y() const { return FY; }

@@ -23,7 +23,7 @@ bool TReadStream::Fill()
     return got > 0;
 }
 
-void TReadStream::ReadExact(char* data, qint64 count)
+void TReadStream::ReadAcrossBuffer(char* data, qint64 count)
 {
     while (count > 0) {
         if (FPos >= FBuffer.size() && !Fill())

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <cstring>
+#include <vector>
 
 class QIODevice;
 
@@ -26,9 +28,33 @@ public:
     // of 0 or less is the empty text and consumes nothing more.
     QString ReadString();
     // Reads exactly count bytes into data.
-    void ReadExact(char* data, qint64 count);
+    void ReadExact(char* data, qint64 count)
+    {
+        if (count <= FBuffer.size() - FPos) {
+            std::memcpy(data, FBuffer.constData() + FPos, size_t(count));
+            FPos += count;
+            return;
+        }
+        ReadAcrossBuffer(data, count);
+    }
+
+    // Consumes count bytes and returns them in place when they lie in the
+    // buffer, so records can be decoded without a copy; otherwise copies them
+    // into scratch (resized as needed) and returns that.
+    const char* ReadView(qint64 count, std::vector<char>& scratch)
+    {
+        if (count <= FBuffer.size() - FPos) {
+            const char* view = FBuffer.constData() + FPos;
+            FPos += count;
+            return view;
+        }
+        scratch.resize(size_t(count));
+        ReadAcrossBuffer(scratch.data(), count);
+        return scratch.data();
+    }
 
 private:
+    void ReadAcrossBuffer(char* data, qint64 count);
     bool Fill();
     QIODevice& FDevice;
     QByteArray FBuffer;

@@ -131,7 +131,7 @@ TEST_F(LayoutTest, StoredLayoutBringsBackTheVisiblePanels)
     ASSERT_TRUE(FWindows->LCW->close());
 
     FWindows.reset();
-    FWindows = std::make_unique<TWindows>();
+    CreateWindows();
     ASSERT_FALSE(FWindows->Script->isVisibleTo(FWindows->LCW));
     StartWith({QStringLiteral("-L"), Layout()});
     EXPECT_EQ(LogEntries(1), std::vector<TEntry>({{0, "Loading layout from \"" + Layout() + "\""}}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/projecthost.h"
+#include "support/qtprint.h"
 
 #include <utility>
 #include <vector>

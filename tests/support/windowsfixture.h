@@ -3,6 +3,8 @@
 #include "app/lcw.h"
 #include "app/log.h"
 #include "app/windows.h"
+#include "support/qtprint.h"
+#include "support/scriptedprompter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,7 +17,16 @@
 // folder of the test's own.
 class WindowsFixture : public ::testing::Test {
 protected:
-    void SetUp() override { FWindows = std::make_unique<TWindows>(); }
+    void SetUp() override { CreateWindows(); }
+    void CreateWindows()
+    {
+        // Only one set of windows may exist at a time.
+        FWindows.reset();
+        FWindows = std::make_unique<TWindows>();
+        auto prompter = std::make_unique<TScriptedPrompter>();
+        FPrompter = prompter.get();
+        FWindows->SetPrompter(std::move(prompter));
+    }
     void TearDown() override { FWindows.reset(); }
 
     QString TempPath(const QString& name) const { return FDir.filePath(name); }
@@ -42,4 +53,5 @@ protected:
 
     QTemporaryDir FDir;
     std::unique_ptr<TWindows> FWindows;
+    TScriptedPrompter* FPrompter = nullptr;
 };

@@ -1,0 +1,82 @@
+#include "projectcommands.h"
+
+#include "lcw.h"
+#include "log.h"
+#include "opt.h"
+#include "prompter.h"
+#include "screen/workscreen.h"
+#include "windows.h"
+
+#include "project/project.h"
+
+void TProjectCommands::OpenProjectFile(const QString& fileName)
+{
+    Windows().WorkScreen->DestroyProject();
+    SetProject(std::make_unique<TProject>(*this, fileName));
+}
+
+void TProjectCommands::NewProject(const TNewProjectValues& values)
+{
+    Windows().WorkScreen->DestroyProject();
+    auto project = std::make_unique<TProject>(*this);
+    GenerateTemplate(*project, values);
+    SetProject(std::move(project));
+    Log().AddInfo(QStringLiteral("Created new project"));
+}
+
+void TProjectCommands::SetProject(std::unique_ptr<TProject> project)
+{
+    TWindows& windows = Windows();
+    windows.WorkScreen->SetProject(std::move(project));
+    if (!windows.WorkScreen->isVisible())
+        windows.LCW->ShowPanel(windows.WorkScreen);
+    windows.LCW->UpdateCaptions();
+    windows.WorkScreen->Repaint();
+}
+
+bool TProjectCommands::QuerySaveProject()
+{
+    TProject* project = Windows().WorkScreen->Project();
+    if (!project || !project->Modyfied())
+        return true;
+    const QString name = project->FileName().isEmpty() ? QString() : " \"" + project->FileName() + "\"";
+    const QString text = QStringLiteral("Current project%1 not saved!\rDo you want to save it?").arg(name);
+    switch (Windows().Prompter().AskYesNoCancel(QStringLiteral("Attention!"), text)) {
+    case TPrompter::Yes:
+        return project->Save();
+    case TPrompter::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TLogSink& TProjectCommands::Log()
+{
+    return *Windows().Log;
+}
+
+TOptionValues TProjectCommands::Options() const
+{
+    return Windows().Opt->Values();
+}
+
+void TProjectCommands::RequestRepaint()
+{
+    Windows().WorkScreen->Repaint();
+}
+
+void TProjectCommands::UpdateCaptions()
+{
+    Windows().LCW->UpdateCaptions();
+}
+
+void TProjectCommands::BitmapResized(int width, int height)
+{
+    Windows().WorkScreen->BitmapResized(width, height);
+}
+
+QString TProjectCommands::AskSaveFileName()
+{
+    return Windows().Prompter().SaveFileName(TFileKind::Project);
+}

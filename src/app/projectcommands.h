@@ -1,0 +1,30 @@
+#pragma once
+
+#include "project/generator.h"
+#include "project/projecthost.h"
+
+class TProject;
+
+// Makes projects current: opening, generating, asking before one is
+// dropped. It is also the host through which the open project reaches the
+// program (log, options, repaints, captions, the save dialog, the debugger).
+class TProjectCommands : public TProjectHost {
+public:
+    // Destroys the current project first, so the new one numbers its pixels
+    // from its own count; then reads the file and makes the result current.
+    void OpenProjectFile(const QString& fileName);
+    // Generates a project from the given layout values and makes it current.
+    void NewProject(const TNewProjectValues& values);
+    void SetProject(std::unique_ptr<TProject> project);
+    // True when the caller may drop the current project: it is not modified,
+    // or the user saved it or chose not to.
+    bool QuerySaveProject();
+
+    // TProjectHost
+    TLogSink& Log() override;
+    TOptionValues Options() const override;
+    void RequestRepaint() override;
+    void UpdateCaptions() override;
+    void BitmapResized(int width, int height) override;
+    QString AskSaveFileName() override;
+};

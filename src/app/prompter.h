@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Which document a file dialog is for; also the index of its filter.
+enum class TFileKind { Project = 1, Script = 2 };
+
+// Every modal question and file dialog of the program goes through here, so
+// that tests answer them instead of blocking on a real dialog.
+class TPrompter {
+public:
+    enum TAnswer { Yes, No, Cancel };
+
+    virtual ~TPrompter() = default;
+    // A warning box with Yes, No and Cancel; closing the box is Cancel.
+    virtual TAnswer AskYesNoCancel(const QString& caption, const QString& text) = 0;
+    // The chosen path, or empty when the dialog was cancelled.
+    virtual QString OpenFileName(TFileKind kind) = 0;
+    virtual QString SaveFileName(TFileKind kind) = 0;
+    // A message box with one button.
+    virtual void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                        QMessageBox::StandardButton button) = 0;
+};
+
+// The real dialogs, parented to the main window.
+class TDialogPrompter : public TPrompter {
+public:
+    explicit TDialogPrompter(QWidget* parent) : FParent(parent) {}
+    TAnswer AskYesNoCancel(const QString& caption, const QString& text) override;
+    QString OpenFileName(TFileKind kind) override;
+    QString SaveFileName(TFileKind kind) override;
+    void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                QMessageBox::StandardButton button) override;
+
+private:
+    QWidget* FParent;
+};

@@ -1,0 +1,109 @@
+#include "infoverb.h"
+
+#include "arguments.h"
+#include "json.h"
+#include "tool.h"
+
+#include "project/project.h"
+
+#include <ostream>
+
+const char* const InfoVerbUsage = "FILE";
+
+namespace {
+
+// Passes every message on and keeps the last error, which is the reason an
+// open failed: the project reports it only through its log.
+class TErrorKeepingLogSink : public TLogSink {
+public:
+    explicit TErrorKeepingLogSink(TLogSink& target) : FTarget(target) { SetDebugLogging(target.DebugLogging()); }
+    void Add(const QString& text, int kind) override
+    {
+        if (kind == lkError)
+            FLastError = text;
+        FTarget.Add(text, kind);
+    }
+    const QString& LastError() const { return FLastError; }
+
+private:
+    TLogSink& FTarget;
+    QString FLastError;
+};
+
+} // namespace
+
+void WriteProjectMembers(TJsonWriter& json, const TProject& project)
+{
+    json.Member(QStringLiteral("description"), project.Description());
+    json.Member(QStringLiteral("width"), project.Width());
+    json.Member(QStringLiteral("height"), project.Height());
+
+    json.Key(QStringLiteral("pixels")).BeginArray();
+    for (const TPixel* pixel : project.Template().Pixels()) {
+        json.BeginObject()
+            .Member(QStringLiteral("id"), pixel->Id())
+            .Member(QStringLiteral("x"), pixel->X())
+            .Member(QStringLiteral("y"), pixel->Y())
+            .Member(QStringLiteral("r"), pixel->R())
+            .Member(QStringLiteral("g"), pixel->G())
+            .Member(QStringLiteral("b"), pixel->B())
+            .Member(QStringLiteral("bright"), pixel->Bright())
+            .Member(QStringLiteral("fade"), pixel->Fade())
+            .EndObject();
+    }
+    json.EndArray();
+
+    json.Key(QStringLiteral("clones")).BeginArray();
+    for (const TClone* clone : project.Template().Clones()) {
+        // Loading resolves every parent; the stored id is only a fallback.
+        const qint32 parent = clone->Parent() ? clone->Parent()->Id() : clone->ParentId();
+        json.BeginObject()
+            .Member(QStringLiteral("parent"), parent)
+            .Member(QStringLiteral("x"), clone->X())
+            .Member(QStringLiteral("y"), clone->Y())
+            .EndObject();
+    }
+    json.EndArray();
+
+    json.Key(QStringLiteral("frames")).BeginArray();
+    for (const TFrame* frame : project.Frames()) {
+        json.BeginObject().Member(QStringLiteral("time"), frame->Time());
+        json.Key(QStringLiteral("pixels")).BeginArray();
+        for (const TFramePixel& pixel : frame->Pixels()) {
+            json.BeginObject()
+                .Member(QStringLiteral("id"), pixel.Id())
+                .Member(QStringLiteral("r"), pixel.R())
+                .Member(QStringLiteral("g"), pixel.G())
+                .Member(QStringLiteral("b"), pixel.B())
+                .Member(QStringLiteral("bright"), pixel.Bright())
+                .Member(QStringLiteral("fade"), pixel.Fade())
+                .EndObject();
+        }
+        json.EndArray().EndObject();
+    }
+    json.EndArray();
+}
+
+int RunInfoVerb(const QStringList& args, TVerbIo& io)
+{
+    QString fileName;
+    TArguments arguments;
+    arguments.AddPositional(QStringLiteral("FILE"), fileName);
+    arguments.Parse(args);
+
+    TErrorKeepingLogSink log(io.Log);
+    TBasicProjectHost host(log);
+    const TProject project(host, fileName);
+
+    TJsonWriter json;
+    json.BeginObject();
+    WriteProjectMembers(json, project);
+    // A failed open clears the file name; the logged error says why.
+    const bool failed = project.FileName().isEmpty();
+    if (failed)
+        json.Member(QStringLiteral("error"), log.LastError());
+    json.EndObject();
+    io.Out << json.Text().constData() << '\n';
+    io.Out.flush();
+    return failed ? 1 : 0;
+}

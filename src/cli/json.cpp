@@ -1,0 +1,89 @@
+#include "json.h"
+
+QByteArray JsonQuote(const QString& text)
+{
+    static const char* const Hex = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray result;
+    result.reserve(utf8.size() + 2);
+    result += '"';
+    // Bytes of multi-byte UTF-8 sequences are all 0x80 or above, so testing
+    // single bytes never splits a character.
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': result += "\\\""; break;
+        case '\\': result += "\\\\"; break;
+        case '\b': result += "\\b"; break;
+        case '\f': result += "\\f"; break;
+        case '\n': result += "\\n"; break;
+        case '\r': result += "\\r"; break;
+        case '\t': result += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                result += "\\u00";
+                result += Hex[(c >> 4) & 0xF];
+                result += Hex[c & 0xF];
+            } else {
+                result += c;
+            }
+        }
+    }
+    result += '"';
+    return result;
+}
+
+void TJsonWriter::BeforeValue()
+{
+    if (FAfterKey) {
+        FAfterKey = false;
+        return;
+    }
+    if (!FFilled.empty()) {
+        if (FFilled.back())
+            FText += ',';
+        FFilled.back() = true;
+    }
+}
+
+TJsonWriter& TJsonWriter::Open(char bracket)
+{
+    BeforeValue();
+    FText += bracket;
+    FFilled.push_back(false);
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Close(char bracket)
+{
+    FText += bracket;
+    FFilled.pop_back();
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::BeginObject() { return Open('{'); }
+TJsonWriter& TJsonWriter::EndObject() { return Close('}'); }
+TJsonWriter& TJsonWriter::BeginArray() { return Open('['); }
+TJsonWriter& TJsonWriter::EndArray() { return Close(']'); }
+
+TJsonWriter& TJsonWriter::Key(const QString& key)
+{
+    BeforeValue();
+    FText += JsonQuote(key);
+    FText += ':';
+    FAfterKey = true;
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Value(qint64 value)
+{
+    BeforeValue();
+    FText += QByteArray::number(value);
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Value(const QString& value)
+{
+    BeforeValue();
+    FText += JsonQuote(value);
+    return *this;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// Writes compact JSON text with members in the order they are written;
+// QJsonObject would sort them, and readers of the tool's output rely on the
+// documented order. The caller keeps the nesting balanced; the writer places
+// the commas and colons.
+class TJsonWriter {
+public:
+    TJsonWriter& BeginObject();
+    TJsonWriter& EndObject();
+    TJsonWriter& BeginArray();
+    TJsonWriter& EndArray();
+    TJsonWriter& Key(const QString& key);
+    TJsonWriter& Value(qint64 value);
+    TJsonWriter& Value(const QString& value);
+
+    TJsonWriter& Member(const QString& key, qint64 value) { return Key(key).Value(value); }
+    TJsonWriter& Member(const QString& key, const QString& value) { return Key(key).Value(value); }
+
+    // UTF-8 text of everything written so far.
+    const QByteArray& Text() const { return FText; }
+
+private:
+    void BeforeValue();
+    TJsonWriter& Open(char bracket);
+    TJsonWriter& Close(char bracket);
+
+    QByteArray FText;
+    // Per open container: whether it already holds an element.
+    std::vector<bool> FFilled;
+    bool FAfterKey = false;
+};
+
+// The JSON string literal of text, quotes included: UTF-8, with quote,
+// backslash and every control character escaped.
+QByteArray JsonQuote(const QString& text);

@@ -1,0 +1,78 @@
+#include "tool.h"
+
+#include "arguments.h"
+#include "infoverb.h"
+#include "newverb.h"
+
+#include <ostream>
+
+namespace {
+
+const char* const ToolName = "cuewright-tool";
+
+void WriteLine(std::ostream& stream, const QString& text)
+{
+    stream << text.toUtf8().constData() << '\n';
+    stream.flush();
+}
+
+void WriteHelp(std::ostream& out)
+{
+    WriteLine(out, QStringLiteral("usage: %1 VERB [arguments]").arg(QLatin1String(ToolName)));
+    WriteLine(out, QString());
+    for (const TVerb& verb : Verbs()) {
+        WriteLine(out, QStringLiteral("  %1 %2").arg(QLatin1String(verb.Name), QLatin1String(verb.Usage)));
+        WriteLine(out, QStringLiteral("      %1").arg(QLatin1String(verb.Summary)));
+    }
+}
+
+const TVerb* FindVerb(const QString& name)
+{
+    for (const TVerb& verb : Verbs())
+        if (name == QLatin1String(verb.Name))
+            return &verb;
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<TVerb>& Verbs()
+{
+    static const std::vector<TVerb> verbs = {
+        {"new", NewVerbUsage, "Create a project as the new-project command does and save it to OUT", RunNewVerb},
+        {"info", InfoVerbUsage, "Print the contents of a project file as one JSON object", RunInfoVerb},
+    };
+    return verbs;
+}
+
+int RunTool(const QStringList& args, std::ostream& out, std::ostream& err, TLogSink& log)
+{
+    const QString tool = QLatin1String(ToolName);
+    if (args.isEmpty()) {
+        WriteLine(err, QStringLiteral("%1: missing verb (see %1 --help)").arg(tool));
+        return 2;
+    }
+    if (args.size() == 1 && (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h"))) {
+        WriteHelp(out);
+        return 0;
+    }
+    const TVerb* verb = FindVerb(args[0]);
+    if (!verb) {
+        WriteLine(err, QStringLiteral("%1: unknown verb \"%2\" (see %1 --help)").arg(tool, args[0]));
+        return 2;
+    }
+    const QStringList rest = args.mid(1);
+    if (rest == QStringList{QStringLiteral("--help")}) {
+        WriteLine(out,
+                  QStringLiteral("usage: %1 %2 %3").arg(tool, QLatin1String(verb->Name), QLatin1String(verb->Usage)));
+        WriteLine(out, QLatin1String(verb->Summary));
+        return 0;
+    }
+    try {
+        TVerbIo io{out, log};
+        return verb->Run(rest, io);
+    } catch (const EUsageError& error) {
+        WriteLine(err, QStringLiteral("%1 %2: %3").arg(tool, QLatin1String(verb->Name), error.Message()));
+        return 2;
+    }
+}

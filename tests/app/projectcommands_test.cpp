@@ -1,0 +1,138 @@
+#include "app/projectcommands.h"
+#include "project/project.h"
+#include "screen/workscreen.h"
+#include "support/windowsfixture.h"
+
+#include <QFile>
+#include <QTabBar>
+
+namespace {
+
+class ProjectCommandsTest : public WindowsFixture {
+protected:
+    // A saved project file with one pixel, under the given name.
+    QString SavedProject(const QString& name)
+    {
+        const QString path = TempPath(name);
+        TProject project(FWindows->LCW->ProjectCommands());
+        project.AddPixel(26, 26);
+        project.SetFileName(path);
+        EXPECT_TRUE(project.Save());
+        return path;
+    }
+    TProject* Project() const { return FWindows->WorkScreen->Project(); }
+};
+
+} // namespace
+
+TEST_F(ProjectCommandsTest, FileOnTheCommandLineOpensAndNamesTheTitles)
+{
+    const QString path = SavedProject(QStringLiteral("hall.lcwbp"));
+    const int before = LogCount();
+    StartWith({path});
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->FileName(), path);
+    EXPECT_EQ(Project()->PixelCount(), 1);
+    EXPECT_EQ(FWindows->LCW->windowTitle(), "hall.lcwbp - Lumaweave Cuewright");
+    EXPECT_EQ(FWindows->WorkScreen->Caption(), "hall.lcwbp - Virtual Screen");
+    EXPECT_TRUE(FWindows->WorkScreen->isVisible());
+    EXPECT_TRUE(FWindows->WorkScreen->Tabs()->isVisible());
+    EXPECT_EQ(FWindows->WorkScreen->Tabs()->currentIndex(), 0);
+    EXPECT_EQ(Project()->Mode(), modeTemplateEdit);
+    const std::vector<TEntry> expected = {
+        {0, "Open project file \"" + path + "\""},
+        {0, "Show Virtual Screen panel"},
+        {0, "SET_TEXT hall.lcwbp - Lumaweave Cuewright"},
+    };
+    EXPECT_EQ(LogEntries(before), expected);
+}
+
+TEST_F(ProjectCommandsTest, UnreadableFileStartsUnnamedWithWhatWasRead)
+{
+    const QString path = TempPath(QStringLiteral("broken.lcwbp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a project");
+    file.close();
+    StartWith({path});
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->FileName(), QString());
+    EXPECT_EQ(FWindows->LCW->windowTitle(), "Lumaweave Cuewright");
+    EXPECT_EQ(FWindows->WorkScreen->Caption(), "Virtual Screen");
+}
+
+TEST_F(ProjectCommandsTest, OptionNGeneratesTheDefaultLayoutAndLaterFilesAreNotOpened)
+{
+    const QString path = SavedProject(QStringLiteral("a.lcwbp"));
+    const int before = LogCount();
+    StartWith({QStringLiteral("-N"), path});
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->PixelCount(), 16);
+    EXPECT_EQ(Project()->FileName(), QString());
+    EXPECT_TRUE(Project()->Modyfied());
+    EXPECT_TRUE(FWindows->WorkScreen->isVisible());
+    // The title stays "Lumaweave Cuewright": an unchanged title is not set again.
+    const std::vector<TEntry> expected = {
+        {0, "Show Virtual Screen panel"},
+        {0, "Created new project"},
+        {2, "File \"" + path + "\" not opened because specified option \"-N\""},
+    };
+    EXPECT_EQ(LogEntries(before), expected);
+}
+
+TEST_F(ProjectCommandsTest, ClosingWithAModifiedProjectAsks)
+{
+    struct Case {
+        const char* name;
+        std::deque<TPrompter::TAnswer> answers;
+        std::deque<QString> files;
+        bool closes;
+        QStringList asked;
+    };
+    const QString question =
+        QStringLiteral("Attention!|Current project not saved!\rDo you want to save it?");
+    const Case cases[] = {
+        {"cancel keeps the program", {TPrompter::Cancel}, {}, false, {question}},
+        {"no closes without saving", {TPrompter::No}, {}, true, {question}},
+        {"yes, then cancelling the dialog keeps the program", {TPrompter::Yes}, {}, false, {question, "save dialog 1"}},
+        {"yes, then a name saves and closes", {TPrompter::Yes}, {"saved.lcwbp"}, true, {question, "save dialog 1"}},
+    };
+    for (const Case& c : cases) {
+        CreateWindows();
+        StartWith({QStringLiteral("-N")});
+        FWindows->LCW->show();
+        FPrompter->Answers = c.answers;
+        for (const QString& f : c.files)
+            FPrompter->FileNames.push_back(TempPath(f));
+        EXPECT_EQ(FWindows->LCW->close(), c.closes) << c.name;
+        EXPECT_EQ(FPrompter->Asked, c.asked) << c.name;
+        if (!c.files.empty()) {
+            EXPECT_TRUE(QFile::exists(TempPath(c.files.front()))) << c.name;
+        }
+    }
+}
+
+TEST_F(ProjectCommandsTest, QuestionNamesTheFileOfANamedProject)
+{
+    const QString path = SavedProject(QStringLiteral("hall.lcwbp"));
+    StartWith({path});
+    Project()->SetDescription(QStringLiteral("changed"));
+    FPrompter->Answers = {TPrompter::Cancel};
+    EXPECT_FALSE(FWindows->LCW->ProjectCommands().QuerySaveProject());
+    EXPECT_EQ(FPrompter->Asked,
+              QStringList{"Attention!|Current project \"" + path + "\" not saved!\rDo you want to save it?"});
+    // Not modified: no question at all.
+    ASSERT_TRUE(Project()->Save());
+    FPrompter->Asked.clear();
+    EXPECT_TRUE(FWindows->LCW->ProjectCommands().QuerySaveProject());
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
+}
+
+TEST_F(ProjectCommandsTest, ReplacingAProjectRestartsTheNumbering)
+{
+    StartWith({QStringLiteral("-N")});
+    EXPECT_EQ(NextPixelId, 16);
+    const QString path = SavedProject(QStringLiteral("one.lcwbp"));
+    FWindows->LCW->ProjectCommands().OpenProjectFile(path);
+    EXPECT_EQ(NextPixelId, 1);
+}

@@ -1,0 +1,333 @@
+#include "cli/newverb.h"
+#include "cli/tool.h"
+#include "support/memorydevice.h"
+#include "support/testhost.h"
+
+#include "project/project.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <tuple>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// A string record of the project file.
+QByteArray Record(const QByteArray& bytes)
+{
+    return TBytes().I32(qint32(bytes.size())).Raw(bytes).Data();
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+
+    TRun Run(const QStringList& args)
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        TRun run;
+        run.Status = RunTool(args, out, err, FLog);
+        run.Out = out.str();
+        run.Err = err.str();
+        return run;
+    }
+
+    // Runs info and parses its one line of output.
+    QJsonObject Info(const QString& file, int expectedStatus)
+    {
+        const TRun run = Run({"info", file});
+        EXPECT_EQ(run.Status, expectedStatus);
+        EXPECT_TRUE(!run.Out.empty() && run.Out.back() == '\n' && run.Out.find('\n') == run.Out.size() - 1)
+            << run.Out;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+        return doc.object();
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& data) const
+    {
+        const QString path = Path(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+
+    QTemporaryDir FDir;
+    TTestLog FLog;
+};
+
+using TXY = std::pair<int, int>;
+using TClonePlace = std::tuple<int, int, int>;
+
+std::vector<TXY> PixelPlaces(const QJsonObject& info)
+{
+    std::vector<TXY> result;
+    for (const QJsonValue& v : info["pixels"].toArray())
+        result.emplace_back(v["x"].toInt(), v["y"].toInt());
+    return result;
+}
+
+std::vector<TClonePlace> ClonePlaces(const QJsonObject& info)
+{
+    std::vector<TClonePlace> result;
+    for (const QJsonValue& v : info["clones"].toArray())
+        result.emplace_back(v["parent"].toInt(), v["x"].toInt(), v["y"].toInt());
+    return result;
+}
+
+} // namespace
+
+TEST_F(ToolTest, DispatchHelpAndUsageErrors)
+{
+    struct Case {
+        QStringList Args;
+        int Status;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{}, 2, "cuewright-tool: missing verb (see cuewright-tool --help)\n"},
+        {{"frobnicate"}, 2, "cuewright-tool: unknown verb \"frobnicate\" (see cuewright-tool --help)\n"},
+        {{"--version"}, 2, "cuewright-tool: unknown verb \"--version\" (see cuewright-tool --help)\n"},
+        {{"info"}, 2, "cuewright-tool info: missing argument FILE\n"},
+        {{"info", "a", "b"}, 2, "cuewright-tool info: unexpected argument \"b\"\n"},
+        {{"info", "a", "--pixels", "3"}, 2, "cuewright-tool info: unknown option \"--pixels\"\n"},
+        {{"new", Path("n.lcwbp"), "--pixels", "0"},
+         2,
+         "cuewright-tool new: option --pixels: 0 is out of range 1..4096\n"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Status, c.Status) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(run.Out, "");
+    }
+    // A usage error does nothing else.
+    EXPECT_FALSE(QFile::exists(Path("n.lcwbp")));
+    EXPECT_TRUE(FLog.Entries.empty());
+
+    const TRun help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Err, "");
+    for (const TVerb& verb : Verbs()) {
+        EXPECT_NE(help.Out.find(std::string("  ") + verb.Name + ' ' + verb.Usage + '\n'), std::string::npos);
+        EXPECT_NE(help.Out.find(verb.Summary), std::string::npos);
+    }
+    const TRun verbHelp = Run({"new", "--help"});
+    EXPECT_EQ(verbHelp.Status, 0);
+    EXPECT_EQ(verbHelp.Out.rfind("usage: cuewright-tool new OUT [--pixels N]", 0), 0u) << verbHelp.Out;
+}
+
+TEST_F(ToolTest, NewWithDefaultsGivesSixteenPixelsInALine)
+{
+    const QString out = Path("line.lcwbp");
+    const TRun run = Run({"new", out});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "");
+    const std::vector<TTestLog::TEntry> logged = {
+        {0, "Created new project"},
+        {0, QStringLiteral("Save project to \"%1\"").arg(out)},
+    };
+    EXPECT_EQ(FLog.Entries, logged);
+
+    FLog.Entries.clear();
+    const QJsonObject info = Info(out, 0);
+    EXPECT_EQ(FLog.Entries, (std::vector<TTestLog::TEntry>{{0, QStringLiteral("Open project file \"%1\"").arg(out)}}));
+    EXPECT_EQ(info["description"].toString(), "");
+    EXPECT_EQ(info["width"].toInt(), 800);
+    EXPECT_EQ(info["height"].toInt(), 800);
+    const QJsonArray pixels = info["pixels"].toArray();
+    ASSERT_EQ(pixels.size(), 16);
+    for (int i = 0; i < 16; ++i) {
+        const QJsonObject p = pixels[i].toObject();
+        EXPECT_EQ(p["id"].toInt(), i);
+        EXPECT_EQ(p["x"].toInt(), 26 + 26 * i);
+        EXPECT_EQ(p["y"].toInt(), 26);
+        EXPECT_EQ(p["r"].toInt() + p["g"].toInt() + p["b"].toInt(), 0);
+        EXPECT_EQ(p["bright"].toInt(), 255);
+        EXPECT_EQ(p["fade"].toInt(), 0);
+    }
+    EXPECT_TRUE(info["clones"].toArray().isEmpty());
+    EXPECT_TRUE(info["frames"].toArray().isEmpty());
+    EXPECT_FALSE(info.contains("error"));
+}
+
+TEST_F(ToolTest, NewLaysOutLinesMatricesAndClones)
+{
+    struct Case {
+        QStringList Options;
+        std::vector<TXY> Pixels;
+        std::vector<TClonePlace> Clones;
+    };
+    const Case cases[] = {
+        {{"--pixels", "3", "--place", "column"}, {{26, 26}, {26, 52}, {26, 78}}, {}},
+        // Rows of --mx pixels; the clone sets go below, one selection height apart.
+        {{"--pixels", "6", "--place", "matrix", "--mx", "4", "--my", "9", "--clones", "2", "--clone-place", "below"},
+         {{26, 26}, {52, 26}, {78, 26}, {104, 26}, {26, 52}, {52, 52}},
+         {{0, 26, 78}, {1, 52, 78}, {2, 78, 78}, {3, 104, 78}, {4, 26, 104}, {5, 52, 104},
+          {0, 26, 130}, {1, 52, 130}, {2, 78, 130}, {3, 104, 130}, {4, 26, 156}, {5, 52, 156}}},
+        {{"--pixels", "2", "--clones", "3"},
+         {{26, 26}, {52, 26}},
+         {{0, 78, 26}, {1, 104, 26}, {0, 130, 26}, {1, 156, 26}, {0, 182, 26}, {1, 208, 26}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString out = Path(QStringLiteral("layout%1.lcwbp").arg(++n));
+        EXPECT_EQ(Run(QStringList{"new", out} + c.Options).Status, 0);
+        const QJsonObject info = Info(out, 0);
+        EXPECT_EQ(PixelPlaces(info), c.Pixels) << n;
+        EXPECT_EQ(ClonePlaces(info), c.Clones) << n;
+        const QJsonArray pixels = info["pixels"].toArray();
+        for (int i = 0; i < pixels.size(); ++i)
+            EXPECT_EQ(pixels[i]["id"].toInt(), i);
+    }
+}
+
+TEST(NewProject, ScreenGrowsToHoldTheLayout)
+{
+    // The file keeps no screen size, so this is seen on the project before saving.
+    struct Case {
+        QStringList Args;
+        int Width;
+        int Height;
+    };
+    const Case cases[] = {
+        {{"o", "--clones", "6"}, 2951, 800},
+        {{"o", "--clones", "6", "--width", "3000", "--height", "150"}, 3000, 150},
+        {{"o", "--place", "column", "--clones", "6", "--clone-place", "below"}, 800, 2951},
+        {{"o", "--pixels", "4096", "--place", "matrix", "--mx", "64", "--width", "100", "--height", "100"}, 1703, 1703},
+    };
+    for (const Case& c : cases) {
+        TTestLog log;
+        TBasicProjectHost host(log);
+        const auto project = CreateNewProject(host, ParseNewVerbArguments(c.Args).Values);
+        EXPECT_EQ(project->Width(), c.Width) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(project->Height(), c.Height) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(log.Entries, (std::vector<TTestLog::TEntry>{{0, "Created new project"}}));
+    }
+}
+
+TEST_F(ToolTest, NewReportsAFailedSave)
+{
+    const QString out = Path("missing/dir/x.lcwbp");
+    const TRun run = Run({"new", out});
+    EXPECT_EQ(run.Status, 1);
+    const std::vector<TTestLog::TEntry> logged = {
+        {0, "Created new project"},
+        {2, QStringLiteral("Unable to create file \"%1\"").arg(out)},
+    };
+    EXPECT_EQ(FLog.Entries, logged);
+}
+
+TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
+{
+    // Template colours are cleared on opening; brightness and fade stay.
+    const QByteArray data = TBytes()
+                                .Raw(Record("LCW project"))
+                                .Raw(Record("two"))
+                                .I32(2)
+                                .Pixel(10, 20, 0, 9, 8, 7, 100, -5)
+                                .Pixel(40, 20, 5, 1, 2, 3, 255, 0)
+                                .I32(1)
+                                .Clone(5, 70, 20)
+                                .I32(2)
+                                .U8(10)
+                                .I32(2)
+                                .Pixel(0, 0, 0, 255, 0, 0, 255, 0)
+                                .Pixel(0, 0, 5, 0, 128, 0, 1, 127)
+                                .U8(200)
+                                .I32(1)
+                                .Pixel(0, 0, 0, 1, 2, 3, 4, -128)
+                                .Data();
+    const QString file = WriteFile("full.lcwbp", data);
+    const TRun run = Run({"info", file});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out,
+              R"({"description":"two","width":800,"height":800,)"
+              R"("pixels":[{"id":0,"x":10,"y":20,"r":0,"g":0,"b":0,"bright":100,"fade":-5},)"
+              R"({"id":5,"x":40,"y":20,"r":0,"g":0,"b":0,"bright":255,"fade":0}],)"
+              R"("clones":[{"parent":5,"x":70,"y":20}],)"
+              R"("frames":[{"time":10,"pixels":[{"id":0,"r":255,"g":0,"b":0,"bright":255,"fade":0},)"
+              R"({"id":5,"r":0,"g":128,"b":0,"bright":1,"fade":127}]},)"
+              R"({"time":200,"pixels":[{"id":0,"r":1,"g":2,"b":3,"bright":4,"fade":-128}]}]})"
+              "\n");
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(ToolTest, InfoOnABrokenFileShowsWhatWasReadAndTheError)
+{
+    const QByteArray header = TBytes().Raw(Record("LCW project")).Raw(Record("cut")).Data();
+    const QByteArray twoPixels = TBytes().I32(2).Pixel(26, 26, 0).Pixel(52, 26, 1).I32(0).Data();
+    const QByteArray frame = TBytes().U8(10).I32(2).Pixel(0, 0, 0, 255, 0, 0, 255, -3).Pixel(0, 0, 1).Data();
+
+    struct Case {
+        QString Name;
+        QByteArray Data; // empty: the file does not exist
+        QString Error;   // %1 is the file's path
+        QString Description;
+        int Pixels;
+        int Frames;
+    };
+    const Case cases[] = {
+        {"missing.lcwbp", {}, "Unable to open file \"%1\"", "", 0, 0},
+        {"signature.lcwbp", TBytes().Raw(Record("LCW projekt")).Raw(Record("d")).I32(0).I32(0).I32(0).Data(),
+         "File \"%1\" is not valid project file", "", 0, 0},
+        {"empty.lcwbp", QByteArray(1, '\0'), "Stream read error", "", 0, 0},
+        {"template.lcwbp", header + twoPixels.left(4 + 17 + 5), "Stream read error", "cut", 0, 0},
+        {"parent.lcwbp", header + TBytes().I32(1).Pixel(26, 26, 0).I32(1).Clone(7, 52, 26).I32(0).Data(),
+         "Error loading clone parent 7", "cut", 0, 0},
+        {"frame.lcwbp", header + twoPixels + TBytes().I32(3).Data() + frame + frame.left(frame.size() - 9),
+         "Stream read error", "cut", 2, 1},
+    };
+    for (const Case& c : cases) {
+        const QString file = c.Data.isEmpty() ? Path(c.Name) : WriteFile(c.Name, c.Data);
+        const QString error = c.Error.contains("%1") ? c.Error.arg(file) : c.Error;
+        FLog.Entries.clear();
+        const QJsonObject info = Info(file, 1);
+        EXPECT_EQ(info.keys().size(), 7) << c.Name.toStdString();
+        EXPECT_EQ(info["error"].toString(), error) << c.Name.toStdString();
+        EXPECT_EQ(FLog.Entries, (std::vector<TTestLog::TEntry>{{2, error}})) << c.Name.toStdString();
+        EXPECT_EQ(info["description"].toString(), c.Description) << c.Name.toStdString();
+        EXPECT_EQ(info["pixels"].toArray().size(), c.Pixels) << c.Name.toStdString();
+        EXPECT_EQ(info["frames"].toArray().size(), c.Frames) << c.Name.toStdString();
+    }
+
+    // The frame read completely is shown as it was stored.
+    const QJsonObject cut = Info(Path("frame.lcwbp"), 1);
+    const QJsonObject first = cut["frames"][0].toObject();
+    EXPECT_EQ(first["time"].toInt(), 10);
+    const QJsonObject pixel = first["pixels"][0].toObject();
+    EXPECT_EQ(pixel["r"].toInt(), 255);
+    EXPECT_EQ(pixel["fade"].toInt(), -3);
+}
+
+TEST_F(ToolTest, InfoEscapesTheDescription)
+{
+    const QByteArray description = "a \"quoted\" C:\\dir\\ line\nnext\ttab \x01\x1f Gr\xc3\xbc\xc3\x9f"
+                                   "e \xe2\x82\xac \xf0\x9f\x98\x80";
+    const QString file = WriteFile("text.lcwbp", TBytes()
+                                                     .Raw(Record("LCW project"))
+                                                     .Raw(Record(description))
+                                                     .I32(0)
+                                                     .I32(0)
+                                                     .I32(0)
+                                                     .Data());
+    const QJsonObject info = Info(file, 0);
+    EXPECT_EQ(info["description"].toString(), QString::fromUtf8(description));
+}

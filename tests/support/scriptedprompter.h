@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/prompter.h"
+
+#include <QStringList>
+#include <deque>
+
+// Answers the program's questions from a queue a test fills, and records
+// every question asked.
+class TScriptedPrompter : public TPrompter {
+public:
+    TAnswer AskYesNoCancel(const QString& caption, const QString& text) override
+    {
+        Asked << caption + QLatin1Char('|') + text;
+        return Pop(Answers, Cancel);
+    }
+    QString OpenFileName(TFileKind kind) override
+    {
+        Asked << QStringLiteral("open dialog %1").arg(int(kind));
+        return Pop(FileNames, QString());
+    }
+    QString SaveFileName(TFileKind kind) override
+    {
+        Asked << QStringLiteral("save dialog %1").arg(int(kind));
+        return Pop(FileNames, QString());
+    }
+    void Inform(QMessageBox::Icon, const QString& caption, const QString& text, QMessageBox::StandardButton) override
+    {
+        Asked << caption + QLatin1Char('|') + text;
+    }
+
+    std::deque<TAnswer> Answers;
+    std::deque<QString> FileNames;
+    QStringList Asked;
+
+private:
+    template <class T>
+    static T Pop(std::deque<T>& queue, T fallback)
+    {
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
