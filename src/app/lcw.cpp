@@ -1,6 +1,7 @@
 #include "lcw.h"
 
 #include "commandline.h"
+#include "info.h"
 #include "layoutfile.h"
 #include "log.h"
 #include "newprjdlg.h"
@@ -8,7 +9,16 @@
 #include "panel.h"
 #include "prompter.h"
 #include "project/project.h"
+#include "screen/animform.h"
 #include "screen/workscreen.h"
+#include "info.h"
+
+#include "propform.h"
+#include "script/scriptpanel.h"
+
+#include <QAction>
+#include <QTableView>
+#include <map>
 #include "windows.h"
 
 #include <QCloseEvent>
@@ -16,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusTipEvent>
 
 namespace {
 const QString ProgramTitle = QStringLiteral("Lumaweave Cuewright");
@@ -79,6 +90,29 @@ void TLCW::changeEvent(QEvent* event)
         FOwnTitle = windowTitle();
     }
     QMainWindow::changeEvent(event);
+}
+
+void TLCW::WireCommands()
+{
+    TWindows& windows = Windows();
+    FScreenCommands.Wire(FActions);
+    windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
+    windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
+    windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
+                                      FActions["ActDelAllFrames"]});
+    windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
+    windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
+    for (const char* name : {"ActInfo", "ActLog", "ActScriptEditor", "ActScreen", "ActAnimation", "ActProp"}) {
+        connect(FActions[name], &QAction::triggered, this, [this, name] {
+            const TWindows& w = Windows();
+            const std::map<QString, TPanel*> panels = {
+                {QStringLiteral("ActInfo"), w.Info},         {QStringLiteral("ActLog"), w.Log},
+                {QStringLiteral("ActScriptEditor"), w.Script}, {QStringLiteral("ActScreen"), w.WorkScreen},
+                {QStringLiteral("ActAnimation"), w.AnimForm}, {QStringLiteral("ActProp"), w.PropForm}};
+            ShowPanel(panels.at(QLatin1String(name)));
+        });
+    }
+    connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
 }
 
 void TLCW::UpdateCaptions()

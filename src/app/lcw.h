@@ -1,6 +1,8 @@
 #pragma once
 
+#include "actiontable.h"
 #include "projectcommands.h"
+#include "screencommands.h"
 
 #include <QMainWindow>
 
@@ -32,6 +34,9 @@ public:
     void SaveLayout();
 
     TProjectCommands& ProjectCommands() { return FProjectCommands; }
+    const TActions& Actions() const { return FActions; }
+    // Connects the commands to the other windows once they all exist.
+    void WireCommands();
 
     void setVisible(bool visible) override;
 
@@ -46,6 +51,8 @@ private:
     void SetOwnTitle(const QString& title);
 
     TProjectCommands FProjectCommands;
+    TActions FActions{this};
+    TScreenCommands FScreenCommands;
     QString FLayoutFileName;
     QString FApplicationTitle;
     QString FOwnTitle;

@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "app/lcw.h"
 #include "app/windows.h"
 
@@ -6,7 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cuewright"));
 
     TWindows windows;

@@ -4,20 +4,30 @@
 #include "log.h"
 #include "opt.h"
 #include "prompter.h"
+#include "screen/animform.h"
 #include "screen/workscreen.h"
 #include "windows.h"
 
 #include "project/project.h"
 
+namespace {
+// The frame list lets go of the project before it is destroyed.
+void DestroyCurrentProject()
+{
+    Windows().AnimForm->SetProject(nullptr);
+    Windows().WorkScreen->DestroyProject();
+}
+} // namespace
+
 void TProjectCommands::OpenProjectFile(const QString& fileName)
 {
-    Windows().WorkScreen->DestroyProject();
+    DestroyCurrentProject();
     SetProject(std::make_unique<TProject>(*this, fileName));
 }
 
 void TProjectCommands::NewProject(const TNewProjectValues& values)
 {
-    Windows().WorkScreen->DestroyProject();
+    DestroyCurrentProject();
     auto project = std::make_unique<TProject>(*this);
     GenerateTemplate(*project, values);
     SetProject(std::move(project));
@@ -31,6 +41,8 @@ void TProjectCommands::SetProject(std::unique_ptr<TProject> project)
     if (!windows.WorkScreen->isVisible())
         windows.LCW->ShowPanel(windows.WorkScreen);
     windows.LCW->UpdateCaptions();
+    windows.AnimForm->SetProject(windows.WorkScreen->Project());
+    windows.AnimForm->Renumber();
     windows.WorkScreen->Repaint();
 }
 

@@ -18,6 +18,11 @@ namespace {
 TWindows* CurrentWindows = nullptr;
 } // namespace
 
+bool WindowsExist()
+{
+    return CurrentWindows != nullptr;
+}
+
 TWindows& Windows()
 {
     assert(CurrentWindows);
@@ -40,6 +45,9 @@ TWindows::TWindows()
     WorkScreen = new TWorkScreen(LCW);
     PropForm = new TPropForm(LCW);
     Script = new TScript(LCW);
+
+    // The windows exist: connect what works across them.
+    LCW->WireCommands();
 }
 
 TWindows::~TWindows()
@@ -47,6 +55,7 @@ TWindows::~TWindows()
     // Later windows may still log while they go, so they go first and the
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
+    AnimForm->SetProject(nullptr);
     WorkScreen->DestroyProject();
     delete Script;
     Script = nullptr;

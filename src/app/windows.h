@@ -51,3 +51,4 @@ private:
 
 // The set of windows that exists now.
 TWindows& Windows();
+bool WindowsExist();

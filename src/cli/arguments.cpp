@@ -40,13 +40,27 @@ void TArguments::AddFlag(const QString& name, bool& target)
 const TArguments::TOption* TArguments::FindOption(const QString& arg) const
 {
     for (const TOption& option : FOptions)
-        if (arg == QStringLiteral("--") + option.Name)
+        if (arg == (option.Spelling.isEmpty() ? QStringLiteral("--") + option.Name : option.Spelling))
             return &option;
     return nullptr;
 }
 
+void TArguments::AddText(const QString& spelling, QString& target)
+{
+    TOption option;
+    option.Name = spelling;
+    option.Spelling = spelling;
+    option.Kind = kText;
+    option.Text = &target;
+    FOptions.push_back(std::move(option));
+}
+
 void TArguments::SetValue(const TOption& option, const QString& value)
 {
+    if (option.Kind == kText) {
+        *option.Text = value;
+        return;
+    }
     if (option.Kind == kInteger) {
         // Checked by pattern first: toLongLong would also accept spaces, and a
         // run of digits too long for any integer is out of range, not malformed.
@@ -95,7 +109,9 @@ void TArguments::Parse(const QStringList& args) const
                 continue;
             }
             if (i + 1 >= args.size())
-                throw EUsageError(QStringLiteral("option --%1 needs a value").arg(option->Name));
+                throw EUsageError(QStringLiteral("option %1 needs a value")
+                                      .arg(option->Spelling.isEmpty() ? QStringLiteral("--") + option->Name
+                                                                      : option->Spelling));
             SetValue(*option, args[++i]);
             continue;
         }

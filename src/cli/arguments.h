@@ -38,15 +38,19 @@ public:
     void AddInteger(const QString& name, qint32 min, qint32 max, qint32& target);
     void AddChoice(const QString& name, std::vector<TWord> words, int& target);
     void AddFlag(const QString& name, bool& target);
+    // A text value; spelling is the option as typed, e.g. "-o" or "--project".
+    void AddText(const QString& spelling, QString& target);
 
     // Fills the variables; raises EUsageError at the first mistake. A verb
     // gives up on any error, so variables filled before it do not matter.
     void Parse(const QStringList& args) const;
 
 private:
-    enum TKind { kInteger, kChoice, kFlag };
+    enum TKind { kInteger, kChoice, kFlag, kText };
     struct TOption {
         QString Name;
+        // As typed on the command line: "--" + Name unless given otherwise.
+        QString Spelling;
         TKind Kind = kFlag;
         qint32 Min = 0;
         qint32 Max = 0;
@@ -54,6 +58,7 @@ private:
         qint32* Integer = nullptr;
         int* Choice = nullptr;
         bool* Flag = nullptr;
+        QString* Text = nullptr;
     };
     struct TPositional {
         QString Name;

@@ -87,3 +87,10 @@ TJsonWriter& TJsonWriter::Value(const QString& value)
     FText += JsonQuote(value);
     return *this;
 }
+
+TJsonWriter& TJsonWriter::BoolValue(bool value)
+{
+    BeforeValue();
+    FText += value ? "true" : "false";
+    return *this;
+}

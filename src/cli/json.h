@@ -17,6 +17,8 @@ public:
     TJsonWriter& Key(const QString& key);
     TJsonWriter& Value(qint64 value);
     TJsonWriter& Value(const QString& value);
+    // Not an overload of Value: every integer would also convert to bool.
+    TJsonWriter& BoolValue(bool value);
 
     TJsonWriter& Member(const QString& key, qint64 value) { return Key(key).Value(value); }
     TJsonWriter& Member(const QString& key, const QString& value) { return Key(key).Value(value); }

@@ -1,8 +1,10 @@
 #include "tool.h"
 
 #include "arguments.h"
+#include "exportverb.h"
 #include "infoverb.h"
 #include "newverb.h"
+#include "runverb.h"
 
 #include <ostream>
 
@@ -41,6 +43,9 @@ const std::vector<TVerb>& Verbs()
     static const std::vector<TVerb> verbs = {
         {"new", NewVerbUsage, "Create a project as the new-project command does and save it to OUT", RunNewVerb},
         {"info", InfoVerbUsage, "Print the contents of a project file as one JSON object", RunInfoVerb},
+        {"run", RunVerbUsage, "Run a script in the debugger and print what it shows as JSON lines", RunRunVerb},
+        {"export", ExportVerbUsage, "Print the script lines the program generates from a project's animation",
+         RunExportVerb},
     };
     return verbs;
 }

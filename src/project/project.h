@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawing.h"
 #include "frame.h"
 #include "projecthost.h"
 #include "selection.h"
@@ -45,6 +46,12 @@ public:
     QImage& Bitmap() { return FBitmap; }
     const QImage& Bitmap() const { return FBitmap; }
     void ResizeBitmap(qint32 width, qint32 height);
+    // Paints one picture into the bitmap. The colours come from pixels, or
+    // from the template (edit modes) or the selected frame (show mode); they
+    // stay in the template afterwards. The modified flag is kept.
+    void Draw(const TOwningList<TPixel>* pixels = nullptr);
+    // The same with a frame's colours (the animation preview).
+    void DrawFrame(const TFrame* frame);
 
     TGrid& Grid() const { return *FGrid; }
     // Takes the grid; the old one is freed, unless it is the same object.
@@ -112,6 +119,8 @@ private:
     void MarkModified() { FModyfied = true; }
     void RequestRepaint() { FHost.RequestRepaint(); }
     void CheckFrameIndex(int index) const;
+    template <class ApplyColours>
+    void Paint(ApplyColours apply);
 
     TProjectHost& FHost;
     TFramesObserver* FFramesObserver = nullptr;
@@ -121,6 +130,7 @@ private:
     TProjectMode FMode = modeTemplateEdit;
     TSelection FSelection;
     QImage FBitmap;
+    TCanvasState FCanvasState;
     std::unique_ptr<TTemplate> FTemplate;
     TOwningList<TFrame> FFrames;
     int FFrameIndex = -1;

@@ -1,10 +1,106 @@
 #pragma once
 
 #include "app/panel.h"
+#include "project/projecthost.h"
 
-// The list of the project's animation frames.
+#include <QAbstractTableModel>
+#include <QPersistentModelIndex>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QItemSelection;
+class QLineEdit;
+class QTableView;
+class QToolBar;
+class TProject;
+
+// The project's frames as rows: the row number the panel last wrote and the
+// frame's time. The rows follow the project's frame operations.
+class TFrameListModel : public QAbstractTableModel, public TFramesObserver {
+    Q_OBJECT
+public:
+    enum TColumn { colNumber = 0, colTime = 1 };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    TProject* Project() const { return FProject; }
+    void SetProject(TProject* project);
+    // Writes every row's number: its 1-based position.
+    void Renumber();
+    // True while rows are inserted or removed: the project has already
+    // changed, the rows not yet.
+    bool Restructuring() const { return FRestructuring; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void FramesReset() override;
+    void FrameInserted(int index) override;
+    void FrameRemoved(int index) override;
+    void FramesChanged(int first, int last) override;
+    void CurrentFrameChanged(int index) override;
+
+signals:
+    void CurrentRowChanged(int row);
+
+private:
+    TProject* FProject = nullptr;
+    // A new row has no number until the panel renumbers; a deleted row takes
+    // its number with it, so the others keep theirs until then.
+    std::vector<QString> FCaptions;
+    bool FRestructuring = false;
+};
+
+// The animation frame list: one row per frame of the project, the selected
+// row being the current frame, and an edit box for a frame's time.
 class TAnimForm : public TPanel {
     Q_OBJECT
 public:
     explicit TAnimForm(TLCW* main);
+
+    TProject* Project() const { return FModel->Project(); }
+    // The rows follow this project from now on. Call it with nullptr before
+    // the project goes: the panel never touches a project it was not given.
+    void SetProject(TProject* project);
+    void Renumber();
+
+    // The virtual screen repaints its drawing area.
+    void SetOnRepaint(std::function<void()> repaint) { FOnRepaint = std::move(repaint); }
+    void SetToolActions(const QList<QAction*>& actions);
+    void SetToolBarVisible(bool visible);
+
+    QTableView* FrameList() const { return FFrameList; }
+    QLineEdit* Edd() const { return FEdd; }
+    QToolBar* ToolBar() const { return FToolBar; }
+    const TFrameListModel& Model() const { return *FModel; }
+    bool Editing() const { return FEditing; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FrameListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void SelectRow(int row);
+    void ShowFrame(int row);
+    int SelectedRow() const;
+    void StartEdit();
+    void EddChange(const QString& text);
+    bool EddKeyDown(int key);
+    void EndEdit();
+    void CancelEdit();
+    void FitNumberColumn();
+    void FrameListResize();
+    void LogError(const QString& text) const;
+
+    TFrameListModel* FModel;
+    QToolBar* FToolBar;
+    QTableView* FFrameList;
+    QLineEdit* FEdd;
+    std::function<void()> FOnRepaint;
+    QPersistentModelIndex FEditItem;
+    bool FEditing = false;
 };

@@ -1,87 +1,326 @@
 #include "workscreen.h"
 
+#include "app/actiontable.h"
+#include "app/log.h"
+#include "app/windows.h"
 #include "project/project.h"
 
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
-namespace {
 // The drawing control: its client coordinates are bitmap coordinates.
 class TDrawingControl : public QWidget {
 public:
-    explicit TDrawingControl(TWorkScreen* screen) : FScreen(screen) { setObjectName(QStringLiteral("PB")); }
+    explicit TDrawingControl(TWorkScreen* screen) : FScreen(screen)
+    {
+        setObjectName(QStringLiteral("PB"));
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    // Set when the picture was painted for a given pixel list (a debugging
+    // state or a preview frame): the next paint shows it as it is.
+    bool FPictureReady = false;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (const TProject* project = FScreen->Project()) {
-            QPainter painter(this);
-            painter.drawImage(0, 0, project->Bitmap());
-        }
+        TProject* project = FScreen->Project();
+        if (!project)
+            return;
+        if (!FPictureReady)
+            project->Draw();
+        FPictureReady = false;
+        // One copy of the finished picture per repaint.
+        QPainter painter(this);
+        painter.drawImage(0, 0, project->Bitmap());
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        FScreen->PBMouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        FScreen->PBMouseMove(e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        FScreen->PBMouseUp(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
     }
 
 private:
     TWorkScreen* FScreen;
 };
-} // namespace
 
 TWorkScreen::TWorkScreen(TLCW* main)
     : TPanel(main, QStringLiteral("WorkScreen"), QStringLiteral("Virtual Screen"),
              QStringLiteral("Virtual screen is free: open exist or create new template")),
       FTabs(new QTabBar),
       FASB(new QScrollArea),
-      FPB(new TDrawingControl(this))
+      FPB(new TDrawingControl(this)),
+      FToolBar(new QToolBar),
+      FNoFilePopup(new QMenu(this)),
+      FAnimationTimer(new QTimer(this))
 {
     auto* content = new QWidget(this);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    FToolBar->setObjectName(QStringLiteral("ToolBar"));
+    FToolBar->setOrientation(Qt::Vertical);
+    FToolBar->setIconSize(QSize(32, 32));
+    FToolBar->setStatusTip(QStringLiteral("Command buttons panel"));
+    row->addWidget(FToolBar);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
     FTabs->setObjectName(QStringLiteral("Tabs"));
     FTabs->setStatusTip(QStringLiteral("Virtual screen mode"));
     for (const char* caption : {"Template design", "Animation design", "Show animation"})
         FTabs->addTab(QString::fromLatin1(caption));
-    // The modes make sense only with a project.
-    FTabs->setVisible(false);
     connect(FTabs, &QTabBar::currentChanged, this, [this](int index) { TabsChange(index); });
-    layout->addWidget(FTabs);
+    column->addWidget(FTabs);
     FASB->setObjectName(QStringLiteral("ASB"));
     FASB->setFrameShape(QFrame::NoFrame);
     FASB->setWidget(FPB);
+    FASB->viewport()->installEventFilter(this);
     FPB->resize(0, 0);
-    layout->addWidget(FASB, 1);
+    column->addWidget(FASB, 1);
+    row->addLayout(column, 1);
     setWidget(content);
+    // The modes, the scroll box and the picture make sense only with a project.
+    FTabs->setVisible(false);
+    FASB->setVisible(false);
+
+    FNoFilePopup->setObjectName(QStringLiteral("NoFilePopup"));
+    content->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(content, &QWidget::customContextMenuRequested, this, [this, content](const QPoint& at) {
+        if (QMenu* menu = CurrentPopupMenu(); menu && !menu->actions().isEmpty())
+            menu->popup(content->mapToGlobal(at));
+    });
+
+    FAnimationTimer->setObjectName(QStringLiteral("AnimationTimer"));
+    FAnimationTimer->setTimerType(Qt::PreciseTimer);
+    FAnimationTimer->setInterval(1);
+    connect(FAnimationTimer, &QTimer::timeout, this, [this] { AnimationTimerTimer(); });
     resize(640, 480);
 }
 
-TWorkScreen::~TWorkScreen() = default;
+TWorkScreen::~TWorkScreen()
+{
+    // The tools refer to the project; they go first.
+    FTool.reset();
+}
+
+QWidget* TWorkScreen::PB() const
+{
+    return FPB;
+}
+
+void TWorkScreen::SetActions(const TActions* actions, TFillPrompt* fillPrompt)
+{
+    FActions = actions;
+    FFillPrompt = fillPrompt;
+    FToolBar->clear();
+    for (const char* name : {"ActAddPix", "ActSelAll", "ActDelSel", "ActToolFill", "ActAddFrame", "ActOffAll",
+                             "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart", "ActAniStop",
+                             "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"})
+        FToolBar->addAction((*actions)[name]);
+    FNoFilePopup->clear();
+    FNoFilePopup->addAction((*actions)["ActNew"]);
+    FNoFilePopup->addAction((*actions)["ActOpen"]);
+}
+
+QList<QAction*> TWorkScreen::MenuActions(std::initializer_list<const char*> names) const
+{
+    QList<QAction*> result;
+    for (const char* name : names)
+        result << (name ? (*FActions)[name] : nullptr);
+    return result;
+}
+
+QMenu* TWorkScreen::CurrentPopupMenu() const
+{
+    return FTool ? FTool->PopupMenu() : FNoFilePopup;
+}
 
 void TWorkScreen::SetProject(std::unique_ptr<TProject> project)
 {
+    SelectTool(tkNone);
     FProject = std::move(project);
     FTabs->setVisible(FProject != nullptr);
+    FASB->setVisible(FProject != nullptr);
     if (!FProject)
         return;
     BitmapResized(FProject->Width(), FProject->Height());
-    // As if the user chose the first tab: the handler sets the mode.
-    const bool changed = FTabs->currentIndex() != 0;
-    FTabs->setCurrentIndex(0);
-    if (!changed)
+    // As if the user chose the first tab; the tab bar reports no change when
+    // the index is 0 already, so the handler runs here in that case.
+    if (FTabs->currentIndex() != 0)
+        FTabs->setCurrentIndex(0);
+    else
         TabsChange(0);
 }
 
 void TWorkScreen::DestroyProject()
 {
+    StopAnimation();
+    ShowToolActions(false);
+    SelectTool(tkNone);
     FProject.reset();
     FTabs->setVisible(false);
+    FASB->setVisible(false);
     FPB->resize(0, 0);
+}
+
+void TWorkScreen::SelectTool(TToolKind kind)
+{
+    FTool.reset();
+    FPB->setCursor(Qt::ArrowCursor);
+    FPB->setStatusTip(statusTip());
+    if (!FProject || !FActions)
+        kind = tkNone;
+    TToolHost& host = *this;
+    switch (kind) {
+    case tkSelection:
+        FTool = std::make_unique<TToolSel>(
+            host, MenuActions({"ActAddPix", "ActShowGrid", "ActClone", "ActCloneErase", "ActSnapGrid", nullptr,
+                                "ActSelAll", "ActDelSel", "ActRotateL", "ActRotateR", "ActMirrorV", "ActMirrorH"}));
+        break;
+    case tkFill:
+        if (FFillPrompt)
+            FTool = std::make_unique<TToolFill>(
+                host, MenuActions({"ActToolFill", "ActAddFrame", "ActUpdateFrame", "ActOffAll"}), *FFillPrompt);
+        break;
+    case tkPreview:
+        FTool = std::make_unique<TToolAnim>(host, MenuActions({"ActAniStart", "ActAniStop"}));
+        break;
+    case tkNone:
+        break;
+    }
+    if (FTool) {
+        FPB->setCursor(FTool->Cursor());
+        FPB->setStatusTip(FTool->Hint());
+    }
+}
+
+void TWorkScreen::ShowToolActions(bool visible)
+{
+    if (!FTool || !FTool->PopupMenu())
+        return;
+    for (QAction* action : FTool->PopupMenu()->actions())
+        if (!action->isSeparator())
+            action->setVisible(visible);
 }
 
 void TWorkScreen::TabsChange(int index)
 {
-    if (FProject)
-        FProject->SetMode(static_cast<TProjectMode>(index));
+    ShowToolActions(false);
+    SelectTool(tkNone);
+    if (!FProject)
+        return;
+    static const TToolKind tools[] = {tkSelection, tkFill, tkPreview};
+    index = std::clamp(index, 0, 2);
+    FProject->SetMode(static_cast<TProjectMode>(index));
+    SelectTool(tools[index]);
+    ShowToolActions(true);
+}
+
+void TWorkScreen::PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
+{
+    if (!FTool || !FTool->HasMouseDown())
+        return;
+    FTool->MouseDown(button, shift, x, y);
+    FLastDownX = x;
+    FLastDownY = y;
+}
+
+void TWorkScreen::PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y)
+{
+    if (FProject && FInfoSink) {
+        const TRect& r = FProject->Selection().Rect();
+        FInfoSink(QStringLiteral("Mouse cursor XY: %1:%2, selection region (%3:%4):(%5:%6)")
+                      .arg(x)
+                      .arg(y)
+                      .arg(r.Left)
+                      .arg(r.Top)
+                      .arg(r.Right)
+                      .arg(r.Bottom));
+    }
+    if (FTool)
+        FTool->MouseMove(shift, x, y);
+}
+
+void TWorkScreen::PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
+{
+    if (FTool)
+        FTool->MouseUp(button, shift, x, y);
+}
+
+bool TWorkScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl + wheel scrolls sideways by 8; the wheel alone scrolls as usual.
+    if (watched == FASB->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int delta = wheel->angleDelta().y();
+            if (delta != 0) {
+                QScrollBar* bar = FASB->horizontalScrollBar();
+                bar->setValue(bar->value() + (delta < 0 ? 8 : -8));
+            }
+            return true;
+        }
+    }
+    return TPanel::eventFilter(watched, event);
+}
+
+void TWorkScreen::StartAnimation()
+{
+    if (FFrameList)
+        FFrameList->setEnabled(false);
+    FTabs->setEnabled(false);
+    FFrameIndex = 0;
+    FAnimationTimer->start();
+}
+
+void TWorkScreen::StopAnimation()
+{
+    if (FFrameList)
+        FFrameList->setEnabled(true);
+    FTabs->setEnabled(true);
+    FFrameIndex = 0;
+    FAnimationTimer->stop();
+}
+
+bool TWorkScreen::AnimationRunning() const
+{
+    return FAnimationTimer->isActive();
+}
+
+void TWorkScreen::AnimationTimerTimer()
+{
+    if (!FProject || FProject->FrameCount() == 0) {
+        StopAnimation();
+        return;
+    }
+    if (FFrameIndex >= FProject->FrameCount())
+        FFrameIndex = 0;
+    const TFrame* frame = FProject->Frame(FFrameIndex);
+    // The frame just shown stays for its time; a time of 0 still gives 1 ms.
+    FAnimationTimer->setInterval(frame->Time() * 10 + 1);
+    FProject->DrawFrame(frame);
+    FPB->FPictureReady = true;
+    FPB->repaint();
+    if (++FFrameIndex >= FProject->FrameCount())
+        FFrameIndex = 0;
 }
 
 void TWorkScreen::Repaint()
@@ -89,7 +328,46 @@ void TWorkScreen::Repaint()
     FPB->update();
 }
 
+void TWorkScreen::ShowPixels(const TOwningList<TPixel>& pixels)
+{
+    if (!FProject)
+        return;
+    FProject->Draw(&pixels);
+    FPB->FPictureReady = true;
+    FPB->repaint();
+}
+
 void TWorkScreen::BitmapResized(int width, int height)
 {
     FPB->resize(width, height);
+}
+
+QSize TWorkScreen::ControlSize() const
+{
+    return FPB->size();
+}
+
+QScrollBar* TWorkScreen::HorizontalBar()
+{
+    return FASB->horizontalScrollBar();
+}
+
+QScrollBar* TWorkScreen::VerticalBar()
+{
+    return FASB->verticalScrollBar();
+}
+
+void TWorkScreen::SetControlCursor(const QCursor& cursor)
+{
+    FPB->setCursor(cursor);
+}
+
+QPoint TWorkScreen::ControlToGlobal(QPoint point) const
+{
+    return FPB->mapToGlobal(point);
+}
+
+TLogSink& TWorkScreen::Log()
+{
+    return *Windows().Log;
 }

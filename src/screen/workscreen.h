@@ -1,18 +1,31 @@
 #pragma once
 
 #include "app/panel.h"
+#include "project/owninglist.h"
+#include "tools.h"
 
+#include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
+class QMenu;
 class QScrollArea;
 class QTabBar;
+class QTimer;
+class QToolBar;
 class QWidget;
+class TActions;
+class TDrawingControl;
+class TPixel;
 class TProject;
 
-// The virtual screen: holds the current project and shows its picture.
-class TWorkScreen : public TPanel {
+// The virtual screen: holds the current project, shows its picture in three
+// modes with one mouse tool each, and plays the animation preview.
+class TWorkScreen : public TPanel, private TToolHost {
     Q_OBJECT
 public:
+    enum TToolKind { tkNone, tkSelection, tkFill, tkPreview };
+
     explicit TWorkScreen(TLCW* main);
     ~TWorkScreen() override;
 
@@ -21,17 +34,73 @@ public:
     void SetProject(std::unique_ptr<TProject> project);
     void DestroyProject();
 
+    // The main window's commands for the tool bar, the tools' pop-up menus
+    // and the pop-up menu of an empty screen; the fill tool's dialog.
+    void SetActions(const TActions* actions, TFillPrompt* fillPrompt);
+
     QTabBar* Tabs() const { return FTabs; }
-    QWidget* PB() const { return FPB; }
+    QWidget* PB() const;
+    QScrollArea* ASB() const { return FASB; }
+    QToolBar* ToolBar() const { return FToolBar; }
+    TBaseTool* Tool() const { return FTool.get(); }
+    QMenu* CurrentPopupMenu() const;
+    qint32 LastDownX() const { return FLastDownX; }
+    qint32 LastDownY() const { return FLastDownY; }
 
-    void Repaint();
-    void BitmapResized(int width, int height);
-
-private:
+    void SelectTool(TToolKind kind);
+    void ShowToolActions(bool visible);
     void TabsChange(int index);
 
+    void StartAnimation();
+    void StopAnimation();
+    bool AnimationRunning() const;
+    int FrameIndex() const { return FFrameIndex; }
+    // One preview step; the timer calls it.
+    void AnimationTimerTimer();
+    // The frame list panel's list, disabled while the preview plays.
+    void SetFrameListWidget(QWidget* frameList) { FFrameList = frameList; }
+    // Shows the pointer position and the selection on the info line.
+    void SetInfoSink(std::function<void(const QString&)> sink) { FInfoSink = std::move(sink); }
+
+    void Repaint();
+    // Paints the given pixels' colours now (a debugging state).
+    void ShowPixels(const TOwningList<TPixel>& pixels);
+    void BitmapResized(int width, int height);
+
+    // Mouse events of the drawing control, in bitmap coordinates.
+    void PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
+    void PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y);
+    void PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // TToolHost
+    TProject& CurrentProject() override { return *FProject; }
+    QSize ControlSize() const override;
+    QScrollBar* HorizontalBar() override;
+    QScrollBar* VerticalBar() override;
+    void RepaintPanel() override { Repaint(); }
+    void SetControlCursor(const QCursor& cursor) override;
+    QPoint ControlToGlobal(QPoint point) const override;
+    TLogSink& Log() override;
+
+    QList<QAction*> MenuActions(std::initializer_list<const char*> names) const;
+
     std::unique_ptr<TProject> FProject;
+    std::unique_ptr<TBaseTool> FTool;
+    const TActions* FActions = nullptr;
+    TFillPrompt* FFillPrompt = nullptr;
     QTabBar* FTabs;
     QScrollArea* FASB;
-    QWidget* FPB;
+    TDrawingControl* FPB;
+    QToolBar* FToolBar;
+    QMenu* FNoFilePopup;
+    QTimer* FAnimationTimer;
+    QWidget* FFrameList = nullptr;
+    std::function<void(const QString&)> FInfoSink;
+    int FFrameIndex = 0;
+    qint32 FLastDownX = 0;
+    qint32 FLastDownY = 0;
 };

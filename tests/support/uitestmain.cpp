@@ -1,4 +1,4 @@
-#include <QApplication>
+#include "app/application.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[])
@@ -7,6 +7,6 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,96 @@
+// How fast the animation becomes script text, against a pass that only reads
+// every frame pixel once. Both are timed in the same iteration.
+
+#include "project/project.h"
+#include "scriptgen/exporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int Pixels = 256;
+constexpr int Frames = 10000;
+
+class TQuietLog : public TLogSink {
+public:
+    void Add(const QString&, int) override {}
+};
+
+// 256 pixels and 10,000 frames; about a tenth of the pixels change from one
+// frame to the next, in a palette of eight colours, as animations tend to.
+struct TFixture {
+    TQuietLog Log;
+    TBasicProjectHost Host{Log};
+    std::unique_ptr<TProject> Project;
+
+    TFixture()
+    {
+        Project = std::make_unique<TProject>(Host);
+        for (int i = 0; i < Pixels; ++i)
+            Project->AddPixel(26 + 26 * (i % 16), 26 + 26 * (i / 16));
+        std::mt19937 random(7);
+        const TColor palette[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x00FFFF, 0xFF00FF, 0x808080};
+        for (int f = 0; f < Frames; ++f) {
+            for (int k = 0; k < Pixels / 10; ++k) {
+                TPixel* p = Project->Template().Pixels()[int(random() % Pixels)];
+                p->SetColor(palette[random() % 8]);
+                p->SetBright(quint8(random() % 2 ? 255 : 128));
+            }
+            Project->AddFrame();
+        }
+    }
+};
+
+TFixture& Fixture()
+{
+    static TFixture fixture;
+    return fixture;
+}
+
+void BenchGenerate(benchmark::State& state)
+{
+    TFixture& fixture = Fixture();
+    TBasicProjectHost& host = fixture.Host;
+    host.EditOptions().Optimize = state.range(0) != 0;
+    double generate = 0;
+    double plain = 0;
+    qint64 lineCount = 0;
+    for (auto _ : state) {
+        QStringList lines;
+        auto start = std::chrono::steady_clock::now();
+        ExportToScript(*fixture.Project, lines);
+        auto middle = std::chrono::steady_clock::now();
+        // The plain pass: every frame pixel read once.
+        quint64 sum = 0;
+        for (const TFrame* frame : fixture.Project->Frames())
+            for (const TFramePixel& p : frame->Pixels())
+                sum += p.PlainColor() + quint8(p.Fade()) + p.Bright() + quint32(p.Id());
+        benchmark::DoNotOptimize(sum);
+        auto end = std::chrono::steady_clock::now();
+        const double g = std::chrono::duration<double>(middle - start).count();
+        generate += g;
+        plain += std::chrono::duration<double>(end - middle).count();
+        lineCount = lines.size();
+        state.SetIterationTime(g);
+    }
+    const double pixels = double(Pixels) * Frames * double(state.iterations());
+    state.counters["pixels_per_s"] = benchmark::Counter(pixels / generate);
+    state.counters["ratio_to_plain_pass"] = generate / plain;
+    state.counters["lines"] = double(lineCount);
+}
+
+} // namespace
+
+BENCHMARK(BenchGenerate)
+    ->Name("Generate")
+    ->ArgName("optimize")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#include "actiontable.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <cstring>
+#include <stdexcept>
+
+const QList<TActionRow>& ActionRows()
+{
+    using K = QKeySequence;
+    static const QList<TActionRow> rows = {
+        {"ActInfo", "View", "Info", "Show Information panel", K(Qt::ALT | Qt::Key_I)},
+        {"ActLog", "View", "Log", "Show Log panel", K(Qt::ALT | Qt::Key_L)},
+        {"ActExit", "File", "Exit", "Close application", K()},
+        {"ActSave", "File", "Save", "Save project", K(Qt::CTRL | Qt::Key_S)},
+        {"ActSaveAs", "File", "Save as...", "Save project as  other file", K()},
+        {"ActNew", "File", "New", "Create new project", K(Qt::CTRL | Qt::Key_N)},
+        {"ActOpen", "File", "Open", "Open project file", K(Qt::CTRL | Qt::Key_O)},
+        {"ActScriptEditor", "View", "Script", "Show LUMAWEAVE script editor", K(Qt::ALT | Qt::Key_E)},
+        {"ActScreen", "View", "Screen", "Show virtual screen panel", K(Qt::ALT | Qt::Key_S)},
+        {"ActAnimation", "View", "Animation", "Show animation panel", K(Qt::ALT | Qt::Key_A)},
+        {"ActProp", "View", "Properties", "Show panel with properties of selected object", K(Qt::ALT | Qt::Key_P)},
+        {"ActOpt", "Service", "Options", "Setup programm options", K()},
+        {"ActAddPix", "Tool", "Add new pixel", "Place new pixel at current position",
+         K(Qt::KeypadModifier | Qt::Key_Plus), true},
+        {"ActToolFill", "Tool", "Fill mode...", "Fill color tool", K(), true},
+        {"ActToolSel", "Tool", "Select", "Selection tool", K(), true, true, true},
+        {"ActSelAll", "Tool", "Select all", "Select all pixels and clones", K(Qt::CTRL | Qt::Key_A), true},
+        {"ActDelSel", "Tool", "Delete selected", "Delete all selected pixels with clones", K(Qt::Key_Delete), true},
+        {"ActAddFrame", "Tool", "Add frame", "Add new animation frame from design", K(), true},
+        {"ActShowGrid", "Tool", "Show grid", "Show or hide grid lines", K(), true, true, true},
+        {"ActOffAll", "Tool", "Off all pixels", "Set all pixels to off-state (Black color)", K(), true},
+        {"ActUpdateFrame", "Tool", "Update frame", "Update current animation frame from design", K(), true},
+        {"ActUpFrame", "Tool", "Up frame", "Move frame to up in list", K(), true},
+        {"ActDnFrame", "Tool", "Down frame", "Move frame down in list", K(), true},
+        {"ActDelFrame", "Tool", "Delete frame", "Delete selected frame(s)", K(), true},
+        {"ActSnapGrid", "Tool", "Snap to grid", "Snap pixels to grid lines when move", K(), true, true},
+        {"ActClone", "Tool", "Cloning pixel", "Clone pixels", K(), true},
+        {"ActDelAllFrames", "Tool", "Delete animation", "Delete animation", K()},
+        {"ActAniStart", "Tool", "Start animation", "Start preview animation", K(), true},
+        {"ActAniStop", "Tool", "Stop animation", "Stop animation preview", K(), true},
+        {"ActCloneErase", "Tool", "Delete clones", "Delete all clones", K(), true},
+        {"ActExportToScript", "Script", "Import from animation", "Export animation to LUMAWEAVE script commands", K()},
+        {"ActEditCut", "Edit", "Cut", "Вырезать", K(Qt::SHIFT | Qt::Key_Delete)},
+        {"ActEditCopy", "Edit", "Copy", "Копировать", K(Qt::CTRL | Qt::Key_C)},
+        {"ActEditPaste", "Edit", "Paste", "Вставить", K(Qt::CTRL | Qt::Key_V)},
+        {"ActDebug", "Debug", "Debug", "Start or stop debug of script", K(), false, true},
+        {"ActDebugRun", "Debug", "Run", "Execute script automatic", K(Qt::Key_F9)},
+        {"ActDebugStep", "Debug", "Step", "Execute current script line", K(Qt::Key_F8)},
+        {"ActDebugStop", "Debug", "Stop", "Stop automatic execution", K()},
+        {"ActDebugRunTo", "Debug", "Run to line", "Automatic execute script to current line", K(Qt::Key_F4)},
+        {"ActScriptNew", "Script", "New", "Create new script", K()},
+        {"ActScriptOpen", "Script", "Open", "Open LUMAWEAVE script file", K()},
+        {"ActScriptSave", "Script", "Save", "Save script to file", K()},
+        {"ActScriptSaveAs", "Script", "Save as...", "Savescript as new file", K()},
+        {"ActSaveAll", "File", "Save all", "Save all modyfied files", K(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+        {"ActRotateR", "Transform", "Rotate right", "Rotate selection to right", K(Qt::CTRL | Qt::Key_R), true},
+        {"ActMirrorH", "Transform", "Horizontal mirror", "Mirror selection horizontally", K(Qt::CTRL | Qt::Key_H),
+         true},
+        // Ctrl+V belongs to paste, which comes first. Two actions on one key
+        // would leave Qt with an ambiguous shortcut that triggers neither.
+        {"ActMirrorV", "Transform", "Vertical mirror", "Mirror selection vertically", K(), true},
+        {"ActRotateL", "Transform", "Rotate left", "Rotate selection to left", K(Qt::CTRL | Qt::Key_L), true},
+    };
+    return rows;
+}
+
+TActions::TActions(QObject* parent)
+{
+    auto* toolGroup = new QActionGroup(parent);
+    for (const TActionRow& row : ActionRows()) {
+        auto* action = new QAction(QString::fromUtf8(row.Caption), parent);
+        action->setObjectName(QLatin1String(row.Name));
+        action->setStatusTip(QString::fromUtf8(row.Hint));
+        action->setToolTip(QString());
+        action->setShortcut(row.Shortcut);
+        action->setProperty("category", QLatin1String(row.Category));
+        action->setVisible(!row.Hidden);
+        action->setCheckable(row.Checkable);
+        action->setChecked(row.Checked);
+        if (std::strcmp(row.Name, "ActToolSel") == 0)
+            toolGroup->addAction(action);
+        FActions << action;
+    }
+}
+
+QAction* TActions::operator[](const char* name) const
+{
+    for (QAction* action : FActions)
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    throw std::logic_error(std::string("no action ") + name);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
+class QAction;
+class QObject;
+
+// One command of the program as the menus, tool bars and pop-up menus show it.
+struct TActionRow {
+    const char* Name;
+    const char* Category;
+    const char* Caption;
+    const char* Hint;
+    QKeySequence Shortcut;
+    bool Hidden = false;
+    bool Checkable = false;
+    bool Checked = false;
+};
+
+// Every command, in the order of the main window's action list.
+const QList<TActionRow>& ActionRows();
+
+// The program's commands as QActions owned by a parent, found by name.
+// Hints travel as status tips: they go to the info panel, never to pop-ups.
+class TActions {
+public:
+    explicit TActions(QObject* parent);
+    QAction* operator[](const char* name) const;
+    const QList<QAction*>& All() const { return FActions; }
+
+private:
+    QList<QAction*> FActions;
+};

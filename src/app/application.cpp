@@ -1,0 +1,41 @@
+#include "application.h"
+
+#include "info.h"
+#include "log.h"
+#include "windows.h"
+
+#include <QHelpEvent>
+#include <QStatusTipEvent>
+#include <exception>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    // Status tips of every control and menu item are the hints: the info
+    // panel's hint box shows them, also for floating panels.
+    if (event->type() == QEvent::StatusTip) {
+        if (WindowsExist() && Windows().Info)
+            Windows().Info->SetHintText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        // The hint goes to the info panel instead of a pop-up.
+        if (WindowsExist()) {
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            if (widget && Windows().Info)
+                Windows().Info->SetHintText(widget->statusTip());
+        }
+        return true;
+    }
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        if (WindowsExist() && Windows().Log)
+            Windows().Log->AddError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        if (WindowsExist() && Windows().Log)
+            Windows().Log->AddError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}

@@ -1,0 +1,182 @@
+#include "screencommands.h"
+
+#include "actiontable.h"
+#include "filldlg.h"
+#include "lcw.h"
+#include "opt.h"
+#include "windows.h"
+
+#include "grid/grid.h"
+#include "project/project.h"
+#include "screen/animform.h"
+#include "screen/workscreen.h"
+
+#include <QAction>
+#include <limits>
+#include <numbers>
+
+bool TFillDialogPrompt::Ask(QPoint centre, TFillValues& values)
+{
+    TFillDlg* dialog = Windows().FillDlg;
+    dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
+    dialog->SetDlgColor(values.Color);
+    dialog->SetFadeValue(values.Fade);
+    dialog->SetBrightValue(values.Bright);
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    values.Color = dialog->DlgColor();
+    values.Fade = static_cast<qint8>(dialog->FadeValue());
+    values.Bright = static_cast<quint8>(dialog->BrightValue());
+    return true;
+}
+
+TFillValues TFillDialogPrompt::Current() const
+{
+    const TFillDlg* dialog = Windows().FillDlg;
+    return {dialog->DlgColor(), static_cast<qint8>(dialog->FadeValue()), static_cast<quint8>(dialog->BrightValue())};
+}
+
+TProject* TScreenCommands::Project()
+{
+    return Windows().WorkScreen->Project();
+}
+
+void TScreenCommands::Repaint()
+{
+    Windows().WorkScreen->Repaint();
+}
+
+void TScreenCommands::Renumber()
+{
+    Windows().AnimForm->Renumber();
+}
+
+void TScreenCommands::FitSelectionToScreen(TProject& project)
+{
+    const TRect r = project.Selection().Rect();
+    qint32 dx = r.Left < 0 ? -r.Left : 0;
+    if (project.Width() < r.Right)
+        dx = project.Width() - r.Right;
+    qint32 dy = r.Top < 0 ? -r.Top : 0;
+    if (project.Height() < r.Bottom)
+        dy = project.Height() - r.Bottom;
+    project.Selection().Move(dx, dy);
+    Repaint();
+}
+
+void TScreenCommands::ActCloneExecute()
+{
+    TProject* project = Project();
+    if (!project)
+        return;
+    const TOptionValues options = Windows().Opt->Values();
+    qint32 dx = 0;
+    qint32 dy = 0;
+    if (options.CloneToFreeSpace) {
+        // Beside (or below) everything on the screen, not just the selection.
+        constexpr qint32 Max = std::numeric_limits<qint32>::max();
+        TSelection& selection = project->Selection();
+        const TRect s = selection.Rect();
+        project->SelectRect(0, 0, Max, Max);
+        const TRect t = selection.Rect();
+        dx = t.Right - s.Right;
+        dy = t.Bottom - s.Bottom;
+        selection.Clear();
+        project->SelectRect(s);
+    }
+    project->CloneSelection(dx, dy, options.CloneToRight);
+    Repaint();
+}
+
+void TScreenCommands::ActDelFrameExecute()
+{
+    TProject* project = Project();
+    if (!project)
+        return;
+    int i = project->FrameIndex();
+    project->DeleteFrame();
+    const int n = project->FrameCount();
+    if (i > n - 1)
+        i = n - 1;
+    project->SetFrameIndex(i);
+    Renumber();
+}
+
+void TScreenCommands::Wire(const TActions& a)
+{
+    auto on = [&a](const char* name, auto handler) { QObject::connect(a[name], &QAction::triggered, handler); };
+    // Every handler finds the project anew: commands are disabled without one,
+    // but a shortcut may still arrive in between.
+    auto withProject = [](auto work) {
+        return [work] {
+            if (TProject* project = Project())
+                work(*project);
+        };
+    };
+    TWorkScreen* screen = Windows().WorkScreen;
+    on("ActAddPix", withProject([screen](TProject& p) {
+           p.AddPixel(screen->LastDownX(), screen->LastDownY());
+           Repaint();
+       }));
+    on("ActToolFill", [screen] {
+        if (screen->Tool())
+            screen->Tool()->MouseDown(Qt::RightButton, Qt::NoModifier, 0, 0);
+    });
+    on("ActToolSel", [screen] { screen->SelectTool(TWorkScreen::tkSelection); });
+    on("ActSelAll", withProject([](TProject& p) { p.SelectAll(); }));
+    on("ActDelSel", withProject([](TProject& p) { p.DeleteSelected(); }));
+    on("ActAddFrame", withProject([](TProject& p) {
+           p.AddFrame();
+           Renumber();
+       }));
+    on("ActShowGrid", withProject([](TProject& p) {
+           p.Grid().SetVisibled(!p.Grid().Visibled());
+           Repaint();
+       }));
+    on("ActSnapGrid", withProject([](TProject& p) { p.Grid().SetEnabled(!p.Grid().Enabled()); }));
+    on("ActOffAll", withProject([](TProject& p) {
+           p.ResetColors();
+           Repaint();
+       }));
+    on("ActUpdateFrame", withProject([](TProject& p) { p.UpdateFrame(); }));
+    on("ActUpFrame", withProject([](TProject& p) {
+           const int i = p.FrameIndex();
+           if (i > 0)
+               p.SwapFrames(i, i - 1);
+           Repaint();
+       }));
+    on("ActDnFrame", withProject([](TProject& p) {
+           const int i = p.FrameIndex();
+           if (i >= 0 && i + 1 < p.FrameCount())
+               p.SwapFrames(i, i + 1);
+           Repaint();
+       }));
+    on("ActDelFrame", [this] { ActDelFrameExecute(); });
+    on("ActDelAllFrames", withProject([](TProject& p) {
+           p.ClearFrames();
+           Renumber();
+       }));
+    on("ActClone", [this] { ActCloneExecute(); });
+    on("ActCloneErase", withProject([](TProject& p) { p.EraseClones(); }));
+    on("ActAniStart", [screen] {
+        if (screen->Project() && screen->Project()->FrameCount() > 0)
+            screen->StartAnimation();
+    });
+    on("ActAniStop", [screen] { screen->StopAnimation(); });
+    on("ActRotateR", withProject([](TProject& p) {
+           p.Selection().Rotate(std::numbers::pi / 2);
+           FitSelectionToScreen(p);
+       }));
+    on("ActRotateL", withProject([](TProject& p) {
+           p.Selection().Rotate(-std::numbers::pi / 2);
+           FitSelectionToScreen(p);
+       }));
+    on("ActMirrorH", withProject([](TProject& p) {
+           p.Selection().MirrorH();
+           Repaint();
+       }));
+    on("ActMirrorV", withProject([](TProject& p) {
+           p.Selection().MirrorV();
+           Repaint();
+       }));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "screen/tools.h"
+
+class TActions;
+class TProject;
+
+// The fill dialog as the fill tool asks it: loaded with the tool's values,
+// centred on a point, shown modally.
+class TFillDialogPrompt : public TFillPrompt {
+public:
+    bool Ask(QPoint centre, TFillValues& values) override;
+    TFillValues Current() const override;
+};
+
+// The commands that edit the layout and the animation on the virtual
+// screen: each action's handler, wired once when the windows exist.
+class TScreenCommands {
+public:
+    void Wire(const TActions& actions);
+    TFillPrompt& FillPrompt() { return FFillPrompt; }
+
+    // Moves the selection back inside the bitmap after a rotation.
+    static void FitSelectionToScreen(TProject& project);
+    void ActCloneExecute();
+    void ActDelFrameExecute();
+
+private:
+    TFillDialogPrompt FFillPrompt;
+    static TProject* Project();
+    static void Repaint();
+    // Frame commands also renumber the frame list's rows.
+    static void Renumber();
+};

@@ -1,0 +1,212 @@
+#include "runverb.h"
+
+#include "arguments.h"
+#include "json.h"
+#include "tool.h"
+
+#include "project/project.h"
+#include "script/interpreter.h"
+#include "script/scriptfile.h"
+
+#include <limits>
+#include <memory>
+#include <ostream>
+
+const char* const RunVerbUsage = "SCRIPT (--project FILE | --pixels N) [--auto] [--max-steps K] [--seed S]";
+
+namespace {
+
+struct TRunArguments {
+    QString Script;
+    QString Project;
+    qint32 Pixels = 0; // 0: not given
+    bool Auto = false;
+    qint32 MaxSteps = 100000;
+    qint32 Seed = -1; // -1: not given
+};
+
+TRunArguments ParseRunArguments(const QStringList& args)
+{
+    TRunArguments result;
+    TArguments arguments;
+    arguments.AddPositional(QStringLiteral("SCRIPT"), result.Script);
+    arguments.AddText(QStringLiteral("--project"), result.Project);
+    arguments.AddInteger(QStringLiteral("pixels"), 1, 4096, result.Pixels);
+    arguments.AddFlag(QStringLiteral("auto"), result.Auto);
+    arguments.AddInteger(QStringLiteral("max-steps"), 1, 100000000, result.MaxSteps);
+    arguments.AddInteger(QStringLiteral("seed"), 0, std::numeric_limits<qint32>::max(), result.Seed);
+    arguments.Parse(args);
+    if (result.Project.isEmpty() == (result.Pixels == 0))
+        throw EUsageError(QStringLiteral("give either --project FILE or --pixels N"));
+    return result;
+}
+
+// The project's side of debugging: its debugger is the verb's interpreter.
+class TRunProjectHost : public TBasicProjectHost {
+public:
+    using TBasicProjectHost::TBasicProjectHost;
+    TDebugHost* Debugger() override { return FDebugger; }
+    void SetDebugger(TDebugHost* debugger) { FDebugger = debugger; }
+
+private:
+    TDebugHost* FDebugger = nullptr;
+};
+
+void WritePixels(TJsonWriter& json, const TOwningList<TPixel>& pixels)
+{
+    json.Key(QStringLiteral("pixels")).BeginArray();
+    for (const TPixel* pixel : pixels) {
+        json.BeginArray()
+            .Value(pixel->R())
+            .Value(pixel->G())
+            .Value(pixel->B())
+            .Value(pixel->Bright())
+            .Value(pixel->Fade())
+            .EndArray();
+    }
+    json.EndArray();
+}
+
+void WriteLine(std::ostream& out, const TJsonWriter& json)
+{
+    out << json.Text().constData() << '\n';
+}
+
+// The script panel without its window: the script's lines and a caret, a
+// timer that the verb ticks itself, and a screen that prints every picture.
+class TRunInterpreterHost : public TInterpreterHost {
+public:
+    TRunInterpreterHost(const QStringList& lines, TProject& project, TLogSink& log, std::ostream& out)
+        : FLines(lines), FProject(project), FLog(log), FOut(out)
+    {
+    }
+
+    int LineCount() const override { return int(FLines.size()); }
+    std::optional<QString> LineText(int line) const override
+    {
+        if (line < 1 || line > FLines.size())
+            return std::nullopt;
+        return FLines[line - 1];
+    }
+    int CaretLine() const override { return FCaret; }
+    void SetCaretLine(int line) override { FCaret = line; }
+    void SetReadOnly(bool) override {}
+    void ShowCaret() override {}
+    void RepaintEditor() override {}
+    void StartRunTimer(int) override {}
+    void StopRunTimer() override {}
+    void ShowPixels(const TOwningList<TPixel>& pixels) override
+    {
+        TJsonWriter json;
+        json.BeginObject().Member(QStringLiteral("show"), FStep);
+        WritePixels(json, pixels);
+        json.EndObject();
+        WriteLine(FOut, json);
+    }
+    TLogSink& Log() override { return FLog; }
+    TProject* Project() const override { return &FProject; }
+
+    // The 1-based number of the step being made, for the pictures it shows.
+    void SetStep(int step) { FStep = step; }
+
+private:
+    QStringList FLines;
+    TProject& FProject;
+    TLogSink& FLog;
+    std::ostream& FOut;
+    int FCaret = 1;
+    int FStep = 0;
+};
+
+// As the program has it right after opening: the stored colours are gone,
+// brightness and fade stay. Null when the file could not be read; the
+// project has logged why.
+std::unique_ptr<TProject> OpenProject(TRunProjectHost& host, const TRunArguments& arguments)
+{
+    if (!arguments.Project.isEmpty()) {
+        auto project = std::make_unique<TProject>(host, arguments.Project);
+        if (project->FileName().isEmpty())
+            return nullptr;
+        return project;
+    }
+    // New pixels take the options' colour, fade and brightness: all 0 here.
+    host.EditOptions().PixelColor = 0;
+    host.EditOptions().Fade = 0;
+    host.EditOptions().Bright = 0;
+    auto project = std::make_unique<TProject>(host);
+    constexpr int perRow = 32;
+    constexpr int step = 2 * PixelRadius + 2;
+    for (int i = 0; i < arguments.Pixels; ++i)
+        project->AddPixel(PixelRadius + (i % perRow) * step, PixelRadius + (i / perRow) * step);
+    return project;
+}
+
+void WriteEnd(std::ostream& out, const TInterpreter& interp, const QString& end, int steps)
+{
+    TJsonWriter json;
+    json.BeginObject().Member(QStringLiteral("end"), end).Member(QStringLiteral("steps"), steps);
+    json.Key(QStringLiteral("vars")).BeginArray();
+    for (int i = 0; i < 16; ++i)
+        json.Value(interp.Vars(i));
+    json.EndArray();
+    json.Key(QStringLiteral("pen"))
+        .BeginArray()
+        .Value(qint64(interp.PenColor()))
+        .Value(interp.PenFade())
+        .Value(interp.PenBright())
+        .EndArray();
+    json.Key(QStringLiteral("reverse")).BoolValue(interp.Reverse());
+    json.Key(QStringLiteral("loops")).BeginArray();
+    for (int i = 0; i < interp.LoopDepth(); ++i)
+        json.BeginArray().Value(interp.LoopStack(i).Line).Value(interp.LoopStack(i).Column).EndArray();
+    json.EndArray();
+    WritePixels(json, *interp.DebugPixels());
+    json.EndObject();
+    WriteLine(out, json);
+}
+
+} // namespace
+
+int RunRunVerb(const QStringList& args, TVerbIo& io)
+{
+    const TRunArguments arguments = ParseRunArguments(args);
+
+    ScriptFile::TContent script;
+    if (const QString error = ScriptFile::Read(arguments.Script, script); !error.isEmpty()) {
+        io.Log.AddError(error);
+        return 1;
+    }
+    TRunProjectHost projectHost(io.Log);
+    const std::unique_ptr<TProject> project = OpenProject(projectHost, arguments);
+    if (!project)
+        return 1;
+
+    TRunInterpreterHost host(script.Lines, *project, io.Log, io.Out);
+    TInterpreter interp(host);
+    if (arguments.Seed >= 0)
+        interp.Seed(quint32(arguments.Seed));
+    projectHost.SetDebugger(&interp);
+    project->SetDebugMode(true);
+    if (arguments.Auto) {
+        interp.RunSpeedChange(TInterpreter::MaxRunSpeed);
+        interp.ActAutoRunExecute();
+    }
+
+    QString end = QStringLiteral("max-steps");
+    int steps = 0;
+    while (interp.Debug() && steps < arguments.MaxSteps) {
+        host.SetStep(++steps);
+        // Debug mode ends in a step that fetches the last line, or at "END".
+        const bool fetches = !arguments.Auto || interp.WaitCounter() < 0;
+        const int fetched = interp.NextLine();
+        if (arguments.Auto)
+            interp.RunTimerTimer();
+        else
+            interp.ActDbgStepExecute();
+        if (!interp.Debug())
+            end = fetches && fetched >= host.LineCount() ? QStringLiteral("script") : QStringLiteral("END");
+    }
+    WriteEnd(io.Out, interp, end, steps);
+    io.Out.flush();
+    return 0;
+}

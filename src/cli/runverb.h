@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+struct TVerbIo;
+
+extern const char* const RunVerbUsage;
+
+// Runs a script in the debugger against a project's pixels or a row of new
+// ones, step by step or as the run timer does at its top speed. Prints every
+// picture shown and the final state as JSON lines. Status 0 when it ran, 1
+// when the script or the project could not be read.
+int RunRunVerb(const QStringList& args, TVerbIo& io);

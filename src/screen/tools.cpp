@@ -1,0 +1,256 @@
+#include "tools.h"
+
+#include "grid/grid.h"
+#include "project/project.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+void PaintArrow(QPainter& p)
+{
+    QPainterPath arrow;
+    arrow.moveTo(11, 3);
+    arrow.lineTo(11, 24);
+    arrow.lineTo(16, 19);
+    arrow.lineTo(20, 28);
+    arrow.lineTo(23, 27);
+    arrow.lineTo(19, 18);
+    arrow.lineTo(26, 18);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::white);
+    p.drawPath(arrow);
+}
+
+// A bucket tilted to pour down to the left; the pour ends at (0, 31).
+void PaintBucket(QPainter& p)
+{
+    p.save();
+    p.translate(17, 15);
+    p.rotate(-35);
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(QColor(0xd8, 0xd8, 0xd8));
+    p.drawRect(QRectF(-7, -6, 14, 13));
+    p.drawArc(QRectF(-6, -13, 12, 12), 0, 180 * 16);
+    p.restore();
+    QPainterPath pour;
+    pour.moveTo(9, 16);
+    pour.cubicTo(4, 20, 1, 25, 0.5, 31);
+    pour.lineTo(3, 31);
+    pour.cubicTo(4, 25, 7, 21, 11, 19);
+    pour.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x30, 0x60, 0xd0));
+    p.drawPath(pour);
+}
+
+void PaintProhibition(QPainter& p)
+{
+    p.setPen(QPen(QColor(0xd0, 0x10, 0x10), 2.5));
+    p.setBrush(Qt::NoBrush);
+    const QRectF circle(21, 1, 10, 10);
+    p.drawEllipse(circle);
+    p.drawLine(QPointF(22.8, 9.2), QPointF(29.2, 2.8));
+}
+
+} // namespace
+
+QCursor ToolCursor(int number, const TColor* swatch)
+{
+    if (number == 0)
+        return QCursor(Qt::ArrowCursor);
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (number == 1)
+            PaintArrow(p);
+        else
+            PaintBucket(p);
+        if (number == 3)
+            PaintProhibition(p);
+    }
+    if (number == 2 && swatch) {
+        // A 9 x 9 square at the upper right: black outline, the colour inside.
+        for (int y = 0; y < 9; ++y)
+            for (int x = 23; x < 32; ++x) {
+                const bool edge = y == 0 || y == 8 || x == 23 || x == 31;
+                image.setPixel(x, y, edge ? qRgb(0, 0, 0) : ToQColor(*swatch).rgb());
+            }
+    }
+    const QPoint hotSpot = number == 1 ? QPoint(11, 3) : QPoint(0, 31);
+    return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+}
+
+TBaseTool::TBaseTool(TToolHost& host, int cursorNumber, const QList<QAction*>& menuActions)
+    : FHost(host), FCursor(ToolCursor(cursorNumber)), FCursorNumber(cursorNumber), FPopupMenu(std::make_unique<QMenu>())
+{
+    for (QAction* action : menuActions) {
+        if (action)
+            FPopupMenu->addAction(action);
+        else
+            FPopupMenu->addSeparator();
+    }
+}
+
+TBaseTool::~TBaseTool() = default;
+
+// --- selection tool -------------------------------------------------------
+
+TToolSel::TToolSel(TToolHost& host, const QList<QAction*>& menuActions) : TBaseTool(host, 1, menuActions)
+{
+    FHint = QStringLiteral("Select pixel for move, clone or delete. Click right button for options");
+}
+
+void TToolSel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
+{
+    TProject& project = FHost.CurrentProject();
+    TSelection& selection = project.Selection();
+    const TGrid& grid = project.Grid();
+    FDragged = false;
+    FDownX = grid.SnapX(x);
+    FDownY = grid.SnapY(y);
+    TClone* item = project.FindAt(x, y);
+    FTracking = button == Qt::LeftButton;
+    if (FTracking) {
+        if (!(shift & Qt::ControlModifier))
+            selection.Clear();
+        if (item) {
+            // A clicked item jumps onto the grid.
+            item->SetX(grid.SnapX(item->X()));
+            item->SetY(grid.SnapY(item->Y()));
+            if (!selection.Includes(item))
+                selection.Add(item);
+            FTracking = selection.Contains(x, y, true);
+        }
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    FHost.Log().AddDebug(QStringLiteral("Sel.count=%1 H=%2")
+                             .arg(selection.Count())
+                             .arg(focus ? qulonglong(focus->window()->winId()) : 0));
+    FHost.RepaintPanel();
+}
+
+void TToolSel::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
+{
+    TProject& project = FHost.CurrentProject();
+    TSelection& selection = project.Selection();
+    if (FTracking && !selection.IsEmpty()) {
+        const qint32 sx = project.Grid().SnapX(x);
+        const qint32 sy = project.Grid().SnapY(y);
+        const qint32 dx = sx - FDownX;
+        const qint32 dy = sy - FDownY;
+        if (dx == 0 && dy == 0)
+            return;
+        const TRect r = selection.Rect();
+        // The whole selection stays inside the drawing area, or does not move.
+        if (FitsPanel(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy)) {
+            selection.Move(dx, dy);
+            FDownX += dx;
+            FDownY += dy;
+        }
+        const TRect moved = selection.Rect();
+        ScrollIntoView(moved.Left, moved.Top, moved.Right, moved.Bottom);
+    } else {
+        FDragged = true;
+        if (FTracking) {
+            ScrollIntoView(x, y, x, y);
+            if (FitsPanel(x, y, x, y))
+                selection.SetRect({std::min(FDownX, x), std::min(FDownY, y), std::max(FDownX, x), std::max(FDownY, y)});
+        }
+    }
+    FHost.RepaintPanel();
+}
+
+void TToolSel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32)
+{
+    if (FTracking && FDragged) {
+        TProject& project = FHost.CurrentProject();
+        const TRect band = project.Selection().Rect();
+        project.Selection().SetRect({});
+        project.SelectRect(band);
+    }
+    FHost.RepaintPanel();
+    FTracking = false;
+    FDragged = false;
+}
+
+bool TToolSel::FitsPanel(qint32 l, qint32 t, qint32 r, qint32 b) const
+{
+    const QSize size = FHost.ControlSize();
+    return l >= 0 && r <= size.width() && t >= 0 && b <= size.height();
+}
+
+void TToolSel::ScrollIntoView(qint32 l, qint32 t, qint32 r, qint32 b)
+{
+    constexpr qint32 M = 4 * PixelRadius;
+    auto scroll = [](QScrollBar* bar, qint32 low, qint32 high) {
+        if (!bar)
+            return;
+        if (high >= bar->value() + bar->pageStep() - M)
+            bar->setValue(bar->value() + bar->singleStep());
+        if (bar->value() + M >= low)
+            bar->setValue(bar->value() - bar->singleStep());
+    };
+    scroll(FHost.HorizontalBar(), l, r);
+    scroll(FHost.VerticalBar(), t, b);
+}
+
+// --- fill tool ------------------------------------------------------------
+
+TToolFill::TToolFill(TToolHost& host, const QList<QAction*>& menuActions, TFillPrompt& prompt)
+    : TBaseTool(host, 2, menuActions), FPrompt(prompt), FValues(prompt.Current())
+{
+    FHint = QStringLiteral("Add colour to pixel. Click right mouse button to select colour.");
+    UpdateCursor();
+}
+
+void TToolFill::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, qint32 x, qint32 y)
+{
+    if (button == Qt::LeftButton) {
+        TClone* item = FHost.CurrentProject().FindAt(x, y);
+        if (!item || !item->IsPixel())
+            return;
+        auto* pixel = static_cast<TPixel*>(item);
+        pixel->SetColor(FValues.Color);
+        pixel->SetBright(FValues.Bright);
+        pixel->SetFade(FValues.Fade);
+        FHost.RepaintPanel();
+    } else if (button == Qt::RightButton) {
+        const QPoint centre = FHost.ControlToGlobal(QPoint(x, y));
+        TFillValues chosen = FValues;
+        if (!FPrompt.Ask(centre, chosen))
+            return;
+        // The dialog covered the point: the pointer goes back where it was.
+        QCursor::setPos(centre);
+        FValues = chosen;
+        UpdateCursor();
+    }
+}
+
+void TToolFill::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
+{
+    TClone* item = FHost.CurrentProject().FindAt(x, y);
+    FHost.SetControlCursor(item && item->IsPixel() ? FCursor : ToolCursor(3));
+}
+
+void TToolFill::UpdateCursor()
+{
+    FCursor = ToolCursor(2, &FValues.Color);
+    FHost.SetControlCursor(FCursor);
+}
+
+// --- preview tool ---------------------------------------------------------
+
+TToolAnim::TToolAnim(TToolHost& host, const QList<QAction*>& menuActions) : TBaseTool(host, 0, menuActions)
+{
+    FHint = QStringLiteral("Preview of animation");
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "project/pixel.h"
+
+#include <QCursor>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QScrollBar;
+class TLogSink;
+class TProject;
+
+// What a tool may use of the virtual screen panel it works on.
+class TToolHost {
+public:
+    virtual ~TToolHost() = default;
+    virtual TProject& CurrentProject() = 0;
+    // The drawing control: its size is the bitmap's.
+    virtual QSize ControlSize() const = 0;
+    virtual QScrollBar* HorizontalBar() = 0;
+    virtual QScrollBar* VerticalBar() = 0;
+    virtual void RepaintPanel() = 0;
+    virtual void SetControlCursor(const QCursor& cursor) = 0;
+    virtual QPoint ControlToGlobal(QPoint point) const = 0;
+    virtual TLogSink& Log() = 0;
+};
+
+// The tool cursors, drawn in code: 1 the arrow, 2 the paint bucket, 3 the
+// bucket with a prohibition sign. The bucket can carry a colour swatch.
+QCursor ToolCursor(int number, const TColor* swatch = nullptr);
+
+// One way of working with the mouse on the virtual screen: its handlers,
+// cursor, hint and pop-up menu. The panel keeps one tool per mode.
+class TBaseTool {
+public:
+    TBaseTool(TToolHost& host, int cursorNumber, const QList<QAction*>& menuActions);
+    virtual ~TBaseTool();
+
+    int CursorNumber() const { return FCursorNumber; }
+    QCursor Cursor() const { return FCursor; }
+    const QString& Hint() const { return FHint; }
+    QMenu* PopupMenu() const { return FPopupMenu.get(); }
+
+    // A tool without a press handler leaves the panel's last press position alone.
+    virtual bool HasMouseDown() const { return false; }
+    virtual void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32) {}
+    virtual void MouseMove(Qt::KeyboardModifiers, qint32, qint32) {}
+    virtual void MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32) {}
+
+protected:
+    TToolHost& FHost;
+    QCursor FCursor;
+    QString FHint;
+
+private:
+    int FCursorNumber;
+    std::unique_ptr<QMenu> FPopupMenu;
+};
+
+// Template design: select by click or rubber band, move with snapping.
+class TToolSel : public TBaseTool {
+public:
+    TToolSel(TToolHost& host, const QList<QAction*>& menuActions);
+
+    bool HasMouseDown() const override { return true; }
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
+    void MouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
+
+    qint32 DownX() const { return FDownX; }
+    qint32 DownY() const { return FDownY; }
+    bool Tracking() const { return FTracking; }
+    bool Dragged() const { return FDragged; }
+
+    bool FitsPanel(qint32 l, qint32 t, qint32 r, qint32 b) const;
+    void ScrollIntoView(qint32 l, qint32 t, qint32 r, qint32 b);
+
+private:
+    qint32 FDownX = 0;
+    qint32 FDownY = 0;
+    bool FTracking = false;
+    bool FDragged = false;
+};
+
+// The fill dialog's values as the fill tool needs them.
+struct TFillValues {
+    TColor Color = 0;
+    qint8 Fade = 0;
+    quint8 Bright = 255;
+};
+
+// Asks the user for fill values in a dialog centred on a screen point;
+// false when cancelled.
+class TFillPrompt {
+public:
+    virtual ~TFillPrompt() = default;
+    virtual bool Ask(QPoint centre, TFillValues& values) = 0;
+    // The dialog's current values: where a new fill tool starts.
+    virtual TFillValues Current() const = 0;
+};
+
+// Animation design: paints pixels; a right click chooses the colour.
+class TToolFill : public TBaseTool {
+public:
+    TToolFill(TToolHost& host, const QList<QAction*>& menuActions, TFillPrompt& prompt);
+
+    bool HasMouseDown() const override { return true; }
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
+    void MouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
+
+    const TFillValues& Values() const { return FValues; }
+    void UpdateCursor();
+
+private:
+    TFillPrompt& FPrompt;
+    TFillValues FValues;
+};
+
+// Show animation: no mouse work, only the preview commands.
+class TToolAnim : public TBaseTool {
+public:
+    TToolAnim(TToolHost& host, const QList<QAction*>& menuActions);
+};

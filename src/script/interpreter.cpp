@@ -1,0 +1,516 @@
+#include "interpreter.h"
+
+#include "language.h"
+
+#include "project/logsink.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+using namespace ScriptLanguage;
+
+namespace {
+
+// What commands act on before debug mode first started.
+const TOwningList<TPixel> NoPixels;
+
+qint8 SignedByte(qint32 value)
+{
+    return static_cast<qint8>(static_cast<quint8>(value & 0xFF));
+}
+
+quint8 LowByte(qint32 value)
+{
+    return static_cast<quint8>(value & 0xFF);
+}
+
+// A wait's share of the work that bounds re-reading a line: a picture costs
+// far more than setting a value, since the screen draws every pixel anew.
+qint64 WaitWork(qint32 count, qint64 pixels)
+{
+    constexpr qint64 PictureWork = 1024;
+    constexpr qint64 PictureWorkPerPixel = 256;
+    return PictureWork + (PictureWorkPerPixel + count) * pixels;
+}
+
+} // namespace
+
+// The rest of the line being executed: [Begin, End) of the whole line, so
+// that token positions are those of the line as fetched.
+struct TInterpreter::TLineState {
+    const QChar* Line;
+    qsizetype Size = 0;
+    qsizetype Begin = 0;
+    qsizetype End = 0;
+    int Reentries = 0;
+    // Characters read again and pixels changed, for the bound on re-reading.
+    qint64 Work = 0;
+    // The command that the token at Begin starts with.
+    TCommand Command = TCommand::None;
+
+    QStringView Rest() const { return QStringView(Line + Begin, End - Begin); }
+};
+
+// A line split into its tokens as it is read from its start. The split
+// depends on the text alone, so a line that runs again, as loops make lines
+// do, runs only its commands.
+struct TInterpreter::TDecodedLine {
+    struct TToken {
+        qsizetype Begin;
+        TCommand Command;
+    };
+    bool Decoded = false;
+    QString Text;
+    // Where the trimmed rest of the line ends, for every token.
+    qsizetype End = 0;
+    std::vector<TToken> Tokens;
+};
+
+// ParseByte without a call for its common forms: two digits and a variable.
+inline qint32 TInterpreter::OperandByte(QStringView text)
+{
+    if (text.size() >= 2) {
+        const qint32 low = HexValue(text[1]);
+        if (low >= 0) {
+            if (const qint32 high = HexValue(text[0]); high >= 0)
+                return high * 16 + low;
+            if (text[0] == QLatin1Char('V'))
+                return FVars[size_t(low)];
+        }
+    }
+    return ParseByte(text);
+}
+
+TInterpreter::TInterpreter(TInterpreterHost& host)
+    : FHost(host), FRunSpeedHint(QStringLiteral("Auto-execute speed")),
+      FRandom(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()))
+{
+}
+
+TInterpreter::~TInterpreter() = default;
+
+void TInterpreter::StartDebug(const TOwningList<TPixel>& source)
+{
+    // The editor was editable until now.
+    FDecoded.clear();
+    FDebugPixels = std::make_unique<TOwningList<TPixel>>();
+    TProject* project = FHost.Project();
+    for (const TPixel* pixel : source) {
+        auto copy = std::make_unique<TPixel>(project);
+        copy->CopyFrom(*pixel, false);
+        FDebugPixels->Add(std::move(copy));
+    }
+    SetDebug(true);
+    FHost.Log().AddInfo(QStringLiteral("Start debug mode"));
+}
+
+void TInterpreter::StopDebug()
+{
+    SetDebug(false);
+    FHost.Log().AddInfo(QStringLiteral("Stop debug mode"));
+}
+
+void TInterpreter::SetDebug(bool on)
+{
+    FDebug = on;
+    FHost.SetReadOnly(on);
+    if (on) {
+        FNextLine = 1;
+        MoveCaret(1);
+    } else {
+        StopRun();
+        FNextLine = 0;
+        FHost.RepaintEditor();
+    }
+}
+
+QString TInterpreter::FetchLine()
+{
+    std::optional<QString> text = FHost.LineText(FNextLine);
+    ++FNextLine;
+    if (!text) {
+        text.emplace();
+        SetDebug(false);
+    }
+    if (FHost.LineCount() < FNextLine) {
+        SetDebug(false);
+        text->clear();
+    }
+    return std::move(*text);
+}
+
+namespace {
+
+// Drops blanks from both ends of the rest of the line; false when nothing is left.
+bool Trim(const QChar* line, qsizetype& begin, qsizetype& end)
+{
+    while (begin < end && IsBlank(line[begin]))
+        ++begin;
+    while (end > begin && IsBlank(line[end - 1]))
+        --end;
+    return begin < end;
+}
+
+// Past the token at begin, up to the white space after it. White space is
+// blank too, so the next Trim drops that white space.
+void SkipToken(const QChar* line, qsizetype& begin, qsizetype end)
+{
+    while (begin < end && !IsWhiteSpace(line[begin]))
+        ++begin;
+}
+
+} // namespace
+
+void TInterpreter::ExecuteLine(const QString& line)
+{
+    TLineState state{line.constData(), line.size(), 0, line.size()};
+    if (FResumeColumn != 0) {
+        state.Begin = std::min<qsizetype>(FResumeColumn - 1, line.size());
+        state.End = std::min<qsizetype>(state.Begin + 255, line.size());
+        FResumeColumn = 0;
+    } else if (const TDecodedLine* decoded = FLineCache ? Decode(FNextLine - 1, line) : nullptr) {
+        if (!ExecuteDecoded(*decoded, state))
+            return;
+    }
+    ExecuteRest(state);
+}
+
+const TInterpreter::TDecodedLine* TInterpreter::Decode(qint32 number, const QString& line)
+{
+    if (number < 1 || number > FHost.LineCount())
+        return nullptr;
+    if (FDecoded.size() < size_t(number))
+        FDecoded.resize(size_t(number));
+    TDecodedLine& decoded = FDecoded[size_t(number - 1)];
+    if (decoded.Decoded && (decoded.Text.isSharedWith(line) || decoded.Text == line))
+        return &decoded;
+    decoded.Decoded = true;
+    decoded.Text = line;
+    decoded.Tokens.clear();
+    const QChar* const data = line.constData();
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (Trim(data, begin, end)) {
+        decoded.Tokens.push_back({begin, FindCommand(QStringView(data + begin, end - begin))});
+        SkipToken(data, begin, end);
+    }
+    decoded.End = end;
+    return &decoded;
+}
+
+bool TInterpreter::ExecuteDecoded(const TDecodedLine& decoded, TLineState& state)
+{
+    for (const TDecodedLine::TToken& token : decoded.Tokens) {
+        state.Begin = token.Begin;
+        state.End = decoded.End;
+        state.Command = token.Command;
+        const TTokenEnd end = ExecuteToken(state);
+        if (end == TTokenEnd::EndLine)
+            return false;
+        if (end == TTokenEnd::Reread) {
+            state.Begin = 0;
+            state.End = state.Size;
+            SkipToken(state.Line, state.Begin, state.End);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TInterpreter::ExecuteRest(TLineState& state)
+{
+    while (Trim(state.Line, state.Begin, state.End)) {
+        state.Command = FindCommand(state.Rest());
+        const TTokenEnd end = ExecuteToken(state);
+        if (end == TTokenEnd::EndLine)
+            return;
+        if (end == TTokenEnd::Reread) {
+            state.Begin = 0;
+            state.End = state.Size;
+        }
+        SkipToken(state.Line, state.Begin, state.End);
+    }
+}
+
+TInterpreter::TTokenEnd TInterpreter::ExecuteToken(TLineState& state)
+{
+    const QStringView token = state.Rest();
+    const TOwningList<TPixel>& pixels = FDebugPixels ? *FDebugPixels : NoPixels;
+    const qint64 pixelCount = pixels.Count();
+
+    switch (state.Command) {
+    case TCommand::None:
+        break;
+    case TCommand::End:
+        SetDebug(false);
+        return TTokenEnd::EndLine;
+    case TCommand::PenColor:
+        if (const qint32 color = ParseColor(Operand(token, 4)); color >= 0)
+            FPenColor = TColor(color);
+        break;
+    case TCommand::GroupColor:
+        state.Work += pixelCount;
+        if (const qint32 color = ParseColor(Operand(token, 4)); color >= 0)
+            for (TPixel* pixel : pixels)
+                pixel->SetColor(TColor(color));
+        break;
+    case TCommand::GroupFade:
+        state.Work += pixelCount;
+        if (const qint32 value = OperandByte(Operand(token, 4)); value >= 0)
+            for (TPixel* pixel : pixels)
+                pixel->SetFade(SignedByte(value));
+        break;
+    case TCommand::PenFade:
+        if (const qint32 value = OperandByte(Operand(token, 4)); value >= 0)
+            FPenFade = value;
+        break;
+    case TCommand::PenBright:
+        if (const qint32 value = OperandByte(Operand(token, 4)); value >= 0)
+            FPenBright = value;
+        break;
+    case TCommand::GroupBright:
+        state.Work += pixelCount;
+        if (const qint32 value = OperandByte(Operand(token, 4)); value >= 0)
+            for (TPixel* pixel : pixels)
+                pixel->SetBright(LowByte(value));
+        break;
+    case TCommand::Variable: {
+        const qint32 index = HexValue(CharAt(token, 1));
+        const qint32 value = OperandByte(Operand(token, 4));
+        if (index < 0 || value < 0)
+            break;
+        qint32& var = FVars[size_t(index)];
+        // Sums and products are capped, a difference below 0 wraps to 255 and
+        // not to its 8-bit remainder: the controller does the same.
+        switch (token[2].unicode()) {
+        case '=': var = value; break;
+        case '+': var = qint32(std::min<qint64>(qint64(var) + value, 255)); break;
+        case '-': var = var - value < 0 ? 255 : var - value; break;
+        case '*': var = qint32(std::min<qint64>(qint64(var) * value, 255)); break;
+        case '/':
+            if (value != 0)
+                var /= value;
+            break;
+        case '%':
+            if (value != 0)
+                var %= value;
+            break;
+        }
+        break;
+    }
+    case TCommand::Clear:
+        state.Work += pixelCount;
+        FPenColor = 0;
+        FPenFade = 0;
+        FPenBright = 255;
+        FLoopDepth = 0;
+        FVars.fill(0);
+        for (TPixel* pixel : pixels) {
+            pixel->SetBright(0);
+            pixel->SetFade(0);
+            pixel->SetColor(0);
+        }
+        break;
+    case TCommand::Negate:
+        state.Work += pixelCount;
+        for (TPixel* pixel : pixels)
+            pixel->SetBright(quint8(255 - pixel->Bright()));
+        break;
+    case TCommand::Reverse:
+        FReverse = !FReverse;
+        break;
+    case TCommand::Repeat:
+        if (token == u"RPT")
+            PushLoop(FNextLine, 0);
+        else
+            PushLoop(FNextLine - 1, qint32(state.Begin + 3));
+        break;
+    case TCommand::Restart:
+        FNextLine = 1;
+        MoveCaret(FNextLine);
+        break;
+    case TCommand::LoopEnd:
+        return LoopEnd(state);
+    case TCommand::Infinite:
+        return GoBack(state);
+    case TCommand::Wait:
+        if (const qint32 count = OperandByte(Operand(token, 4)); count >= 0) {
+            state.Work += WaitWork(count, pixelCount);
+            Wait(count);
+        }
+        break;
+    case TCommand::Paint:
+        state.Work += WaitWork(1, pixelCount);
+        Wait(1);
+        break;
+    case TCommand::PixelMap:
+        PixelMap(token, pixels);
+        break;
+    }
+    return TTokenEnd::Next;
+}
+
+void TInterpreter::PixelMap(QStringView token, const TOwningList<TPixel>& pixels)
+{
+    const qint32 count = pixels.Count();
+    const qint8 fade = SignedByte(FPenFade);
+    const quint8 bright = LowByte(FPenBright);
+    for (qsizetype position = 4;; position += 2) {
+        const qint32 number = OperandByte(Operand(token, position));
+        if (number < 0 || number > 255)
+            return;
+        if (number >= count)
+            continue;
+        TPixel* pixel = pixels[FReverse ? count - 1 - number : number];
+        // The setters change nothing on equal values; loops often map a
+        // pixel to what it already shows.
+        if (pixel->Fade() == fade && pixel->Bright() == bright && pixel->PlainColor() == (FPenColor & 0xFFFFFF))
+            continue;
+        pixel->SetFade(fade);
+        pixel->SetBright(bright);
+        pixel->SetColor(FPenColor);
+    }
+}
+
+TInterpreter::TTokenEnd TInterpreter::LoopEnd(TLineState& state)
+{
+    const QStringView token = state.Rest();
+    const qint32 index = HexValue(CharAt(token, 2));
+    if (index < 0)
+        return TTokenEnd::EndLine;
+    qint32& var = FVars[size_t(index)];
+    // An invalid value counts as -1.
+    const auto value = [&] { return OperandByte(Operand(token, 5)); };
+    bool back;
+    switch (CharAt(token, 3).unicode()) {
+    case '=': back = var == value(); break;
+    case '>': back = var > value(); break;
+    case '<': back = var < value(); break;
+    case '!': back = var != value(); break;
+    default:
+        back = var != 0;
+        if (back)
+            --var;
+    }
+    if (back)
+        return GoBack(state);
+    PopLoop();
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::GoBack(TLineState& state)
+{
+    TLoopEntry target = PopLoop();
+    if (target.Line == 0)
+        target.Line = 1;
+    PushLoop(target.Line, target.Column);
+    // Only after "RST" can the target be the line being executed: it is read
+    // again from its second token within this step, a bounded number of times.
+    if (target.Line == FNextLine && state.Reentries < MaxSameLineReentries && state.Work < MaxSameLineWork) {
+        ++state.Reentries;
+        state.Work += state.Size;
+        return TTokenEnd::Reread;
+    }
+    FNextLine = target.Line;
+    FResumeColumn = target.Column;
+    MoveCaret(target.Line);
+    return TTokenEnd::EndLine;
+}
+
+void TInterpreter::Wait(qint32 count)
+{
+    if (FRunTimerEnabled) {
+        FWaitCounter = count;
+        return;
+    }
+    ShowDebugPixels();
+    for (qint32 i = 0; i < count; ++i)
+        FadeStep();
+}
+
+void TInterpreter::FadeStep()
+{
+    if (!FDebugPixels)
+        return;
+    for (TPixel* pixel : *FDebugPixels) {
+        const qint32 fade = pixel->Fade();
+        if (fade == 0)
+            continue;
+        if (fade > 0) {
+            pixel->SetBright(quint8(std::max(pixel->Bright() - fade, 0)));
+            continue;
+        }
+        const qint32 bright = std::min(pixel->Bright() - fade, 255);
+        pixel->SetBright(quint8(bright));
+        // In a signed byte -(-128) is -128 again: such a pixel stays lit.
+        if (bright == 255)
+            pixel->SetFade(SignedByte(-fade));
+    }
+}
+
+void TInterpreter::ShowDebugPixels()
+{
+    FHost.ShowPixels(FDebugPixels ? *FDebugPixels : NoPixels);
+}
+
+void TInterpreter::MoveCaret(qint32 line)
+{
+    FHost.SetCaretLine(line);
+    // At the top speed the editor would limit the run, not the processor.
+    if (!AtMaxSpeed())
+        FHost.ShowCaret();
+}
+
+qint32 TInterpreter::ParseByte(QStringView text)
+{
+    if (text.isEmpty())
+        return -1;
+    const QChar first = text[0];
+    const QChar second = CharAt(text, 1);
+    // "T", "R" and "V" are no digits: the forms exclude each other.
+    if (const qint32 high = HexValue(first); high >= 0) {
+        const qint32 low = HexValue(second);
+        return low < 0 ? -1 : high * 16 + low;
+    }
+    if (first == QLatin1Char('T') && second == QLatin1Char('P'))
+        return PixelCount() - 1;
+    if (first == QLatin1Char('R') && second == QLatin1Char('D'))
+        return qint32(FRandom() >> 24);
+    if (first == QLatin1Char('R') && second == QLatin1Char('P'))
+        return qint32(FRandom() >> 27);
+    if (first == QLatin1Char('V')) {
+        const qint32 index = HexValue(second);
+        return index < 0 ? -1 : FVars[size_t(index)];
+    }
+    return -1;
+}
+
+qint32 TInterpreter::ParseHexDigit(QChar c)
+{
+    return HexValue(c);
+}
+
+qint32 TInterpreter::ParseColor(QStringView text)
+{
+    // All three are read even when one fails: each "RD" draws a number.
+    const qint32 r = OperandByte(Operand(text, 1));
+    const qint32 g = OperandByte(Operand(text, 3));
+    const qint32 b = OperandByte(Operand(text, 5));
+    if (r < 0 || g < 0 || b < 0)
+        return -1;
+    return r + g * 256 + b * 65536;
+}
+
+void TInterpreter::PushLoop(qint32 line, qint32 column)
+{
+    if (FLoopDepth >= MaxLoops)
+        return;
+    FLoopStack[size_t(FLoopDepth++)] = {line, column};
+}
+
+TLoopEntry TInterpreter::PopLoop()
+{
+    if (FLoopDepth == 0)
+        return {};
+    return FLoopStack[size_t(--FLoopDepth)];
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+class TProject;
+
+// Writes the project's animation as script lines into lines, replacing what
+// they held. With the option to export only the selected frame and no frame
+// selected, logs a warning and leaves lines untouched.
+void ExportToScript(TProject& project, QStringList& lines);

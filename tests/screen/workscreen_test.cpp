@@ -1,0 +1,111 @@
+#include "app/info.h"
+#include "project/project.h"
+#include "screen/workscreen.h"
+#include "support/windowsfixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+class WorkScreenTest : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        StartWith({QStringLiteral("-N")});
+        FScreen = FWindows->WorkScreen;
+        FWindows->LCW->show();
+        FScreen->resize(500, 400);
+        QApplication::processEvents();
+    }
+    QAction* Action(const char* name) const { return FWindows->LCW->Actions()[name]; }
+    QStringList VisibleToolBarActions() const
+    {
+        QStringList names;
+        for (QAction* a : FScreen->ToolBar()->actions())
+            if (a->isVisible())
+                names << a->objectName();
+        return names;
+    }
+    TWorkScreen* FScreen = nullptr;
+};
+
+} // namespace
+
+TEST_F(WorkScreenTest, EachModeShowsItsToolAndItsCommands)
+{
+    ASSERT_NE(FScreen->Project(), nullptr);
+    EXPECT_EQ(FScreen->Project()->Mode(), modeTemplateEdit);
+    ASSERT_NE(dynamic_cast<TToolSel*>(FScreen->Tool()), nullptr);
+    EXPECT_TRUE(VisibleToolBarActions().contains("ActAddPix"));
+    EXPECT_FALSE(VisibleToolBarActions().contains("ActAddFrame"));
+
+    QTest::mouseClick(FScreen->Tabs(), Qt::LeftButton, {}, FScreen->Tabs()->tabRect(2).center());
+    EXPECT_EQ(FScreen->Project()->Mode(), modeAnimationShow);
+    ASSERT_NE(dynamic_cast<TToolAnim*>(FScreen->Tool()), nullptr);
+    EXPECT_EQ(VisibleToolBarActions(), (QStringList{"ActAniStart", "ActAniStop"}));
+    QStringList menu;
+    for (QAction* a : FScreen->CurrentPopupMenu()->actions())
+        menu << a->text();
+    EXPECT_EQ(menu, (QStringList{"Start animation", "Stop animation"}));
+}
+
+TEST_F(WorkScreenTest, PressesReachTheToolAndAreRememberedForAddPixel)
+{
+    QWidget* pb = FScreen->PB();
+    QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(150, 120));
+    EXPECT_EQ(FScreen->LastDownX(), 150);
+    EXPECT_EQ(FScreen->LastDownY(), 120);
+    const int before = FScreen->Project()->PixelCount();
+    Action("ActAddPix")->trigger();
+    EXPECT_EQ(FScreen->Project()->PixelCount(), before + 1);
+    // The preview tool has no press handler: the position stays.
+    FScreen->Tabs()->setCurrentIndex(2);
+    QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(FScreen->LastDownX(), 150);
+}
+
+TEST_F(WorkScreenTest, MouseMovesWriteTheInfoLine)
+{
+    FScreen->Project()->Selection().SetRect({10, 20, 60, 70});
+    QTest::mouseMove(FScreen->PB(), QPoint(120, 45));
+    EXPECT_EQ(FWindows->Info->InfoText(), "Mouse cursor XY: 120:45, selection region (10:20):(60:70)");
+}
+
+TEST_F(WorkScreenTest, CtrlWheelScrollsSideways)
+{
+    FScreen->Project()->SetWidth(3000);
+    QApplication::processEvents();
+    QScrollBar* bar = FScreen->ASB()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget* viewport = FScreen->ASB()->viewport();
+    const QPoint at = viewport->rect().center();
+    QWheelEvent down(at, viewport->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &down);
+    EXPECT_EQ(bar->value(), 8);
+}
+
+TEST_F(WorkScreenTest, PreviewLoopsOverTheFramesWithTheirTimes)
+{
+    TProject* project = FScreen->Project();
+    for (quint8 t : {10, 0, 3})
+        project->AddFrame()->SetTime(t);
+    FScreen->StartAnimation();
+    EXPECT_FALSE(FScreen->Tabs()->isEnabled());
+    std::vector<int> shown;
+    for (int i = 0; i < 5; ++i) {
+        shown.push_back(FScreen->FrameIndex());
+        FScreen->AnimationTimerTimer();
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 0, 1}));
+    FScreen->StopAnimation();
+    EXPECT_TRUE(FScreen->Tabs()->isEnabled());
+    EXPECT_EQ(FScreen->FrameIndex(), 0);
+}
