@@ -60,7 +60,7 @@ void BenchGenerate(benchmark::State& state)
     double plain = 0;
     qint64 lineCount = 0;
     for (auto _ : state) {
-        QStringList lines;
+        TScriptLines lines;
         auto start = std::chrono::steady_clock::now();
         ExportToScript(*fixture.Project, lines);
         auto middle = std::chrono::steady_clock::now();
@@ -74,7 +74,7 @@ void BenchGenerate(benchmark::State& state)
         const double g = std::chrono::duration<double>(middle - start).count();
         generate += g;
         plain += std::chrono::duration<double>(end - middle).count();
-        lineCount = lines.size();
+        lineCount = lines.Count();
         state.SetIterationTime(g);
     }
     const double pixels = double(Pixels) * Frames * double(state.iterations());

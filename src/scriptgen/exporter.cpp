@@ -3,7 +3,7 @@
 #include "pixgroups.h"
 #include "project/project.h"
 
-void ExportToScript(TProject& project, QStringList& lines)
+bool ExportToScript(TProject& project, TScriptLines& lines)
 {
     const TOptionValues options = project.Host().Options();
     TLogSink& log = project.Host().Log();
@@ -12,17 +12,24 @@ void ExportToScript(TProject& project, QStringList& lines)
     if (options.OneFrame) {
         if (!project.CurrentFrame()) {
             log.AddWarning(QStringLiteral("No frame selected for script generating"));
-            return;
+            return false;
         }
         first = last = project.FrameIndex();
     }
-    lines.clear();
+    lines.Clear();
+    // Each frame pixel costs at most two digits of a pixel map; each frame a
+    // few lines of pen commands and its wait.
+    qsizetype pixels = 0;
+    for (int i = first; i <= last; ++i)
+        pixels += qsizetype(project.Frame(i)->Pixels().size());
+    const qsizetype frames = last - first + 1;
+    lines.Reserve(2 * pixels + 64 * frames, pixels / 4 + 8 * frames);
     const TScriptSettings settings{options.Optimize, options.Comment, project.PixelCount()};
     std::set<qint32> unaddressable;
     const TFrame* prev = nullptr;
     for (int i = first; i <= last; ++i) {
         if (settings.Comment)
-            lines << QStringLiteral("frame %1").arg(i + 1);
+            lines.AddLine(QStringLiteral("frame %1").arg(i + 1));
         const TFrame* frame = project.Frame(i);
         TPreparedPixGroup groups(lines, prev, *frame, settings, unaddressable);
         groups.Generate();
@@ -33,4 +40,12 @@ void ExportToScript(TProject& project, QStringList& lines)
                                       "a pixel map can address pixels 0 to %2 only")
                            .arg(unaddressable.size())
                            .arg(MaxScriptPixel));
+    return true;
+}
+
+void ExportToScript(TProject& project, QStringList& lines)
+{
+    TScriptLines written;
+    if (ExportToScript(project, written))
+        lines = written.ToStringList();
 }

@@ -11,18 +11,6 @@ void AppendHex2(QString& text, unsigned value)
     text += QLatin1Char(HexDigits[value & 0xF]);
 }
 
-QString Hex2(unsigned value)
-{
-    QString text;
-    AppendHex2(text, value);
-    return text;
-}
-
-QString ColorOperand(TColor color)
-{
-    return Hex2(color & 0xFF) + Hex2((color >> 8) & 0xFF) + Hex2((color >> 16) & 0xFF);
-}
-
 quint64 GroupKey(const TFramePixel& pixel)
 {
     return quint64(pixel.PlainColor()) << 16 | quint64(quint8(pixel.Fade())) << 8 | pixel.Bright();
@@ -53,16 +41,15 @@ int ComparePixGroups(const TPixGroup& a, const TPixGroup& b)
     return 0;
 }
 
-TPreparedPixGroup::TPreparedPixGroup(QStringList& lines, const TFrame* prevFrame, const TFrame& frame,
+TPreparedPixGroup::TPreparedPixGroup(TScriptLines& lines, const TFrame* prevFrame, const TFrame& frame,
                                      const TScriptSettings& settings, std::set<qint32>& unaddressable)
     : FLines(lines), FPrevFrame(prevFrame), FFrame(frame), FSettings(settings), FUnaddressable(unaddressable)
 {
 }
 
-void TPreparedPixGroup::AddLine(const QString& text)
+void TPreparedPixGroup::AddLine(QStringView text)
 {
-    if (!text.isEmpty())
-        FLines << text;
+    FLines.AddLine(text);
 }
 
 void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
@@ -136,8 +123,11 @@ void TPreparedPixGroup::Generate()
     for (size_t k = 0; k < FGroups.size(); ++k)
         WriteGroup(*FGroups[k], int(k));
     if (FSettings.Comment)
-        AddLine(QStringLiteral("show frame "));
-    AddLine(QStringLiteral("WT=") + Hex2(FFrame.Time()));
+        AddLine(u"show frame ");
+    QString& line = FLines.Current();
+    line += QLatin1String("WT=");
+    AppendHex2(line, FFrame.Time());
+    FLines.EndLine();
 }
 
 void TPreparedPixGroup::WriteGroup(const TPixGroup& group, int k)
@@ -164,25 +154,36 @@ void TPreparedPixGroup::WriteGroup(const TPixGroup& group, int k)
         if (group.Fade() == FLastFade)
             fadeCmd.clear();
     }
+    // Lines are written straight into the output buffer.
     const bool clear = colorCmd == QLatin1String("CLR");
-    if (clear)
+    QString& line = FLines.Current();
+    if (clear) {
         AddLine(colorCmd);
-    else if (!colorCmd.isEmpty())
-        AddLine(colorCmd + ColorOperand(group.Color()));
-    if (!fadeCmd.isEmpty())
-        AddLine(fadeCmd + Hex2(quint8(group.Fade())));
-    if (!brightCmd.isEmpty())
-        AddLine(brightCmd + Hex2(group.Bright()));
+    } else if (!colorCmd.isEmpty()) {
+        line += colorCmd;
+        AppendHex2(line, group.Color() & 0xFF);
+        AppendHex2(line, (group.Color() >> 8) & 0xFF);
+        AppendHex2(line, (group.Color() >> 16) & 0xFF);
+        FLines.EndLine();
+    }
+    if (!fadeCmd.isEmpty()) {
+        line += fadeCmd;
+        AppendHex2(line, quint8(group.Fade()));
+        FLines.EndLine();
+    }
+    if (!brightCmd.isEmpty()) {
+        line += brightCmd;
+        AppendHex2(line, group.Bright());
+        FLines.EndLine();
+    }
     if (!clear) {
-        QString map;
-        map.reserve(3 + 2 * group.Count());
-        map += QLatin1String("PM=");
+        if (FSettings.Comment)
+            AddLine(u"pixel map");
+        line += QLatin1String("PM=");
         // Ids are 0..255 here: larger ones join no group.
         for (qint32 id : group.Ids())
-            AppendHex2(map, unsigned(id));
-        if (FSettings.Comment)
-            AddLine(QStringLiteral("pixel map"));
-        AddLine(map);
+            AppendHex2(line, unsigned(id));
+        FLines.EndLine();
     }
     FLastColor = group.Color();
     FLastBright = group.Bright();

@@ -2,7 +2,8 @@
 
 #include "project/frame.h"
 
-#include <QStringList>
+#include "scriptlines.h"
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -48,7 +49,7 @@ struct TScriptSettings {
 // The groups of one frame and the writing of its lines.
 class TPreparedPixGroup {
 public:
-    TPreparedPixGroup(QStringList& lines, const TFrame* prevFrame, const TFrame& frame, const TScriptSettings& settings,
+    TPreparedPixGroup(TScriptLines& lines, const TFrame* prevFrame, const TFrame& frame, const TScriptSettings& settings,
                       std::set<qint32>& unaddressable);
 
     // Groups the frame's pixels, sorts the groups and appends the frame's lines.
@@ -62,9 +63,9 @@ public:
 private:
     void QuickSort(int l, int r);
     void WriteGroup(const TPixGroup& group, int k);
-    void AddLine(const QString& text);
+    void AddLine(QStringView text);
 
-    QStringList& FLines;
+    TScriptLines& FLines;
     const TFrame* FPrevFrame;
     const TFrame& FFrame;
     TScriptSettings FSettings;

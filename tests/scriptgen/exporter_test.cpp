@@ -102,7 +102,7 @@ TEST_F(ExportTest, EqualSizedGroupsComeInTheQuicksortsOrder)
             p->SetFade(c.looks[i].fade);
         }
         TFrame* frame = project.AddFrame();
-        QStringList lines;
+        TScriptLines lines;
         std::set<qint32> unaddressable;
         TPreparedPixGroup groups(lines, nullptr, *frame, {}, unaddressable);
         for (const TFramePixel& p : frame->Pixels())
