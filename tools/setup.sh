@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
   libqscintilla2-qt6-dev
+  fonts-dejavu-core   # the labels and texts drawn in the window tests
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--screenshots" ]]; then

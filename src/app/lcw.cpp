@@ -11,7 +11,6 @@
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "info.h"
 
 #include "propform.h"
 #include "script/scriptpanel.h"

@@ -6,6 +6,7 @@
 
 #include "project/project.h"
 #include "script/interpreter.h"
+#include "script/texthost.h"
 #include "script/scriptfile.h"
 
 #include <limits>
@@ -74,27 +75,13 @@ void WriteLine(std::ostream& out, const TJsonWriter& json)
 
 // The script panel without its window: the script's lines and a caret, a
 // timer that the verb ticks itself, and a screen that prints every picture.
-class TRunInterpreterHost : public TInterpreterHost {
+class TRunInterpreterHost : public TTextInterpreterHost {
 public:
     TRunInterpreterHost(const QStringList& lines, TProject& project, TLogSink& log, std::ostream& out)
-        : FLines(lines), FProject(project), FLog(log), FOut(out)
+        : TTextInterpreterHost(lines, project), FLog(log), FOut(out)
     {
     }
 
-    int LineCount() const override { return int(FLines.size()); }
-    std::optional<QString> LineText(int line) const override
-    {
-        if (line < 1 || line > FLines.size())
-            return std::nullopt;
-        return FLines[line - 1];
-    }
-    int CaretLine() const override { return FCaret; }
-    void SetCaretLine(int line) override { FCaret = line; }
-    void SetReadOnly(bool) override {}
-    void ShowCaret() override {}
-    void RepaintEditor() override {}
-    void StartRunTimer(int) override {}
-    void StopRunTimer() override {}
     void ShowPixels(const TOwningList<TPixel>& pixels) override
     {
         TJsonWriter json;
@@ -104,17 +91,13 @@ public:
         WriteLine(FOut, json);
     }
     TLogSink& Log() override { return FLog; }
-    TProject* Project() const override { return &FProject; }
 
     // The 1-based number of the step being made, for the pictures it shows.
     void SetStep(int step) { FStep = step; }
 
 private:
-    QStringList FLines;
-    TProject& FProject;
     TLogSink& FLog;
     std::ostream& FOut;
-    int FCaret = 1;
     int FStep = 0;
 };
 

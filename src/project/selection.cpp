@@ -25,13 +25,6 @@ void TSelection::Add(TClone* item)
         UpdateRect();
 }
 
-void TSelection::Remove(const TClone* item)
-{
-    const int index = IndexOf(item);
-    if (index >= 0)
-        Delete(index);
-}
-
 void TSelection::Delete(int index)
 {
     FMembers.erase(FItems[size_t(index)]);

@@ -36,8 +36,6 @@ public:
 
     // Appends the item unless it is already there; the rectangle follows.
     void Add(TClone* item);
-    // Takes an item out without touching the rectangle (the caller recomputes).
-    void Remove(const TClone* item);
     void Delete(int index);
     void Clear();
 
