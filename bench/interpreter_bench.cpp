@@ -10,7 +10,6 @@
 
 #include "project/project.h"
 #include "script/interpreter.h"
-#include "script/texthost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,33 +56,42 @@ public:
 // The editor as a list of lines; the screen only counts its pictures, since
 // drawing them is the project's work, not the interpreter's. It also keeps
 // the lines fetched, in order, for the plain side.
-QStringList ScriptLines()
-{
-    QStringList lines;
-    for (const char* line : ScriptText)
-        lines << QString::fromLatin1(line);
-    return lines;
-}
-
-class TBenchHost : public TTextInterpreterHost {
+class TBenchHost : public TInterpreterHost {
 public:
-    explicit TBenchHost(TProject& project) : TTextInterpreterHost(ScriptLines(), project) {}
+    explicit TBenchHost(TProject& project) : FProject(project)
+    {
+        for (const char* line : ScriptText)
+            FLines << QString::fromLatin1(line);
+    }
+    int LineCount() const override { return int(FLines.size()); }
     std::optional<QString> LineText(int line) const override
     {
-        std::optional<QString> text = TTextInterpreterHost::LineText(line);
-        if (text && Recording)
-            Fetched.push_back(*text);
-        return text;
+        if (line < 1 || line > FLines.size())
+            return std::nullopt;
+        if (Recording)
+            Fetched.push_back(FLines[line - 1]);
+        return FLines[line - 1];
     }
+    int CaretLine() const override { return FCaret; }
+    void SetCaretLine(int line) override { FCaret = line; }
+    void SetReadOnly(bool) override {}
+    void ShowCaret() override {}
+    void RepaintEditor() override {}
+    void StartRunTimer(int) override {}
+    void StopRunTimer() override {}
     void ShowPixels(const TOwningList<TPixel>&) override { ++Shows; }
     TLogSink& Log() override { return FLog; }
+    TProject* Project() const override { return &FProject; }
 
     bool Recording = false;
     mutable std::vector<QString> Fetched;
     long Shows = 0;
 
 private:
+    QStringList FLines;
+    TProject& FProject;
     TDiscardLogSink FLog;
+    int FCaret = 1;
 };
 
 class TDebugProjectHost : public TBasicProjectHost {
