@@ -3,6 +3,8 @@
 #include "pixgroups.h"
 #include "project/project.h"
 
+#include <string>
+
 bool ExportToScript(TProject& project, TScriptLines& lines)
 {
     const TOptionValues options = project.Host().Options();
@@ -26,13 +28,13 @@ bool ExportToScript(TProject& project, TScriptLines& lines)
     lines.Reserve(2 * pixels + 64 * frames, pixels / 4 + 8 * frames);
     const TScriptSettings settings{options.Optimize, options.Comment, project.PixelCount()};
     std::set<qint32> unaddressable;
+    TPreparedPixGroup groups(lines, settings, unaddressable);
     const TFrame* prev = nullptr;
     for (int i = first; i <= last; ++i) {
         if (settings.Comment)
-            lines.AddLine(QStringLiteral("frame %1").arg(i + 1));
+            lines.AddLine("frame " + std::to_string(i + 1));
         const TFrame* frame = project.Frame(i);
-        TPreparedPixGroup groups(lines, prev, *frame, settings, unaddressable);
-        groups.Generate();
+        groups.Generate(prev, *frame);
         prev = frame;
     }
     if (!unaddressable.empty())

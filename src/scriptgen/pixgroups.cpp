@@ -1,14 +1,33 @@
 #include "pixgroups.h"
 
+#include <algorithm>
+
 namespace {
 
 const char HexDigits[] = "0123456789ABCDEF";
 
-// Two upper-case hexadecimal digits of a byte.
-void AppendHex2(QString& text, unsigned value)
+// Two upper-case hexadecimal digits of a byte; returns the position after them.
+char* PutHex2(char* out, unsigned value)
 {
-    text += QLatin1Char(HexDigits[(value >> 4) & 0xF]);
-    text += QLatin1Char(HexDigits[value & 0xF]);
+    out[0] = HexDigits[(value >> 4) & 0xF];
+    out[1] = HexDigits[value & 0xF];
+    return out + 2;
+}
+
+// The two letters of a command and its "=".
+char* PutCommand(char* out, char first, char second)
+{
+    out[0] = first;
+    out[1] = second;
+    out[2] = '=';
+    return out + 3;
+}
+
+// A line of a command with one byte operand, such as "WT=0A".
+void AddByteCommand(TScriptLines& lines, char first, char second, unsigned value)
+{
+    PutHex2(PutCommand(lines.Extend(5), first, second), value);
+    lines.EndLine();
 }
 
 quint64 GroupKey(const TFramePixel& pixel)
@@ -32,24 +51,27 @@ bool TPixGroup::TryAdd(const TFramePixel& pixel)
     return true;
 }
 
-int ComparePixGroups(const TPixGroup& a, const TPixGroup& b)
-{
-    if (a.Count() > b.Count())
-        return -1;
-    if (a.Count() < b.Count())
-        return 1;
-    return 0;
-}
-
-TPreparedPixGroup::TPreparedPixGroup(TScriptLines& lines, const TFrame* prevFrame, const TFrame& frame,
-                                     const TScriptSettings& settings, std::set<qint32>& unaddressable)
-    : FLines(lines), FPrevFrame(prevFrame), FFrame(frame), FSettings(settings), FUnaddressable(unaddressable)
+TPreparedPixGroup::TPreparedPixGroup(TScriptLines& lines, const TScriptSettings& settings,
+                                     std::set<qint32>& unaddressable)
+    : FLines(lines), FSettings(settings), FUnaddressable(unaddressable)
 {
 }
 
-void TPreparedPixGroup::AddLine(QStringView text)
+void TPreparedPixGroup::Start(const TFrame* prevFrame, const TFrame& frame)
 {
-    FLines.AddLine(text);
+    FPrevFrame = prevFrame;
+    FFrame = &frame;
+    FGroups.clear();
+    FKeys.clear();
+    FPixelIndex = 0;
+    FPool.reserve(frame.Pixels().size());
+    while ((size_t(1) << FSlotBits) < std::max<size_t>(1024, 2 * frame.Pixels().size()))
+        ++FSlotBits;
+    if (++FFrameNumber == 0 || FSlots.size() != size_t(1) << FSlotBits) {
+        // A new table, or stamps that would repeat after four billion frames.
+        FSlots.assign(size_t(1) << FSlotBits, TSlot{});
+        FFrameNumber = 1;
+    }
 }
 
 void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
@@ -65,17 +87,26 @@ void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
         FUnaddressable.insert(pixel.Id());
         return;
     }
-    // The first group with the same values takes the pixel. Comparing packed
-    // keys finds it without touching the groups themselves.
+    // The first group with the same values takes the pixel.
     const quint64 key = GroupKey(pixel);
-    for (size_t i = 0; i < FKeys.size(); ++i) {
-        if (FKeys[i] == key) {
-            FGroups[i]->Add(pixel.Id());
+    const size_t mask = FSlots.size() - 1;
+    size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - FSlotBits));
+    while (FSlots[slot].Frame == FFrameNumber) {
+        const quint32 group = FSlots[slot].Group;
+        if (FKeys[group] == key) {
+            FPool[group].Add(pixel.Id());
             return;
         }
+        slot = (slot + 1) & mask;
     }
+    FSlots[slot] = {FFrameNumber, quint32(FGroups.size())};
     FKeys.push_back(key);
-    FGroups.push_back(std::make_unique<TPixGroup>(pixel));
+    if (FGroups.size() < FPool.size()) {
+        FPool[FGroups.size()].Reset(pixel);
+    } else {
+        FPool.emplace_back(pixel);
+    }
+    FGroups.push_back(&FPool[FGroups.size()]);
     FGroups.back()->Add(pixel.Id());
 }
 
@@ -100,7 +131,6 @@ void TPreparedPixGroup::QuickSort(int l, int r)
                 --j;
             if (i <= j) {
                 std::swap(FGroups[size_t(i)], FGroups[size_t(j)]);
-                std::swap(FKeys[size_t(i)], FKeys[size_t(j)]);
                 if (p == i)
                     p = j;
                 else if (p == j)
@@ -115,74 +145,54 @@ void TPreparedPixGroup::QuickSort(int l, int r)
     } while (l < r);
 }
 
-void TPreparedPixGroup::Generate()
+void TPreparedPixGroup::Generate(const TFrame* prevFrame, const TFrame& frame)
 {
-    for (const TFramePixel& pixel : FFrame.Pixels())
+    Start(prevFrame, frame);
+    for (const TFramePixel& pixel : frame.Pixels())
         GroupPixel(pixel);
     Sort();
     for (size_t k = 0; k < FGroups.size(); ++k)
         WriteGroup(*FGroups[k], int(k));
     if (FSettings.Comment)
-        AddLine(u"show frame ");
-    QString& line = FLines.Current();
-    line += QLatin1String("WT=");
-    AppendHex2(line, FFrame.Time());
-    FLines.EndLine();
+        FLines.AddLine("show frame ");
+    AddByteCommand(FLines, 'W', 'T', frame.Time());
 }
 
 void TPreparedPixGroup::WriteGroup(const TPixGroup& group, int k)
 {
-    QString colorCmd = QStringLiteral("PC=");
-    QString fadeCmd = QStringLiteral("PF=");
-    QString brightCmd = QStringLiteral("PB=");
+    char prefix = 'P';
+    bool clear = false;
     if (FSettings.Optimize && k == 0 && group.Count() >= FSettings.PixelCount / 2) {
-        colorCmd[0] = fadeCmd[0] = brightCmd[0] = QLatin1Char('G');
-        if (group.Color() == 0 && group.Fade() == 0 && group.Bright() == 255) {
-            colorCmd = QStringLiteral("CLR");
-            fadeCmd.clear();
-            brightCmd.clear();
-        }
+        prefix = 'G';
+        clear = group.Color() == 0 && group.Fade() == 0 && group.Bright() == 255;
     }
     // Values equal to those written for the group before are left out. After
     // "CLR" this alone decides, so a fade or brightness that differs from the
     // cleared pen is written and not lost.
-    if (k > 0 && FSettings.Optimize) {
-        if (group.Color() == FLastColor)
-            colorCmd.clear();
-        if (group.Bright() == FLastBright)
-            brightCmd.clear();
-        if (group.Fade() == FLastFade)
-            fadeCmd.clear();
-    }
-    // Lines are written straight into the output buffer.
-    const bool clear = colorCmd == QLatin1String("CLR");
-    QString& line = FLines.Current();
+    const bool repeat = k > 0 && FSettings.Optimize;
+    const bool writeColor = !(repeat && group.Color() == FLastColor);
+    const bool writeFade = !clear && !(repeat && group.Fade() == FLastFade);
+    const bool writeBright = !clear && !(repeat && group.Bright() == FLastBright);
     if (clear) {
-        AddLine(colorCmd);
-    } else if (!colorCmd.isEmpty()) {
-        line += colorCmd;
-        AppendHex2(line, group.Color() & 0xFF);
-        AppendHex2(line, (group.Color() >> 8) & 0xFF);
-        AppendHex2(line, (group.Color() >> 16) & 0xFF);
+        FLines.AddLine("CLR");
+    } else if (writeColor) {
+        char* out = PutCommand(FLines.Extend(9), prefix, 'C');
+        out = PutHex2(out, group.Color() & 0xFF);
+        out = PutHex2(out, (group.Color() >> 8) & 0xFF);
+        PutHex2(out, (group.Color() >> 16) & 0xFF);
         FLines.EndLine();
     }
-    if (!fadeCmd.isEmpty()) {
-        line += fadeCmd;
-        AppendHex2(line, quint8(group.Fade()));
-        FLines.EndLine();
-    }
-    if (!brightCmd.isEmpty()) {
-        line += brightCmd;
-        AppendHex2(line, group.Bright());
-        FLines.EndLine();
-    }
+    if (writeFade)
+        AddByteCommand(FLines, prefix, 'F', quint8(group.Fade()));
+    if (writeBright)
+        AddByteCommand(FLines, prefix, 'B', group.Bright());
     if (!clear) {
         if (FSettings.Comment)
-            AddLine(u"pixel map");
-        line += QLatin1String("PM=");
+            FLines.AddLine("pixel map");
         // Ids are 0..255 here: larger ones join no group.
+        char* out = PutCommand(FLines.Extend(3 + 2 * qsizetype(group.Ids().size())), 'P', 'M');
         for (qint32 id : group.Ids())
-            AppendHex2(line, unsigned(id));
+            out = PutHex2(out, unsigned(id));
         FLines.EndLine();
     }
     FLastColor = group.Color();

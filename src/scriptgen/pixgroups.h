@@ -4,7 +4,6 @@
 
 #include "scriptlines.h"
 
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,9 +11,15 @@
 // pen setting and one pixel map.
 class TPixGroup {
 public:
-    explicit TPixGroup(const TFramePixel& pixel)
-        : FColor(pixel.PlainColor()), FFade(pixel.Fade()), FBright(pixel.Bright())
+    explicit TPixGroup(const TFramePixel& pixel) { Reset(pixel); }
+
+    // Empties the group for the pixel's values, keeping the id storage.
+    void Reset(const TFramePixel& pixel)
     {
+        FIds.clear();
+        FColor = pixel.PlainColor();
+        FFade = pixel.Fade();
+        FBright = pixel.Bright();
     }
 
     // Appends the pixel's id when it has the group's three values.
@@ -35,7 +40,14 @@ private:
 };
 
 // -1 when a has more pixels than b, 1 when fewer, 0 when as many.
-int ComparePixGroups(const TPixGroup& a, const TPixGroup& b);
+inline int ComparePixGroups(const TPixGroup& a, const TPixGroup& b)
+{
+    if (a.Count() > b.Count())
+        return -1;
+    if (a.Count() < b.Count())
+        return 1;
+    return 0;
+}
 
 // The options and limits one export run writes with.
 struct TScriptSettings {
@@ -46,33 +58,49 @@ struct TScriptSettings {
     qint32 PixelCount = 0;
 };
 
-// The groups of one frame and the writing of its lines.
+// The groups of one frame and the writing of its lines. One object serves
+// every frame of an export: its groups are kept and refilled, so a long
+// animation does not allocate them again for each frame.
 class TPreparedPixGroup {
 public:
-    TPreparedPixGroup(TScriptLines& lines, const TFrame* prevFrame, const TFrame& frame, const TScriptSettings& settings,
-                      std::set<qint32>& unaddressable);
+    TPreparedPixGroup(TScriptLines& lines, const TScriptSettings& settings, std::set<qint32>& unaddressable);
 
-    // Groups the frame's pixels, sorts the groups and appends the frame's lines.
-    void Generate();
+    // Groups the frame's pixels, sorts the groups and appends the frame's
+    // lines. prevFrame is the frame written before, or null.
+    void Generate(const TFrame* prevFrame, const TFrame& frame);
 
-    // Exposed for tests of the ordering.
+    // The steps of Generate, exposed for tests of the ordering.
+    void Start(const TFrame* prevFrame, const TFrame& frame);
     void GroupPixel(const TFramePixel& pixel);
     void Sort();
-    const std::vector<std::unique_ptr<TPixGroup>>& Groups() const { return FGroups; }
+    const std::vector<TPixGroup*>& Groups() const { return FGroups; }
 
 private:
     void QuickSort(int l, int r);
     void WriteGroup(const TPixGroup& group, int k);
-    void AddLine(QStringView text);
 
     TScriptLines& FLines;
-    const TFrame* FPrevFrame;
-    const TFrame& FFrame;
     TScriptSettings FSettings;
     std::set<qint32>& FUnaddressable;
-    std::vector<std::unique_ptr<TPixGroup>> FGroups;
-    // Colour, fade and brightness of each group, packed, in the same order.
+    const TFrame* FPrevFrame = nullptr;
+    const TFrame* FFrame = nullptr;
+    // Every group made so far; the first FGroups.size() of them are in use.
+    // Its capacity covers a group per pixel, so FGroups' pointers stay valid.
+    std::vector<TPixGroup> FPool;
+    std::vector<TPixGroup*> FGroups;
+    // Colour, fade and brightness of the groups of this frame, packed, in
+    // the order they were made (the order of FPool).
     std::vector<quint64> FKeys;
+    // Finds a key's group in an open-addressed table with at least twice as
+    // many slots as the frame has pixels. Slots carry the number of the frame
+    // they were filled for, so a new frame needs no clearing.
+    struct TSlot {
+        quint32 Frame = 0;
+        quint32 Group = 0;
+    };
+    std::vector<TSlot> FSlots;
+    int FSlotBits = 0;
+    quint32 FFrameNumber = 0;
     qint32 FPixelIndex = 0;
     TColor FLastColor = 0;
     qint8 FLastFade = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 constexpr TColor Red = RGBToColor(255, 0, 0);
@@ -104,7 +106,8 @@ TEST_F(ExportTest, EqualSizedGroupsComeInTheQuicksortsOrder)
         TFrame* frame = project.AddFrame();
         TScriptLines lines;
         std::set<qint32> unaddressable;
-        TPreparedPixGroup groups(lines, nullptr, *frame, {}, unaddressable);
+        TPreparedPixGroup groups(lines, {}, unaddressable);
+        groups.Start(nullptr, *frame);
         for (const TFramePixel& p : frame->Pixels())
             groups.GroupPixel(p);
         groups.Sort();
@@ -205,6 +208,47 @@ TEST_F(ExportTest, AFrameLongerThanTheOneBeforeIsExportedCompletely)
     const QStringList lines = Export(true, false);
     // Pixels 0 and 1 are unchanged; pixel 2 has no counterpart and counts as changed.
     EXPECT_EQ(lines.mid(lines.indexOf("WT=01") + 1), (QStringList{"GC=00FF00", "GF=00", "GB=FF", "PM=02", "WT=01"}));
+}
+
+TEST_F(ExportTest, GroupsOfOneFrameDoNotLeakIntoTheNext)
+{
+    // 256 groups of one pixel each, then two groups: the groups kept from
+    // the first frame must come back empty and with their new values.
+    Pixels(256);
+    std::vector<TLook> distinct;
+    for (int i = 0; i < 256; ++i)
+        distinct.push_back({RGBToColor(quint8(i), quint8(255 - i), 7)});
+    Frame(distinct, 1);
+    std::vector<TLook> two(256, TLook{Green});
+    for (int i = 0; i < 100; ++i)
+        two[size_t(i)] = {Red};
+    Frame(two, 2);
+    const QStringList lines = Export(false, false);
+
+    const qsizetype firstWait = lines.indexOf("WT=01");
+    ASSERT_GE(firstWait, 0);
+    QString color;
+    std::set<int> seen;
+    for (const QString& line : lines.mid(0, firstWait)) {
+        if (line.startsWith("PC="))
+            color = line.mid(3);
+        if (!line.startsWith("PM="))
+            continue;
+        ASSERT_EQ(line.size(), 5) << "one pixel per group";
+        const int id = line.mid(3).toInt(nullptr, 16);
+        EXPECT_EQ(color, QString::asprintf("%02X%02X07", id, 255 - id)) << "pixel " << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 256u);
+
+    QString greenMap = "PM=";
+    for (int i = 100; i < 256; ++i)
+        greenMap += QString::asprintf("%02X", i);
+    QString redMap = "PM=";
+    for (int i = 0; i < 100; ++i)
+        redMap += QString::asprintf("%02X", i);
+    EXPECT_EQ(lines.mid(firstWait + 1), (QStringList{"PC=00FF00", "PF=00", "PB=FF", greenMap, "PC=FF0000", "PF=00",
+                                                     "PB=FF", redMap, "WT=02"}));
 }
 
 TEST_F(ExportTest, PixelsBeyondTwoHexDigitsAreLeftOutWithOneWarning)
