@@ -280,13 +280,7 @@ TEST_F(InterpreterTest, SameLineRepetitionIsBounded)
         rig.StepTrace(1);
         rig.FScript.CaretMoves.clear();
         EXPECT_EQ(rig.StepTrace(1), std::vector<int>{1}) << c.Line;
-        if (c.Shows == 1 + Most) {
-            EXPECT_EQ(int(rig.FScript.Shows.size()), c.Shows) << c.Line;
-        } else {
-            // Bounded by the work, well before the count of re-entries.
-            EXPECT_GT(int(rig.FScript.Shows.size()), 1) << c.Line;
-            EXPECT_LE(int(rig.FScript.Shows.size()), 2 * c.Shows) << c.Line;
-        }
+        EXPECT_EQ(int(rig.FScript.Shows.size()), c.Shows) << c.Line;
         EXPECT_EQ(rig.FInterp.ResumeColumn(), c.ResumeColumn) << c.Line;
         EXPECT_EQ(rig.FInterp.LoopDepth(), c.LoopDepth) << c.Line;
         for (int i = 0; i < rig.FInterp.LoopDepth(); ++i)
