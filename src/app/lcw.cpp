@@ -1,5 +1,6 @@
 #include "lcw.h"
 
+#include "actionupdate.h"
 #include "commandline.h"
 #include "info.h"
 #include "layoutfile.h"
@@ -15,6 +16,7 @@
 #include "propform.h"
 #include "script/scriptpanel.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QTableView>
 #include <map>
@@ -112,6 +114,15 @@ void TLCW::WireCommands()
         });
     }
     connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TLCW::ActListUpdate);
+    ActListUpdate();
+}
+
+void TLCW::ActListUpdate()
+{
+    if (WindowsExist())
+        ApplyActionStates(::ActListUpdate(TakeAppSnapshot(FActions)), FActions);
 }
 
 void TLCW::UpdateCaptions()

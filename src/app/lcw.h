@@ -37,6 +37,9 @@ public:
     const TActions& Actions() const { return FActions; }
     // Connects the commands to the other windows once they all exist.
     void WireCommands();
+    // Sets every command's state from the program's state; runs whenever
+    // the event loop goes idle.
+    void ActListUpdate();
 
     void setVisible(bool visible) override;
 

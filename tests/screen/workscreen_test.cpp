@@ -22,7 +22,7 @@ protected:
         FScreen = FWindows->WorkScreen;
         FWindows->LCW->show();
         FScreen->resize(500, 400);
-        QApplication::processEvents();
+        Idle();
     }
     QAction* Action(const char* name) const { return FWindows->LCW->Actions()[name]; }
     QStringList VisibleToolBarActions() const

@@ -6,7 +6,9 @@
 #include "support/qtprint.h"
 #include "support/scriptedprompter.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,6 +32,15 @@ protected:
     void TearDown() override { FWindows.reset(); }
 
     QString TempPath(const QString& name) const { return FDir.filePath(name); }
+
+    // Lets the event loop go idle once, as it does between a user's inputs:
+    // that is when the commands' states are set. QTest::qWait never idles.
+    static void Idle()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 
     // Runs the command line with a layout file of the test's own unless the
     // arguments name one.

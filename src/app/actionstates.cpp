@@ -1,0 +1,83 @@
+#include "actionstates.h"
+
+const TActionState& TActionStates::operator[](std::string_view name) const
+{
+    static const TActionState none;
+    for (const auto& [actionName, state] : Actions)
+        if (name == actionName)
+            return state;
+    return none;
+}
+
+TActionStates ActListUpdate(const TAppSnapshot& s)
+{
+    TActionStates out;
+    auto enable = [&out](const char* name, bool enabled) { out.Actions.push_back({name, {enabled, {}, {}}}); };
+    auto set = [&out](const char* name, TActionState state) { out.Actions.push_back({name, state}); };
+
+    const bool notD = !(s.Project && s.DebugMode);
+    const bool p = s.Project;
+    const bool notA = !s.Animating;
+    const int i = s.FrameRow;
+    const int n = s.FrameRows;
+
+    enable("ActInfo", !s.InfoVisible);
+    enable("ActLog", !s.LogVisible);
+    enable("ActScreen", !s.ScreenVisible);
+    enable("ActProp", !s.PropVisible);
+    enable("ActScriptEditor", !s.ScriptVisible);
+    enable("ActAnimation", !s.AnimationVisible);
+
+    enable("ActNew", notD);
+    enable("ActOpen", notD);
+    enable("ActSave", notD && p && s.Modified);
+    enable("ActSaveAs", notD && p);
+    enable("ActSaveAll", (p && s.Modified) || s.ScriptModified);
+    enable("ActScriptNew", notD && s.ScriptLines >= 1);
+    enable("ActScriptOpen", notD);
+    enable("ActScriptSaveAs", notD);
+    enable("ActScriptSave", notD && s.ScriptModified);
+
+    set("ActDebug", {p && notA && s.ScriptVisible && s.ScriptLines > 1, {}, p && s.DebugMode});
+    enable("ActDebugRun", !s.AutoRunning && s.ScriptDebug);
+    enable("ActDebugStop", s.AutoRunning);
+    enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning);
+    enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning);
+    out.SpeedSelectorVisible = s.AutoRunning;
+    out.EditorEnabled = !s.AutoRunning;
+
+    const bool transform = notD && p && s.SelectionCount > 0;
+    enable("ActRotateR", transform);
+    enable("ActRotateL", transform);
+    enable("ActMirrorH", transform);
+    enable("ActMirrorV", transform);
+    enable("ActAddPix", notD && p);
+    enable("ActClone", notD && p && s.SelectionHasPixels);
+    enable("ActCloneErase", notD && p && s.CloneCount > 0);
+    enable("ActToolFill", notD && p && notA);
+    enable("ActToolSel", notD && p && notA);
+    set("ActShowGrid", {notD && notA, {}, p && s.GridVisibled});
+    set("ActSnapGrid", {notD && p && s.GridVisibled && notA, {}, p && s.GridEnabled});
+    enable("ActSelAll", notD && p && s.PixelCount > 0 && notA);
+    enable("ActDelSel", notD && p && s.SelectionCount > 0 && notA);
+    enable("ActUpdateFrame", notD && p && i != -1 && notA);
+    enable("ActOffAll", notD && p && s.PixelCount > 0 && notA);
+    enable("ActExportToScript", notD && p && n >= 1);
+    enable("ActAddFrame", notD && p && s.AnimationEditMode && notA);
+
+    const bool frames = s.AnimationVisible;
+    set("ActUpFrame", {notD && i > 0 && notA, frames, {}});
+    set("ActDnFrame", {notD && i > -1 && i < n - 1 && notA, frames, {}});
+    set("ActDelFrame", {notD && i != -1 && notA, frames, {}});
+    set("ActDelAllFrames", {notD && n > 0 && notA, frames, {}});
+    const bool aniStart = notD && n > 0 && notA;
+    enable("ActAniStart", aniStart);
+    enable("ActAniStop", notD && n > 0 && !aniStart);
+
+    out.ScreenToolBarVisible = !s.HideToolBar;
+    out.FrameToolBarVisible = !s.HideToolBar;
+    // The frame commands in the "Tools" menu are visible with the frame list.
+    out.ToolsMenuVisible = s.ToolItemsVisible || frames;
+    out.ScriptMenusVisible = s.ScriptVisible;
+    return out;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// What the command states depend on, read from the windows at one idle moment.
+struct TAppSnapshot {
+    bool Project = false;
+    bool DebugMode = false;
+    bool Modified = false;
+    int PixelCount = 0;
+    int CloneCount = 0;
+    int SelectionCount = 0;
+    bool SelectionHasPixels = false;
+    bool GridVisibled = false;
+    bool GridEnabled = false;
+    bool AnimationEditMode = false;
+    // The frame list: selected row (-1 for none) and number of rows.
+    int FrameRow = -1;
+    int FrameRows = 0;
+    // The preview animation on the virtual screen.
+    bool Animating = false;
+
+    // The script panel.
+    int ScriptLines = 0;
+    bool ScriptModified = false;
+    bool ScriptDebug = false;
+    bool AutoRunning = false;
+
+    bool InfoVisible = false;
+    bool LogVisible = false;
+    bool ScreenVisible = false;
+    bool PropVisible = false;
+    bool ScriptVisible = false;
+    bool AnimationVisible = false;
+
+    bool HideToolBar = false;
+    // Whether a tool currently shows any of the "Tools" menu's commands that
+    // the tools themselves make visible.
+    bool ToolItemsVisible = false;
+};
+
+struct TActionState {
+    std::optional<bool> Enabled;
+    std::optional<bool> Visible;
+    std::optional<bool> Checked;
+};
+
+// The states of the commands and of the few controls that follow them. A
+// command left out is not touched.
+struct TActionStates {
+    std::vector<std::pair<const char*, TActionState>> Actions;
+    bool SpeedSelectorVisible = false;
+    bool EditorEnabled = true;
+    bool ScreenToolBarVisible = true;
+    bool FrameToolBarVisible = true;
+    bool ToolsMenuVisible = false;
+    bool ScriptMenusVisible = false;
+
+    // The state of the named command; an empty state when it is not set.
+    const TActionState& operator[](std::string_view name) const;
+};
+
+// The whole rule set, recomputed whenever the program goes idle, so that a
+// command's state follows the program without any other code enabling it.
+TActionStates ActListUpdate(const TAppSnapshot& s);

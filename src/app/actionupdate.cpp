@@ -1,0 +1,78 @@
+#include "actionupdate.h"
+
+#include "actiontable.h"
+#include "info.h"
+#include "log.h"
+#include "opt.h"
+#include "propform.h"
+#include "windows.h"
+
+#include "grid/grid.h"
+#include "project/project.h"
+#include "screen/animform.h"
+#include "screen/workscreen.h"
+#include "script/scriptpanel.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace {
+
+// The "Tools" menu's commands whose visibility the active tool decides.
+const char* const ToolMenuItems[] = {"ActAddFrame", "ActAddPix",     "ActDelSel",  "ActOffAll",   "ActUpdateFrame",
+                                     "ActSelAll",   "ActClone",      "ActCloneErase", "ActToolFill", "ActAniStart",
+                                     "ActAniStop",  "ActRotateR",    "ActRotateL", "ActMirrorH",  "ActMirrorV"};
+
+bool Shown(const QWidget* panel)
+{
+    return panel && panel->isVisible();
+}
+
+} // namespace
+
+TAppSnapshot TakeAppSnapshot(const TActions& actions)
+{
+    TWindows& w = Windows();
+    TAppSnapshot s;
+    if (const TProject* project = w.WorkScreen->Project()) {
+        s.Project = true;
+        s.DebugMode = project->DebugMode();
+        s.Modified = project->Modyfied();
+        s.PixelCount = project->PixelCount();
+        s.CloneCount = project->CloneCount();
+        s.SelectionCount = project->Selection().Count();
+        s.SelectionHasPixels = project->Selection().HasPixels();
+        s.GridVisibled = project->Grid().Visibled();
+        s.GridEnabled = project->Grid().Enabled();
+        s.AnimationEditMode = project->Mode() == modeAnimationEdit;
+        s.FrameRow = project->FrameIndex();
+        s.FrameRows = project->FrameCount();
+    }
+    s.Animating = w.WorkScreen->AnimationRunning();
+    s.InfoVisible = Shown(w.Info);
+    s.LogVisible = Shown(w.Log);
+    s.ScreenVisible = Shown(w.WorkScreen);
+    s.PropVisible = Shown(w.PropForm);
+    s.ScriptVisible = Shown(w.Script);
+    s.AnimationVisible = Shown(w.AnimForm);
+    s.HideToolBar = w.Opt->Values().HideToolBar;
+    for (const char* name : ToolMenuItems)
+        s.ToolItemsVisible = s.ToolItemsVisible || actions[name]->isVisible();
+    return s;
+}
+
+void ApplyActionStates(const TActionStates& states, const TActions& actions)
+{
+    for (const auto& [name, state] : states.Actions) {
+        QAction* action = actions[name];
+        if (state.Enabled)
+            action->setEnabled(*state.Enabled);
+        if (state.Visible)
+            action->setVisible(*state.Visible);
+        if (state.Checked)
+            action->setChecked(*state.Checked);
+    }
+    TWindows& w = Windows();
+    w.WorkScreen->ToolBar()->setVisible(states.ScreenToolBarVisible);
+    w.AnimForm->SetToolBarVisible(states.FrameToolBarVisible);
+}

@@ -1,0 +1,272 @@
+#include "app/actionstates.h"
+#include "app/actiontable.h"
+#include "app/projectcommands.h"
+#include "project/project.h"
+#include "screen/animform.h"
+#include "screen/workscreen.h"
+#include "support/windowsfixture.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A project open in the animation editor with three frames, row 1 chosen,
+// two selected pixels and a clone; every panel shown; nothing running.
+TAppSnapshot Working()
+{
+    TAppSnapshot s;
+    s.Project = true;
+    s.Modified = true;
+    s.PixelCount = 4;
+    s.CloneCount = 1;
+    s.SelectionCount = 2;
+    s.SelectionHasPixels = true;
+    s.GridVisibled = true;
+    s.GridEnabled = true;
+    s.AnimationEditMode = true;
+    s.FrameRow = 1;
+    s.FrameRows = 3;
+    s.ScriptLines = 5;
+    s.ScriptModified = true;
+    s.InfoVisible = s.LogVisible = s.ScreenVisible = s.PropVisible = s.ScriptVisible = s.AnimationVisible = true;
+    s.ToolItemsVisible = true;
+    return s;
+}
+
+enum TField { Enabled, Visible, Checked };
+
+struct TExpect {
+    const char* Action;
+    TField Field;
+    bool Value;
+};
+
+std::optional<bool> Get(const TActionStates& states, const TExpect& e)
+{
+    const TActionState& state = states[e.Action];
+    return e.Field == Enabled ? state.Enabled : e.Field == Visible ? state.Visible : state.Checked;
+}
+
+const std::vector<const char*> FileCommands = {"ActNew",        "ActOpen",        "ActSave",
+                                               "ActSaveAs",     "ActScriptOpen",  "ActScriptSave",
+                                               "ActScriptSaveAs", "ActScriptNew"};
+const std::vector<const char*> ScreenEditing = {"ActRotateR", "ActRotateL", "ActMirrorH",    "ActMirrorV",
+                                                "ActAddPix",  "ActClone",   "ActCloneErase", "ActToolFill",
+                                                "ActToolSel", "ActShowGrid", "ActSnapGrid",  "ActSelAll",
+                                                "ActDelSel",  "ActUpdateFrame", "ActOffAll",  "ActAddFrame"};
+
+} // namespace
+
+TEST(ActionStatesTest, EveryRuleInItsSituation)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TAppSnapshot&)> Change;
+        std::vector<TExpect> Expect;
+    };
+    const Case cases[] = {
+        {"a working project enables its commands",
+         [](TAppSnapshot&) {},
+         {{"ActSave", Enabled, true},      {"ActSaveAll", Enabled, true},  {"ActDebug", Enabled, true},
+          {"ActDebug", Checked, false},    {"ActUpFrame", Enabled, true},  {"ActDnFrame", Enabled, true},
+          {"ActDelFrame", Enabled, true},  {"ActAniStart", Enabled, true}, {"ActAniStop", Enabled, false},
+          {"ActShowGrid", Checked, true},  {"ActSnapGrid", Checked, true}, {"ActAddFrame", Enabled, true},
+          {"ActExportToScript", Enabled, true}, {"ActInfo", Enabled, false}}},
+        {"a shown panel disables its view command, a hidden one enables it",
+         [](TAppSnapshot& s) { s.LogVisible = s.PropVisible = false; },
+         {{"ActLog", Enabled, true}, {"ActProp", Enabled, true}, {"ActScreen", Enabled, false}}},
+        {"no project: file, view, script and options only",
+         [](TAppSnapshot& s) { s = TAppSnapshot{}; s.ScriptLines = 40; s.ScriptVisible = true; },
+         {{"ActNew", Enabled, true},        {"ActOpen", Enabled, true},       {"ActSave", Enabled, false},
+          {"ActSaveAs", Enabled, false},    {"ActScriptNew", Enabled, true},  {"ActScriptOpen", Enabled, true},
+          {"ActDebug", Enabled, false},     {"ActAddPix", Enabled, false},    {"ActToolSel", Enabled, false},
+          {"ActSnapGrid", Enabled, false},  {"ActShowGrid", Checked, false},  {"ActExportToScript", Enabled, false},
+          {"ActAniStart", Enabled, false},  {"ActDelFrame", Enabled, false},  {"ActInfo", Enabled, true}}},
+        {"the grid command needs no project",
+         [](TAppSnapshot& s) { s = TAppSnapshot{}; },
+         {{"ActShowGrid", Enabled, true}}},
+        {"an unmodified project cannot be saved, only saved as",
+         [](TAppSnapshot& s) { s.Modified = false; s.ScriptModified = false; },
+         {{"ActSave", Enabled, false}, {"ActSaveAs", Enabled, true}, {"ActSaveAll", Enabled, false},
+          {"ActScriptSave", Enabled, false}}},
+        {"a modified script alone enables save all",
+         [](TAppSnapshot& s) { s = TAppSnapshot{}; s.ScriptModified = true; },
+         {{"ActSaveAll", Enabled, true}, {"ActScriptSave", Enabled, true}}},
+        {"a script of one line can be renewed but not debugged",
+         [](TAppSnapshot& s) { s.ScriptLines = 1; },
+         {{"ActScriptNew", Enabled, true}, {"ActDebug", Enabled, false}}},
+        {"an empty script cannot be renewed",
+         [](TAppSnapshot& s) { s.ScriptLines = 0; },
+         {{"ActScriptNew", Enabled, false}}},
+        {"debugging needs the script panel shown and no preview",
+         [](TAppSnapshot& s) { s.ScriptVisible = false; },
+         {{"ActDebug", Enabled, false}}},
+        {"while debugging: files locked, debug ticked, screen editing off, save all kept",
+         [](TAppSnapshot& s) { s.DebugMode = true; s.ScriptDebug = true; },
+         {{"ActDebug", Checked, true},      {"ActDebug", Enabled, true},     {"ActSaveAll", Enabled, true},
+          {"ActDebugRun", Enabled, true},   {"ActDebugStep", Enabled, true}, {"ActDebugRunTo", Enabled, true},
+          {"ActDebugStop", Enabled, false}, {"ActExportToScript", Enabled, false},
+          {"ActUpFrame", Enabled, false},   {"ActAniStart", Enabled, false}, {"ActAniStop", Enabled, false}}},
+        {"a debug mode without a project counts for nothing",
+         [](TAppSnapshot& s) { s = TAppSnapshot{}; s.DebugMode = true; },
+         {{"ActNew", Enabled, true}, {"ActDebug", Checked, false}}},
+        {"while the script runs: only stop",
+         [](TAppSnapshot& s) { s.DebugMode = true; s.ScriptDebug = true; s.AutoRunning = true; },
+         {{"ActDebugRun", Enabled, false}, {"ActDebugStep", Enabled, false}, {"ActDebugRunTo", Enabled, false},
+          {"ActDebugStop", Enabled, true}}},
+        {"while the preview plays: stop only, tools and frames off, debugging off",
+         [](TAppSnapshot& s) { s.Animating = true; },
+         {{"ActAniStart", Enabled, false}, {"ActAniStop", Enabled, true},     {"ActToolFill", Enabled, false},
+          {"ActToolSel", Enabled, false},  {"ActShowGrid", Enabled, false},   {"ActSnapGrid", Enabled, false},
+          {"ActSelAll", Enabled, false},   {"ActDelSel", Enabled, false},     {"ActUpFrame", Enabled, false},
+          {"ActDnFrame", Enabled, false},  {"ActDelFrame", Enabled, false},   {"ActDelAllFrames", Enabled, false},
+          {"ActUpdateFrame", Enabled, false}, {"ActAddFrame", Enabled, false}, {"ActDebug", Enabled, false},
+          {"ActRotateR", Enabled, true},   {"ActClone", Enabled, true}}},
+        {"last of three rows chosen: down off, up on",
+         [](TAppSnapshot& s) { s.FrameRow = 2; },
+         {{"ActDnFrame", Enabled, false}, {"ActUpFrame", Enabled, true}, {"ActDelFrame", Enabled, true}}},
+        {"first row chosen: up off, down on",
+         [](TAppSnapshot& s) { s.FrameRow = 0; },
+         {{"ActUpFrame", Enabled, false}, {"ActDnFrame", Enabled, true}}},
+        {"no row chosen: frame commands off but delete animation on",
+         [](TAppSnapshot& s) { s.FrameRow = -1; },
+         {{"ActUpFrame", Enabled, false},     {"ActDnFrame", Enabled, false}, {"ActDelFrame", Enabled, false},
+          {"ActUpdateFrame", Enabled, false}, {"ActDelAllFrames", Enabled, true}}},
+        {"no frames: animation and export off",
+         [](TAppSnapshot& s) { s.FrameRow = -1; s.FrameRows = 0; },
+         {{"ActDelAllFrames", Enabled, false}, {"ActAniStart", Enabled, false}, {"ActAniStop", Enabled, false},
+          {"ActExportToScript", Enabled, false}}},
+        {"a hidden frame list hides the four frame commands",
+         [](TAppSnapshot& s) { s.AnimationVisible = false; },
+         {{"ActUpFrame", Visible, false}, {"ActDnFrame", Visible, false}, {"ActDelFrame", Visible, false},
+          {"ActDelAllFrames", Visible, false}, {"ActAnimation", Enabled, true}}},
+        {"a shown frame list shows them",
+         [](TAppSnapshot&) {},
+         {{"ActUpFrame", Visible, true}, {"ActDelAllFrames", Visible, true}}},
+        {"no selection: transforms and delete off; clone needs pixels",
+         [](TAppSnapshot& s) { s.SelectionCount = 0; s.SelectionHasPixels = false; },
+         {{"ActRotateR", Enabled, false}, {"ActRotateL", Enabled, false}, {"ActMirrorH", Enabled, false},
+          {"ActMirrorV", Enabled, false}, {"ActDelSel", Enabled, false}, {"ActClone", Enabled, false}}},
+        {"a selection of clones only can be moved but not cloned",
+         [](TAppSnapshot& s) { s.SelectionHasPixels = false; },
+         {{"ActRotateR", Enabled, true}, {"ActClone", Enabled, false}}},
+        {"no pixels: select all and off all are off; no clones: erase off",
+         [](TAppSnapshot& s) { s.PixelCount = 0; s.CloneCount = 0; },
+         {{"ActSelAll", Enabled, false}, {"ActOffAll", Enabled, false}, {"ActCloneErase", Enabled, false},
+          {"ActAddPix", Enabled, true}}},
+        {"a hidden grid cannot snap and shows unticked",
+         [](TAppSnapshot& s) { s.GridVisibled = false; },
+         {{"ActSnapGrid", Enabled, false}, {"ActShowGrid", Checked, false}, {"ActSnapGrid", Checked, true}}},
+        {"frames are added only in the animation editor",
+         [](TAppSnapshot& s) { s.AnimationEditMode = false; },
+         {{"ActAddFrame", Enabled, false}}},
+    };
+    for (const Case& c : cases) {
+        TAppSnapshot s = Working();
+        c.Change(s);
+        const TActionStates states = ActListUpdate(s);
+        for (const TExpect& e : c.Expect)
+            EXPECT_EQ(Get(states, e), std::optional<bool>(e.Value))
+                << c.Name << ": " << e.Action << (e.Field == Enabled ? " enabled" : e.Field == Visible ? " visible" : " ticked");
+    }
+}
+
+TEST(ActionStatesTest, DebuggingLocksEveryFileAndScreenEditingCommand)
+{
+    TAppSnapshot s = Working();
+    s.DebugMode = true;
+    const TActionStates states = ActListUpdate(s);
+    for (const auto* list : {&FileCommands, &ScreenEditing})
+        for (const char* name : *list)
+            EXPECT_EQ(states[name].Enabled, std::optional<bool>(false)) << name;
+}
+
+TEST(ActionStatesTest, ControlsThatFollowTheState)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TAppSnapshot&)> Change;
+        bool Speed, Editor, ToolBars, ToolsMenu, ScriptMenus;
+    };
+    const Case cases[] = {
+        {"working", [](TAppSnapshot&) {}, false, true, true, true, true},
+        {"script running", [](TAppSnapshot& s) { s.AutoRunning = true; }, true, false, true, true, true},
+        {"tool bars hidden by the option", [](TAppSnapshot& s) { s.HideToolBar = true; }, false, true, false, true,
+         true},
+        {"no tool items but the frame list shown", [](TAppSnapshot& s) { s.ToolItemsVisible = false; }, false, true,
+         true, true, true},
+        {"no tool items and no frame list",
+         [](TAppSnapshot& s) { s.ToolItemsVisible = false; s.AnimationVisible = false; }, false, true, true, false,
+         true},
+        {"script panel hidden", [](TAppSnapshot& s) { s.ScriptVisible = false; }, false, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        TAppSnapshot s = Working();
+        c.Change(s);
+        const TActionStates states = ActListUpdate(s);
+        EXPECT_EQ(states.SpeedSelectorVisible, c.Speed) << c.Name;
+        EXPECT_EQ(states.EditorEnabled, c.Editor) << c.Name;
+        EXPECT_EQ(states.ScreenToolBarVisible, c.ToolBars) << c.Name;
+        EXPECT_EQ(states.FrameToolBarVisible, c.ToolBars) << c.Name;
+        EXPECT_EQ(states.ToolsMenuVisible, c.ToolsMenu) << c.Name;
+        EXPECT_EQ(states.ScriptMenusVisible, c.ScriptMenus) << c.Name;
+    }
+}
+
+TEST(ActionStatesTest, LeavesExitOptionsEditAndTheSelectToolsTickAlone)
+{
+    const TActionStates states = ActListUpdate(Working());
+    for (const char* name : {"ActExit", "ActOpt", "ActEditCut", "ActEditCopy", "ActEditPaste"}) {
+        EXPECT_FALSE(states[name].Enabled.has_value()) << name;
+        EXPECT_FALSE(states[name].Visible.has_value()) << name;
+    }
+    EXPECT_FALSE(states["ActToolSel"].Checked.has_value());
+    // Every other command of the table gets an enabled state.
+    for (const TActionRow& row : ActionRows()) {
+        const std::string name = row.Name;
+        if (name == "ActExit" || name == "ActOpt" || name.rfind("ActEdit", 0) == 0)
+            continue;
+        EXPECT_TRUE(states[row.Name].Enabled.has_value()) << name;
+    }
+}
+
+namespace {
+
+class ActionUpdateTest : public WindowsFixture {
+protected:
+    QAction* Action(const char* name) const { return FWindows->LCW->Actions()[name]; }
+};
+
+} // namespace
+
+TEST_F(ActionUpdateTest, IdleMomentsPutTheStatesOnTheWindowsCommands)
+{
+    StartWith({});
+    Idle();
+    EXPECT_FALSE(Action("ActAddPix")->isEnabled());
+    EXPECT_FALSE(Action("ActSave")->isEnabled());
+    EXPECT_TRUE(Action("ActNew")->isEnabled());
+
+    FWindows->LCW->ProjectCommands().NewProject(TNewProjectValues{});
+    FWindows->LCW->ShowPanel(FWindows->AnimForm);
+    Idle();
+    TProject* project = FWindows->WorkScreen->Project();
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(Action("ActAddPix")->isEnabled());
+    EXPECT_TRUE(Action("ActSelAll")->isEnabled());
+    EXPECT_FALSE(Action("ActDelSel")->isEnabled());
+    EXPECT_TRUE(Action("ActDelAllFrames")->isVisible());
+    EXPECT_FALSE(Action("ActAnimation")->isEnabled());
+
+    project->SelectAll();
+    FWindows->AnimForm->hide();
+    Idle();
+    EXPECT_TRUE(Action("ActDelSel")->isEnabled());
+    EXPECT_FALSE(Action("ActDelAllFrames")->isVisible());
+    EXPECT_TRUE(Action("ActAnimation")->isEnabled());
+}
