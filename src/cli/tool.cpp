@@ -4,6 +4,7 @@
 #include "exportverb.h"
 #include "infoverb.h"
 #include "newverb.h"
+#include "renderverb.h"
 #include "runverb.h"
 
 #include <ostream>
@@ -46,6 +47,8 @@ const std::vector<TVerb>& Verbs()
         {"run", RunVerbUsage, "Run a script in the debugger and print what it shows as JSON lines", RunRunVerb},
         {"export", ExportVerbUsage, "Print the script lines the program generates from a project's animation",
          RunExportVerb},
+        {RenderVerbName, RenderVerbUsage, "Draw a project as the virtual screen shows it in a mode, as a PNG file",
+         RunRenderVerb},
     };
     return verbs;
 }

@@ -1,0 +1,93 @@
+#include "renderverb.h"
+
+#include "arguments.h"
+#include "tool.h"
+
+#include "project/project.h"
+#include "project/stream.h"
+
+#include <QImage>
+#include <QSaveFile>
+#include <limits>
+
+const char* const RenderVerbName = "render";
+const char* const RenderVerbUsage = "FILE -o OUT [--mode template|design|show] [--frame N]";
+
+namespace {
+
+// As the frame list does when the user picks a row: the frame becomes the
+// current one and its colours go into the template, whatever the mode.
+void SelectFrame(TProject& project, int index)
+{
+    project.SetFrameIndex(index);
+    project.ApplyPixels(project.Frame(index));
+}
+
+QString WritePng(const QImage& image, const QString& fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
+    // The picture is opaque; without the alpha channel the file is smaller
+    // and every viewer shows the same colours.
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "PNG")) {
+        file.cancelWriting();
+        return QString::fromLatin1(StreamWriteError);
+    }
+    if (!file.commit())
+        return QString::fromLatin1(StreamWriteError);
+    return {};
+}
+
+} // namespace
+
+int RunRenderVerb(const QStringList& args, TVerbIo& io)
+{
+    QString file;
+    QString out;
+    int mode = modeTemplateEdit;
+    qint32 frame = 0;
+    TArguments arguments;
+    arguments.AddPositional(QStringLiteral("FILE"), file);
+    arguments.AddText(QStringLiteral("-o"), out);
+    // The words are the virtual screen's three tabs, in their order.
+    arguments.AddChoice(QStringLiteral("mode"),
+                        {{QStringLiteral("template"), modeTemplateEdit},
+                         {QStringLiteral("design"), modeAnimationEdit},
+                         {QStringLiteral("show"), modeAnimationShow}},
+                        mode);
+    arguments.AddInteger(QStringLiteral("frame"), 1, std::numeric_limits<qint32>::max(), frame);
+    arguments.Parse(args);
+    // There is no sensible place to put a picture by default, and standard
+    // output would pour binary into the terminal.
+    if (out.isEmpty())
+        throw EUsageError(QStringLiteral("missing option -o OUT"));
+
+    TBasicProjectHost host(io.Log);
+    TProject project(host, file);
+    // A failed open is logged by the project, which then has no file name.
+    if (project.FileName().isEmpty())
+        return 1;
+    if (frame > project.FrameCount())
+        throw EUsageError(QStringLiteral("option --frame: the animation has %1 frames").arg(project.FrameCount()));
+
+    // An opened project shows template design first. That picture is painted
+    // even if the user switches tabs at once, and the outlines of the
+    // animation modes keep the pen it leaves, so it is painted here too.
+    project.Draw();
+    // Show mode is the animation: with no frame chosen, the first one is
+    // what the user means to see.
+    if (frame == 0 && mode == modeAnimationShow && project.FrameCount() > 0)
+        frame = 1;
+    if (frame > 0)
+        SelectFrame(project, frame - 1);
+    project.SetMode(static_cast<TProjectMode>(mode));
+    project.Draw();
+
+    const QString error = WritePng(project.Bitmap(), out);
+    if (!error.isEmpty()) {
+        io.Log.AddError(error);
+        return 1;
+    }
+    return 0;
+}

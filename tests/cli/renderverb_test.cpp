@@ -1,0 +1,205 @@
+#include "cli/tool.h"
+#include "support/testhost.h"
+
+#include "project/project.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const QRgb EditGrey = qRgb(0xF0, 0xF0, 0xF0);
+const QRgb GridGrey = qRgb(0xC0, 0xC0, 0xC0);
+// The centres of the two pixels, on the grid so that snapping keeps them.
+const QPoint First(26, 26);
+const QPoint Second(78, 26);
+
+class RenderVerbTest : public ::testing::Test {
+protected:
+    // The pixel numbers are text, and text needs a QGuiApplication. The rest
+    // of the tool's tests run without one, so it lives only as long as these.
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance())
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "cli_tests";
+        static char* argv[] = {name, nullptr};
+        FApplication = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        FApplication.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        // Frame 1: red and green at full brightness. Frame 2: blue, and white
+        // at brightness 0, which only show mode darkens.
+        TTestHost host;
+        TProject project(host);
+        TPixel* first = project.AddPixel(First.x(), First.y());
+        TPixel* second = project.AddPixel(Second.x(), Second.y());
+        first->SetColor(RGBToColor(255, 0, 0));
+        second->SetColor(RGBToColor(0, 255, 0));
+        project.AddFrame();
+        first->SetColor(RGBToColor(0, 0, 255));
+        second->SetColor(RGBToColor(255, 255, 255));
+        second->SetBright(0);
+        project.AddFrame();
+        project.SetFileName(Path("anim.lcwbp"));
+        ASSERT_TRUE(project.Save());
+        FWidth = project.Width();
+        FHeight = project.Height();
+    }
+
+    QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
+    int Run(const QStringList& args)
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunTool(args, out, err, FLog);
+        // The picture goes to the file only.
+        EXPECT_EQ(out.str(), "");
+        FErr = err.str();
+        return status;
+    }
+    // Renders anim.lcwbp with the given options into a fresh file and reads it back.
+    QImage Render(const QStringList& options)
+    {
+        QFile::remove(Path("out.png"));
+        EXPECT_EQ(Run(QStringList{"render", Path("anim.lcwbp"), "-o", Path("out.png")} + options), 0) << FErr;
+        QImage image(Path("out.png"), "PNG");
+        EXPECT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(FWidth, FHeight));
+        return image;
+    }
+
+    static inline std::unique_ptr<QGuiApplication> FApplication;
+    QTemporaryDir FDir;
+    TTestLog FLog;
+    std::string FErr;
+    int FWidth = 0;
+    int FHeight = 0;
+};
+
+QString Hex(QRgb rgb)
+{
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+TEST_F(RenderVerbTest, EachModeShowsItsColours)
+{
+    struct TPoint {
+        QPoint At;
+        QRgb Expected;
+    };
+    struct Case {
+        QStringList options;
+        std::vector<TPoint> points;
+    };
+    const Case cases[] = {
+        // Template design: grid under empty rings, whatever the frame.
+        {{}, {{{5, 5}, EditGrey}, {{13, 5}, GridGrey}, {First + QPoint(-9, 4), EditGrey}}},
+        {{"--mode", "template", "--frame", "2"}, {{{13, 5}, GridGrey}, {Second + QPoint(-9, 4), EditGrey}}},
+        // Opening resets the template's colours, so design shows black discs
+        // until a frame is chosen; then it shows the frame's plain colours.
+        {{"--mode", "design"},
+         {{{5, 5}, EditGrey}, {{13, 5}, EditGrey}, {First, qRgb(0, 0, 0)}, {Second, qRgb(0, 0, 0)}}},
+        {{"--mode", "design", "--frame", "2"}, {{First, qRgb(0, 0, 255)}, {Second, qRgb(255, 255, 255)}}},
+        // Show mode starts at the first frame and scales by brightness.
+        {{"--mode", "show"}, {{{13, 5}, EditGrey}, {First, qRgb(255, 0, 0)}, {Second, qRgb(0, 255, 0)}}},
+        {{"--mode", "show", "--frame", "1"}, {{First, qRgb(255, 0, 0)}, {Second, qRgb(0, 255, 0)}}},
+        {{"--mode", "show", "--frame", "2"}, {{First, qRgb(0, 0, 255)}, {Second, qRgb(0, 0, 0)}}},
+    };
+    for (const Case& c : cases) {
+        const QImage image = Render(c.options);
+        for (const TPoint& p : c.points)
+            EXPECT_EQ(Hex(image.pixel(p.At)), Hex(p.Expected))
+                << c.options.join(' ').toStdString() << " at " << p.At.x() << "," << p.At.y();
+    }
+}
+
+TEST_F(RenderVerbTest, TemplateDesignNumbersThePixels)
+{
+    const QImage image = Render({});
+    int dark = 0;
+    for (int y = First.y() - 7; y <= First.y() + 7; ++y)
+        for (int x = First.x() - 4; x <= First.x() + 4; ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 5) << "the number inside the first ring";
+    EXPECT_LT(qGray(image.pixel(First + QPoint(0, -13))), 80) << "a black ring";
+}
+
+TEST_F(RenderVerbTest, AnimationOutlinesKeepThePenOfTheTemplatePicture)
+{
+    // An opened project is painted in template design before any other tab,
+    // and the last thing that picture sets is the selection's grey pen. On the
+    // second pixel's top edge (white in design, black in show) a black pen
+    // would leave the darkest point near black, the grey one near 0x50.
+    for (const char* mode : {"design", "show"}) {
+        const QImage image = Render({"--mode", mode, "--frame", "2"});
+        int darkest = 255;
+        for (int dx = -2; dx <= 2; ++dx)
+            darkest = std::min(darkest, qGray(image.pixel(Second + QPoint(dx, -13))));
+        EXPECT_GE(darkest, 0x48) << mode;
+        EXPECT_LE(darkest, 0x70) << mode;
+    }
+}
+
+TEST_F(RenderVerbTest, UsageErrorsWriteNothing)
+{
+    const QString project = Path("anim.lcwbp");
+    const QString out = Path("out.png");
+    const QStringList cases[] = {
+        {"render", project},
+        {"render", project, "-o"},
+        {"render", project, "-o", ""},
+        {"render", project, "-o", out, "--mode", "preview"},
+        {"render", project, "-o", out, "--frame", "0"},
+        {"render", project, "-o", out, "--frame", "3"},
+        {"render", project, "-o", out, "--mode", "show", "--frame", "x"},
+    };
+    for (const QStringList& args : cases) {
+        EXPECT_EQ(Run(args), 2) << args.join(' ').toStdString();
+        EXPECT_NE(FErr.find("cuewright-tool render: "), std::string::npos) << FErr;
+        EXPECT_FALSE(QFile::exists(out)) << args.join(' ').toStdString();
+    }
+}
+
+TEST_F(RenderVerbTest, UnreadableProjectFailsWithTheLoggedError)
+{
+    QFile garbage(Path("garbage.lcwbp"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a project");
+    garbage.close();
+
+    EXPECT_EQ(Run({"render", Path("missing.lcwbp"), "-o", Path("out.png")}), 1);
+    EXPECT_EQ(FLog.Entries.back(), TTestLog::TEntry(lkError, "Unable to open file \"" + Path("missing.lcwbp") + "\""));
+    FLog.Entries.clear();
+    EXPECT_EQ(Run({"render", Path("garbage.lcwbp"), "-o", Path("out.png")}), 1);
+    ASSERT_FALSE(FLog.Entries.empty());
+    EXPECT_EQ(FLog.Entries.back().first, lkError);
+    EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
+TEST_F(RenderVerbTest, UnwritableOutputFails)
+{
+    const QString out = Path("no/such/dir/out.png");
+    EXPECT_EQ(Run({"render", Path("anim.lcwbp"), "-o", out}), 1);
+    EXPECT_EQ(FLog.Entries.back(), TTestLog::TEntry(lkError, "Unable to create file \"" + out + "\""));
+    EXPECT_FALSE(QFile::exists(out));
+}
