@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <cstring>
 #include <stdexcept>
 
@@ -57,12 +58,26 @@ const QList<TActionRow>& ActionRows()
         {"ActRotateR", "Transform", "Rotate right", "Rotate selection to right", K(Qt::CTRL | Qt::Key_R), true},
         {"ActMirrorH", "Transform", "Horizontal mirror", "Mirror selection horizontally", K(Qt::CTRL | Qt::Key_H),
          true},
-        // Ctrl+V belongs to paste, which comes first. Two actions on one key
-        // would leave Qt with an ambiguous shortcut that triggers neither.
-        {"ActMirrorV", "Transform", "Vertical mirror", "Mirror selection vertically", K(), true},
+        // Ctrl+V is paste as well: the virtual screen hands the key to this
+        // command while it has the keyboard (see TWorkScreen::event).
+        {"ActMirrorV", "Transform", "Vertical mirror", "Mirror selection vertically", K(Qt::CTRL | Qt::Key_V), true},
         {"ActRotateL", "Transform", "Rotate left", "Rotate selection to left", K(Qt::CTRL | Qt::Key_L), true},
     };
     return rows;
+}
+
+// The icons live in a static library: its resources must be registered by
+// hand, from the global namespace.
+static void InitIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+// ":/icons/addpix.svg" for ActAddPix.
+QIcon ActionIcon(const char* name)
+{
+    InitIconResources();
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name).mid(3).toString().toLower()));
 }
 
 TActions::TActions(QObject* parent)
@@ -74,6 +89,12 @@ TActions::TActions(QObject* parent)
         action->setStatusTip(QString::fromUtf8(row.Hint));
         action->setToolTip(QString());
         action->setShortcut(row.Shortcut);
+        action->setIcon(ActionIcon(row.Name));
+        // Qt would find two commands on Ctrl+V and run neither; the screen
+        // dispatches the mirror's key itself. A widget shortcut on a widget
+        // that never takes the keyboard keeps the key shown in the menu.
+        if (std::strcmp(row.Name, "ActMirrorV") == 0)
+            action->setShortcutContext(Qt::WidgetShortcut);
         action->setProperty("category", QLatin1String(row.Category));
         action->setVisible(!row.Hidden);
         action->setCheckable(row.Checkable);

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QIcon;
 class QObject;
 
 // One command of the program as the menus, tool bars and pop-up menus show it.
@@ -18,6 +19,9 @@ struct TActionRow {
     bool Checkable = false;
     bool Checked = false;
 };
+
+// The command's picture from the program's icon set.
+QIcon ActionIcon(const char* name);
 
 // Every command, in the order of the main window's action list.
 const QList<TActionRow>& ActionRows();

@@ -5,7 +5,9 @@
 #include "app/windows.h"
 #include "project/project.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,6 +28,9 @@ public:
         setObjectName(QStringLiteral("PB"));
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // A click puts the keyboard on the screen, so that its keys (Ctrl+V
+        // for the mirror) reach it.
+        setFocusPolicy(Qt::StrongFocus);
     }
     // Set when the picture was painted for a given pixel list (a debugging
     // state or a preview frame): the next paint shows it as it is.
@@ -263,6 +268,25 @@ void TWorkScreen::PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
 {
     if (FTool)
         FTool->MouseUp(button, shift, x, y);
+}
+
+bool TWorkScreen::event(QEvent* event)
+{
+    // Ctrl+V is both paste and the vertical mirror. While the screen has the
+    // keyboard and the mirror is offered, the screen claims the key before
+    // the shortcuts see it; elsewhere it stays paste.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QAction* mirror = FActions ? (*FActions)["ActMirrorV"] : nullptr;
+        if (mirror && mirror->isVisible() && mirror->isEnabled() &&
+            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_V)) {
+            key->accept();
+            if (event->type() == QEvent::KeyPress)
+                mirror->trigger();
+            return true;
+        }
+    }
+    return TPanel::event(event);
 }
 
 bool TWorkScreen::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,8 @@
 #include "support/windowsfixture.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -108,4 +110,33 @@ TEST_F(WorkScreenTest, PreviewLoopsOverTheFramesWithTheirTimes)
     FScreen->StopAnimation();
     EXPECT_TRUE(FScreen->Tabs()->isEnabled());
     EXPECT_EQ(FScreen->FrameIndex(), 0);
+}
+
+TEST_F(WorkScreenTest, CtrlVMirrorsOnTheScreenAndPastesInTextFields)
+{
+    TProject* project = FScreen->Project();
+    TPixel* first = project->Template().Pixels()[0];
+    TPixel* second = project->Template().Pixels()[1];
+    second->SetY(first->Y() + 30);
+    project->SelectAll();
+    Idle();
+    QApplication::setActiveWindow(FScreen);
+    const qint32 firstY = first->Y();
+
+    // A click puts the keyboard on the screen; Ctrl+V then mirrors.
+    QTest::mouseClick(FScreen->PB(), Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(FScreen->PB()->hasFocus());
+    QTest::keyClick(FScreen->PB(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_NE(first->Y(), firstY) << "mirrored";
+    const qint32 mirroredY = first->Y();
+
+    // In a text field the same key pastes and leaves the pixels alone.
+    QLineEdit edit;
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "pasted");
+    EXPECT_EQ(first->Y(), mirroredY);
 }
