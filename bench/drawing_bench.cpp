@@ -1,0 +1,297 @@
+// How long one picture of the virtual screen takes, against a bare QPainter
+// loop that fills an image of the same size and format with the same
+// background and draws the same circles, antialiased, at the same places.
+//
+// The project is 256 pixels and six rounds of clones to their right (1,792
+// circles, the same layout as the file benchmark's), drawn in each of the
+// three modes on the default 800 x 800 bitmap, where most clones fall beside
+// the picture, and on 4000 x 4000, where all of them are in it. The bare loop
+// draws what any picture of these circles needs: per circle the outline (dotted
+// for clones in template design, as the project draws them) and, in the
+// animation modes, the fill in the lamp's colour. It leaves out what only the
+// project draws: numbers, grid and selection. Both sides run in the same
+// iteration, one after the other, so a busy machine slows them alike.
+//
+// The options are the program's defaults, so template design shows the grid;
+// a further case hides it, which tells the grid's share from the numbers'.
+
+#include "grid/grid.h"
+#include "project/project.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int FixturePixels = 256;
+constexpr int FixtureCloneRounds = 6;
+constexpr int FixtureCircles = FixturePixels * (1 + FixtureCloneRounds);
+
+class TDiscardLogSink : public TLogSink {
+public:
+    void Add(const QString&, int) override {}
+};
+
+template <class F>
+double Seconds(F&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One circle as the bare loop draws it.
+struct TCircle {
+    qint32 X;
+    qint32 Y;
+    QColor Fill;
+    bool Clone;
+};
+
+// A project of the program's default options, laid out and coloured, with
+// one frame of its colours for show mode.
+struct TScene {
+    TDiscardLogSink Log;
+    TBasicProjectHost Host{Log};
+    TProject Project{Host};
+    std::string Error;
+
+    TScene(TProjectMode mode, int size, bool gridShown)
+    {
+        constexpr int side = 16;
+        constexpr int step = 2 * PixelRadius + 2;
+        for (int i = 0; i < FixturePixels; ++i)
+            Project.AddPixel(PixelRadius + (i % side) * step, PixelRadius + (i / side) * step);
+        for (int round = 0; round < FixtureCloneRounds; ++round) {
+            // Selecting everything again puts each round right of the last one.
+            Project.Selection().Clear();
+            Project.SelectAll();
+            Project.CloneSelection(step - 2 * PixelRadius, 0, true);
+        }
+        Project.Selection().Clear();
+
+        // Random colours, so that the animation modes change the brush for
+        // nearly every circle, as a real animation does.
+        std::mt19937 random(20240601);
+        for (TPixel* pixel : Project.Template().Pixels())
+            pixel->SetColor(random() & 0xFFFFFF);
+        Project.AddFrame();
+        Project.SetFrameIndex(0);
+        Project.ResizeBitmap(size, size);
+        Project.SetMode(mode);
+        Project.Grid().SetVisibled(gridShown);
+
+        if (Project.PixelCount() + Project.CloneCount() != FixtureCircles || !Project.CloneVisible())
+            Error = "the fixture is not 256 pixels with 1536 visible clones";
+    }
+
+    // The circles in the project's drawing order, coloured as the last
+    // picture left the pixels.
+    std::vector<TCircle> Circles() const
+    {
+        std::vector<TCircle> result;
+        const bool filled = Project.Mode() != modeTemplateEdit;
+        for (const TPixel* pixel : Project.Template().Pixels())
+            result.push_back({pixel->X(), pixel->Y(), filled ? ToQColor(pixel->Color()) : QColor(), false});
+        for (const TClone* clone : Project.Template().Clones())
+            result.push_back({clone->X(), clone->Y(), filled ? ToQColor(clone->Parent()->Color()) : QColor(), true});
+        return result;
+    }
+
+    QColor Background() const
+    {
+        return Project.Mode() == modeAnimationShow ? ToQColor(Host.Options().Background) : ScreenColors::EditBackground;
+    }
+};
+
+// The bare loop: pen and brush change only where the next circle needs it.
+void BareLoop(QImage& image, const QColor& background, const std::vector<TCircle>& circles, bool filled)
+{
+    image.fill(background);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::black, 1, Qt::SolidLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    bool dotted = false;
+    QColor fill;
+    for (const TCircle& c : circles) {
+        if (!filled && c.Clone != dotted) {
+            dotted = c.Clone;
+            pen.setStyle(dotted ? Qt::DotLine : Qt::SolidLine);
+            p.setPen(pen);
+        }
+        if (filled && c.Fill != fill) {
+            fill = c.Fill;
+            p.setBrush(fill);
+        }
+        p.drawEllipse(QPointF(c.X + 0.5, c.Y + 0.5), PixelRadius, PixelRadius);
+    }
+}
+
+bool Inside(const QImage& image, qint32 x, qint32 y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+}
+
+// Empty when the project's picture shows the bare loop's circles. In the
+// animation modes every visible centre has its lamp's colour in both
+// pictures; in template design a number sits there instead, so each visible
+// circle's box must merely hold something besides background in both.
+std::string CheckPictures(const QImage& project, const QImage& bare, const QColor& background,
+                          const std::vector<TCircle>& circles, bool filled, int& visible)
+{
+    visible = 0;
+    const QRgb plain = background.rgb();
+    for (const TCircle& c : circles) {
+        if (!Inside(project, c.X, c.Y))
+            continue;
+        ++visible;
+        if (filled) {
+            if (project.pixel(c.X, c.Y) != c.Fill.rgb() || bare.pixel(c.X, c.Y) != c.Fill.rgb())
+                return "a circle's centre lacks its lamp's colour";
+            continue;
+        }
+        bool projectMarked = false, bareMarked = false;
+        for (qint32 y = c.Y - PixelRadius; y <= c.Y + PixelRadius; ++y)
+            for (qint32 x = c.X - PixelRadius; x <= c.X + PixelRadius; ++x)
+                if (Inside(project, x, y)) {
+                    projectMarked = projectMarked || project.pixel(x, y) != plain;
+                    bareMarked = bareMarked || bare.pixel(x, y) != plain;
+                }
+        if (!projectMarked || !bareMarked)
+            return "a visible circle is missing from a picture";
+    }
+    return {};
+}
+
+void BenchDrawing(benchmark::State& state, TProjectMode mode, bool gridShown)
+{
+    const int size = int(state.range(0));
+    TScene scene(mode, size, gridShown);
+    if (!scene.Error.empty()) {
+        state.SkipWithError(scene.Error.c_str());
+        return;
+    }
+    // One untimed picture each: the frame's colours reach the pixels, fonts
+    // and glyphs are loaded, and the images are touched once.
+    scene.Project.Draw();
+    const std::vector<TCircle> circles = scene.Circles();
+    const QColor background = scene.Background();
+    const bool filled = mode != modeTemplateEdit;
+    QImage bare(size, size, scene.Project.Bitmap().format());
+    BareLoop(bare, background, circles, filled);
+
+    double drawSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        bareSeconds += Seconds([&] { BareLoop(bare, background, circles, filled); });
+        const double seconds = Seconds([&] { scene.Project.Draw(); });
+        drawSeconds += seconds;
+        state.SetIterationTime(seconds);
+        benchmark::DoNotOptimize(scene.Project.Bitmap().constBits());
+        benchmark::DoNotOptimize(bare.constBits());
+    }
+
+    int visible = 0;
+    if (const std::string error = CheckPictures(scene.Project.Bitmap(), bare, background, circles, filled, visible);
+        !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double n = double(state.iterations());
+    state.counters["circles"] = double(circles.size());
+    state.counters["circles_in_picture"] = visible;
+    state.counters["bare_loop_ms"] = bareSeconds / n * 1e3;
+    state.counters["ratio_to_bare_loop"] = drawSeconds / bareSeconds;
+}
+
+// The console table, then one line per case with the median ratio over the runs.
+class TTargetReporter : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate || run.error_occurred)
+                continue;
+            const auto found = run.counters.find("ratio_to_bare_loop");
+            if (found != run.counters.end())
+                FRatios[run.run_name.function_name + "/" + run.run_name.args].push_back(found->second.value);
+        }
+    }
+
+    void Finalize() override
+    {
+        constexpr double limit = 1.5;
+        std::FILE* out = stdout;
+        std::fprintf(out, "\nTarget: one picture within %.1fx the bare loop (median over the runs):\n", limit);
+        for (auto& [name, values] : FRatios) {
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            const double median = values[values.size() / 2];
+            std::fprintf(out, "  %-38s %6.2fx  %s\n", name.c_str(), median, median <= limit ? "ok" : "MISSED");
+        }
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    std::map<std::string, std::vector<double>> FRatios;
+};
+
+} // namespace
+
+// Time is the project's picture alone; CPU covers the whole iteration, the
+// bare loop included.
+BENCHMARK_CAPTURE(BenchDrawing, template, modeTemplateEdit, true)
+    ->Name("Drawing/TemplateDesign")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchDrawing, templateNoGrid, modeTemplateEdit, false)
+    ->Name("Drawing/TemplateDesignGridHidden")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchDrawing, animation, modeAnimationEdit, true)
+    ->Name("Drawing/AnimationEdit")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchDrawing, show, modeAnimationShow, true)
+    ->Name("Drawing/ShowAnimation")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // The numbers are text, and text needs a GUI application; no window is
+    // ever shown, so no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    TTargetReporter reporter(isatty(fileno(stdout)) ? TTargetReporter::OO_ColorTabular : TTargetReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,452 @@
+// The virtual screen panel as the user feels it, with the program's windows
+// under the offscreen platform:
+//
+// - dragging 256 selected pixels with the selection tool: each mouse move,
+//   the repaint it asks for and the idle update that follows, against the
+//   16.7 ms of one frame at 60 Hz;
+// - the animation preview: how far the real period of each frame, in the
+//   real event loop, strays from the frame's Time x 10 + 1 ms.
+
+#include "app/lcw.h"
+#include "app/prompter.h"
+#include "app/windows.h"
+#include "app/application.h"
+#include "project/project.h"
+#include "screen/workscreen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr int FixturePixels = 256;
+constexpr double FrameBudgetMs = 1000.0 / 60.0;
+
+double Milliseconds(TClock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// This thread's processor time: on a shared machine the wall clock also
+// counts the time others had the processor, this only the program's work.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Nothing in these runs should ask; if something does, it gets the answer
+// that changes nothing instead of a modal dialog that would hang the run.
+class TRefusingPrompter : public TPrompter {
+public:
+    TAnswer AskYesNoCancel(const QString&, const QString&) override { return Cancel; }
+    QString OpenFileName(TFileKind) override { return {}; }
+    QString SaveFileName(TFileKind) override { return {}; }
+    void Inform(QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButton) override {}
+};
+
+// Watches one object's events of one type without taking them: the time and
+// a caller's note for each.
+class TEventRecorder : public QObject {
+public:
+    TEventRecorder(QObject* watched, QEvent::Type type) : FWatched(watched), FType(type)
+    {
+        watched->installEventFilter(this);
+    }
+    ~TEventRecorder() override { FWatched->removeEventFilter(this); }
+
+    struct TEntry {
+        TClock::time_point Time;
+        int Note;
+    };
+    std::vector<TEntry> Entries;
+    std::function<int()> Note = [] { return 0; };
+    std::function<void()> After = [] {};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FWatched && event->type() == FType) {
+            Entries.push_back({TClock::now(), Note()});
+            After();
+        }
+        return false;
+    }
+
+private:
+    QObject* FWatched;
+    QEvent::Type FType;
+};
+
+// The program's windows with a project of 256 pixels in a 16 x 16 square
+// made current through the project commands, as opening a file does.
+struct TScene {
+    TWindows Windows;
+    TWorkScreen* Screen = nullptr;
+    QWidget* PB = nullptr;
+    std::string Error;
+
+    explicit TScene(int size)
+    {
+        Windows.SetPrompter(std::make_unique<TRefusingPrompter>());
+        auto project = std::make_unique<TProject>(Windows.LCW->ProjectCommands());
+        constexpr int side = 16;
+        constexpr int step = 2 * PixelRadius + 2;
+        // The first pixel on a grid point, so the press does not snap it away.
+        for (int i = 0; i < FixturePixels; ++i)
+            project->AddPixel(FirstX + (i % side) * step, FirstY + (i / side) * step);
+        project->ResizeBitmap(size, size);
+        Windows.LCW->ProjectCommands().SetProject(std::move(project));
+        Screen = Windows.WorkScreen;
+        PB = Screen->PB();
+        Windows.LCW->show();
+        // Room for the whole 800 x 800 picture, as on a desktop screen.
+        Screen->resize(1000, 950);
+        QCoreApplication::processEvents();
+        if (!Screen->Project() || Screen->Project()->PixelCount() != FixturePixels)
+            Error = "the project is not 256 pixels";
+        else if (!PB->isVisible())
+            Error = "the drawing control is not visible";
+    }
+
+    TProject& Project() const { return *Screen->Project(); }
+    QSize ViewportSize() const { return Screen->ASB()->viewport()->size(); }
+
+    static constexpr int FirstX = 3 * PixelRadius;
+    static constexpr int FirstY = 3 * PixelRadius;
+};
+
+void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+          Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+// What the event loop does after an input: it delivers what the input
+// posted (the repaint of the drawing control among it), then, with the
+// queue empty, lets the idle handlers run (the commands' states).
+void SettleAsTheEventLoopDoes()
+{
+    QCoreApplication::sendPostedEvents();
+    emit QAbstractEventDispatcher::instance()->aboutToBlock();
+}
+
+void BenchDragSelection(benchmark::State& state)
+{
+    TScene scene(int(state.range(0)));
+    if (!scene.Error.empty()) {
+        state.SkipWithError(scene.Error.c_str());
+        return;
+    }
+    TProject& project = scene.Project();
+    project.SelectAll();
+    TEventRecorder paints(scene.PB, QEvent::Paint);
+
+    // Ctrl keeps the selection; a plain press would make the pressed pixel
+    // the only one selected.
+    const QPoint down(TScene::FirstX, TScene::FirstY);
+    Send(scene.PB, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    SettleAsTheEventLoopDoes();
+    const auto* tool = dynamic_cast<const TToolSel*>(scene.Screen->Tool());
+    if (!tool || !tool->Tracking() || project.Selection().Count() != FixturePixels) {
+        state.SkipWithError("the press did not take hold of the 256 selected pixels");
+        return;
+    }
+
+    // One grid step per move, so every move really moves the selection; 20
+    // steps down to the right and back keep it inside an 800 x 800 picture.
+    constexpr int legSteps = 20;
+    int position = 0;
+    int direction = 1;
+    double worst = 0, total = 0, idle = 0, worstCpu = 0, totalCpu = 0;
+    int overBudget = 0;
+    std::string error;
+    for (auto _ : state) {
+        if (position + direction < 0 || position + direction > legSteps)
+            direction = -direction;
+        position += direction;
+        const QPoint to = down + QPoint(position, position) * PixelRadius;
+        const size_t paintsBefore = paints.Entries.size();
+        const TRect before = project.Selection().Rect();
+
+        const double startCpu = ThreadCpuMs();
+        const auto start = TClock::now();
+        Send(scene.PB, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendPostedEvents();
+        const auto painted = TClock::now();
+        emit QAbstractEventDispatcher::instance()->aboutToBlock();
+        const auto end = TClock::now();
+        const double cpu = ThreadCpuMs() - startCpu;
+
+        const double ms = Milliseconds(end - start);
+        state.SetIterationTime(ms / 1e3);
+        total += ms;
+        idle += Milliseconds(end - painted);
+        worst = std::max(worst, ms);
+        totalCpu += cpu;
+        worstCpu = std::max(worstCpu, cpu);
+        overBudget += ms > FrameBudgetMs;
+        if (paints.Entries.size() != paintsBefore + 1)
+            error = "a move did not repaint the drawing control exactly once";
+        else if (project.Selection().Rect().Left != before.Left + direction * PixelRadius)
+            error = "a move did not move the selection by one grid step";
+        if (!error.empty())
+            break;
+    }
+    Send(scene.PB, QEvent::MouseButtonRelease, down + QPoint(position, position) * PixelRadius, Qt::LeftButton,
+         Qt::NoButton, Qt::NoModifier);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double n = double(state.iterations());
+    state.counters["mean_ms"] = total / n;
+    state.counters["worst_ms"] = worst;
+    state.counters["mean_cpu_ms"] = totalCpu / n;
+    state.counters["worst_cpu_ms"] = worstCpu;
+    state.counters["idle_update_ms"] = idle / n;
+    state.counters["moves_over_16.7ms"] = overBudget;
+    state.counters["viewport_w"] = scene.ViewportSize().width();
+    state.counters["viewport_h"] = scene.ViewportSize().height();
+}
+
+// Frame times in steps of 10 ms, played in this order over and over.
+const std::vector<quint8> PreviewTimes = {1, 2, 5, 2, 1, 5};
+constexpr int PreviewIntervals = 200;
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The value that 95 of 100 stay within, by size.
+double Percentile95Abs(std::vector<double> values)
+{
+    for (double& v : values)
+        v = std::abs(v);
+    const size_t at = std::min(values.size() - 1, values.size() * 95 / 100);
+    std::nth_element(values.begin(), values.begin() + at, values.end());
+    return values[at];
+}
+
+double WorstAbs(const std::vector<double>& values)
+{
+    double worst = 0;
+    for (double v : values)
+        worst = std::max(worst, std::abs(v));
+    return worst;
+}
+
+void BenchPreviewPeriod(benchmark::State& state)
+{
+    TScene scene(800);
+    if (!scene.Error.empty()) {
+        state.SkipWithError(scene.Error.c_str());
+        return;
+    }
+    TProject& project = scene.Project();
+    std::mt19937 random(20240601);
+    for (size_t i = 0; i < PreviewTimes.size(); ++i) {
+        for (TPixel* pixel : project.Template().Pixels())
+            pixel->SetColor(random() & 0xFFFFFF);
+        project.AddFrame();
+        project.SetFrameTime(int(i), PreviewTimes[i]);
+    }
+    scene.Screen->Tabs()->setCurrentIndex(modeAnimationShow);
+    auto* timer = scene.Screen->findChild<QTimer*>(QStringLiteral("AnimationTimer"));
+    if (project.Mode() != modeAnimationShow || !timer) {
+        state.SkipWithError("no show mode or no preview timer");
+        return;
+    }
+    QAction* start = scene.Windows.LCW->Actions()["ActAniStart"];
+    QAction* stop = scene.Windows.LCW->Actions()["ActAniStop"];
+
+    // A tick starts when the preview timer's event arrives, before the panel
+    // draws anything; at that moment the panel's index names the frame the
+    // tick shows. The paint that follows is when the frame appears.
+    TEventRecorder ticks(timer, QEvent::Timer);
+    TEventRecorder paints(scene.PB, QEvent::Paint);
+    ticks.Note = [&] { return scene.Screen->FrameIndex(); };
+    paints.Note = [&] { return int(ticks.Entries.size()); };
+
+    std::vector<double> tickDeviations, paintDeviations, drawMs;
+    std::string error;
+    for (auto _ : state) {
+        ticks.Entries.clear();
+        paints.Entries.clear();
+        ticks.Entries.reserve(PreviewIntervals + 2);
+        paints.Entries.reserve(PreviewIntervals + 8);
+        QEventLoop loop;
+        // The last tick still draws and paints; the loop ends after it.
+        ticks.After = [&] {
+            if (ticks.Entries.size() == PreviewIntervals + 2)
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        };
+        // The commands' states follow the frames only once the loop idles.
+        SettleAsTheEventLoopDoes();
+        const auto begun = TClock::now();
+        start->trigger();
+        if (!scene.Screen->AnimationRunning()) {
+            error = "the preview did not start";
+            break;
+        }
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        stop->trigger();
+        state.SetIterationTime(std::chrono::duration<double>(TClock::now() - begun).count());
+        if (ticks.Entries.size() < PreviewIntervals + 2) {
+            error = "the preview stopped ticking";
+            break;
+        }
+
+        // The first paint after each tick start is that tick's frame.
+        std::vector<TClock::time_point> shown;
+        for (size_t tick = 1; tick <= ticks.Entries.size(); ++tick) {
+            const auto found = std::find_if(paints.Entries.begin(), paints.Entries.end(),
+                                            [&](const TEventRecorder::TEntry& e) { return e.Note == int(tick); });
+            if (found == paints.Entries.end()) {
+                error = "a preview tick did not paint";
+                break;
+            }
+            shown.push_back(found->Time);
+        }
+        if (!error.empty())
+            break;
+        for (int i = 0; i < PreviewIntervals; ++i) {
+            const int frame = ticks.Entries[size_t(i)].Note;
+            if (ticks.Entries[size_t(i + 1)].Note != (frame + 1) % int(PreviewTimes.size())) {
+                error = "the preview skipped or repeated a frame";
+                break;
+            }
+            const double expected = PreviewTimes[size_t(frame)] * 10 + 1;
+            tickDeviations.push_back(Milliseconds(ticks.Entries[size_t(i + 1)].Time - ticks.Entries[size_t(i)].Time)
+                                     - expected);
+            paintDeviations.push_back(Milliseconds(shown[size_t(i + 1)] - shown[size_t(i)]) - expected);
+            drawMs.push_back(Milliseconds(shown[size_t(i)] - ticks.Entries[size_t(i)].Time));
+        }
+        if (!error.empty())
+            break;
+    }
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    state.counters["frames"] = double(tickDeviations.size());
+    state.counters["tick_median_dev_ms"] = Median(tickDeviations);
+    state.counters["tick_p95_dev_ms"] = Percentile95Abs(tickDeviations);
+    state.counters["tick_worst_dev_ms"] = WorstAbs(tickDeviations);
+    state.counters["shown_median_dev_ms"] = Median(paintDeviations);
+    state.counters["shown_p95_dev_ms"] = Percentile95Abs(paintDeviations);
+    state.counters["shown_worst_dev_ms"] = WorstAbs(paintDeviations);
+    state.counters["draw_median_ms"] = Median(drawMs);
+}
+
+// The console table, then the figures the targets are about, as medians
+// over the runs.
+class TTargetReporter : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate || run.error_occurred)
+                continue;
+            for (const auto& [name, counter] : run.counters)
+                FValues[run.run_name.function_name + "/" + run.run_name.args + " " + name].push_back(counter.value);
+        }
+    }
+
+    void Finalize() override
+    {
+        struct TTarget {
+            std::string Key;
+            double Limit;
+            const char* Meaning;
+        };
+        const TTarget targets[] = {
+            {"Screen/DragSelection/800 mean_ms", FrameBudgetMs, "move + repaint, mean ms, 800 x 800"},
+            {"Screen/DragSelection/800 worst_ms", FrameBudgetMs, "move + repaint, worst ms, 800 x 800"},
+            {"Screen/DragSelection/800 worst_cpu_ms", FrameBudgetMs, "move + repaint, worst CPU ms, 800 x 800"},
+            {"Screen/DragSelection/4000 mean_ms", FrameBudgetMs, "move + repaint, mean ms, 4000 x 4000"},
+            {"Screen/DragSelection/4000 worst_ms", FrameBudgetMs, "move + repaint, worst ms, 4000 x 4000"},
+            {"Screen/DragSelection/4000 worst_cpu_ms", FrameBudgetMs, "move + repaint, worst CPU ms, 4000 x 4000"},
+        };
+        std::FILE* out = stdout;
+        std::fprintf(out, "\nTargets (median over the runs):\n");
+        for (const TTarget& target : targets) {
+            const auto found = FValues.find(target.Key);
+            if (found == FValues.end())
+                continue;
+            const double median = Median(found->second);
+            std::fprintf(out, "  %-42s %7.2f  (target <= %.1f)  %s\n", target.Meaning, median, target.Limit,
+                         median <= target.Limit ? "ok" : "MISSED");
+        }
+        for (const char* name : {"tick_median_dev_ms", "tick_p95_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms",
+                                 "shown_p95_dev_ms", "shown_worst_dev_ms"}) {
+            const auto found = FValues.find(std::string("Screen/PreviewPeriod/ ") + name);
+            if (found != FValues.end())
+                std::fprintf(out, "  preview %-34s %7.2f ms from Time x 10 + 1\n", name, Median(found->second));
+        }
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    std::map<std::string, std::vector<double>> FValues;
+};
+
+} // namespace
+
+// Time is the move with its repaint and idle update; CPU covers the checks.
+BENCHMARK(BenchDragSelection)
+    ->Name("Screen/DragSelection")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// One iteration plays 200 frames, about five and a half seconds.
+BENCHMARK(BenchPreviewPeriod)
+    ->Name("Screen/PreviewPeriod")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // Real widgets, on a screen of their own.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    TTargetReporter reporter(isatty(fileno(stdout)) ? TTargetReporter::OO_ColorTabular : TTargetReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
