@@ -9,5 +9,5 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
 
 TOptionValues TOpt::Values() const
 {
-    return TOptionValues();
+    return FValues;
 }

@@ -10,4 +10,8 @@ class TOpt : public QDialog, public TOptions {
 public:
     explicit TOpt(QWidget* parent);
     TOptionValues Values() const override;
+    void SetValues(const TOptionValues& values) { FValues = values; }
+
+private:
+    TOptionValues FValues;
 };

@@ -1,4 +1,5 @@
 #include "app/info.h"
+#include "grid/grid.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
 #include "support/windowsfixture.h"
@@ -139,4 +140,59 @@ TEST_F(WorkScreenTest, CtrlVMirrorsOnTheScreenAndPastesInTextFields)
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), "pasted");
     EXPECT_EQ(first->Y(), mirroredY);
+}
+
+TEST_F(WorkScreenTest, GesturesOnTheDrawingControlSelectAndDrag)
+{
+    TProject* project = FScreen->Project();
+    project->SelectAll();
+    project->DeleteSelected();
+    TPixel* a = project->AddPixel(0, 0);
+    a->StorePosition(104, 182);
+    TPixel* b = project->AddPixel(0, 0);
+    // On grid points: the band's corners snap to the grid too.
+    b->StorePosition(208, 182);
+    QWidget* pb = FScreen->PB();
+    TSelection& selection = project->Selection();
+    auto at = [](const TPixel* p) { return QPoint(p->X(), p->Y()); };
+
+    // Click, Ctrl+click, a click on empty space.
+    QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(104, 182));
+    EXPECT_EQ(selection.Count(), 1);
+    QTest::mouseClick(pb, Qt::LeftButton, Qt::ControlModifier, QPoint(208, 182));
+    EXPECT_EQ(selection.Count(), 2);
+    QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(400, 400));
+    EXPECT_TRUE(selection.IsEmpty());
+
+    // A rubber band whose right edge meets b's centre takes a only.
+    QTest::mousePress(pb, Qt::LeftButton, {}, QPoint(91, 169));
+    QTest::mouseMove(pb, QPoint(208, 208));
+    QTest::mouseRelease(pb, Qt::LeftButton, {}, QPoint(208, 208));
+    ASSERT_EQ(selection.Count(), 1);
+    EXPECT_EQ(selection[0], a);
+
+    // A right click keeps the selection.
+    QTest::mouseClick(pb, Qt::RightButton, {}, QPoint(208, 182));
+    ASSERT_EQ(selection.Count(), 1);
+    EXPECT_EQ(selection[0], a);
+
+    // Dragging snaps to the grid steps while snapping is on...
+    ASSERT_TRUE(project->Grid().Enabled());
+    QTest::mousePress(pb, Qt::LeftButton, {}, QPoint(104, 182));
+    QTest::mouseMove(pb, QPoint(124, 202));
+    QTest::mouseRelease(pb, Qt::LeftButton, {}, QPoint(124, 202));
+    EXPECT_EQ(at(a), QPoint(130, 208));
+
+    // ...and follows the pointer without it, stopping at the border.
+    Action("ActSnapGrid")->trigger();
+    ASSERT_FALSE(project->Grid().Enabled());
+    QTest::mousePress(pb, Qt::LeftButton, {}, QPoint(130, 208));
+    QTest::mouseMove(pb, QPoint(133, 213));
+    EXPECT_EQ(at(a), QPoint(133, 213));
+    QTest::mouseMove(pb, QPoint(3, 213));
+    EXPECT_EQ(at(a), QPoint(133, 213)) << "the left edge would fall below 0";
+    QTest::mouseMove(pb, QPoint(20, 213));
+    QTest::mouseRelease(pb, Qt::LeftButton, {}, QPoint(20, 213));
+    EXPECT_EQ(at(a), QPoint(20, 213));
+    EXPECT_EQ(at(b), QPoint(208, 182)) << "never selected, never moved";
 }
