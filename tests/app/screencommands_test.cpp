@@ -23,7 +23,9 @@ protected:
     TPixel* Pixel(qint32 x, qint32 y)
     {
         TPixel* p = FProject->AddPixel(0, 0);
-        p->StorePosition(x, y);
+        EXPECT_NE(p, nullptr) << "pixels are added in template design only";
+        if (p)
+            p->StorePosition(x, y);
         return p;
     }
     // Commands run as the user runs them: enabled at an idle moment first.
@@ -95,8 +97,8 @@ TEST_F(ScreenCommandsTest, ClonesGoBesideTheSelectionOrBesideEverything)
 TEST_F(ScreenCommandsTest, FrameCommandsKeepAChosenRow)
 {
     FWindows->LCW->ShowPanel(FWindows->AnimForm);
-    FWindows->WorkScreen->Tabs()->setCurrentIndex(1);
     Pixel(100, 100);
+    FWindows->WorkScreen->Tabs()->setCurrentIndex(1);
     for (quint8 t : {1, 2, 3})
         FProject->AddFrame()->SetTime(t);
     auto times = [this] {
