@@ -1,6 +1,7 @@
 #include "grid/grid.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -16,23 +18,27 @@ namespace {
 constexpr qint64 MinInt32 = std::numeric_limits<qint32>::min();
 constexpr qint64 MaxInt32 = std::numeric_limits<qint32>::max();
 
-// The painter antialiases, so a 1-wide line on the integer coordinate would be
-// smeared over two half-tone columns; on the pixel's centre it fills exactly
-// one. The counter is 64-bit so that a step near the 32-bit limit cannot wrap.
+const QColor GridColor(192, 192, 192);
+
+// Grid lines are whole columns and rows of bitmap pixels in the pen's
+// colour, filled as rectangles. The counter is 64-bit so that a step near
+// the 32-bit limit cannot wrap.
 void DrawVertical(QPainter& p, qint32 step)
 {
     const qint64 width = p.device()->width();
-    const qint64 height = p.device()->height();
+    const int height = p.device()->height();
+    const QColor color = p.pen().color();
     for (qint64 x = step; x < width; x += step)
-        p.drawLine(QLineF(x + 0.5, 0, x + 0.5, height));
+        p.fillRect(QRect(int(x), 0, 1, height), color);
 }
 
 void DrawHorizontal(QPainter& p, qint32 step)
 {
-    const qint64 width = p.device()->width();
+    const int width = p.device()->width();
     const qint64 height = p.device()->height();
+    const QColor color = p.pen().color();
     for (qint64 y = step; y < height; y += step)
-        p.drawLine(QLineF(0, y + 0.5, width, y + 0.5));
+        p.fillRect(QRect(0, int(y), width, 1), color);
 }
 
 // The remainder's sign does not matter for the test against zero, which
@@ -75,13 +81,56 @@ void TGrid::SetVisibled(bool value)
         SetEnabled(false);
 }
 
+QPen TGrid::LinePen()
+{
+    return QPen(GridColor, 1, Qt::SolidLine);
+}
+
 void TGrid::Draw(QPainter& p)
 {
     if (!Visibled())
         return;
-    p.setPen(QPen(QColor(192, 192, 192), 1, Qt::SolidLine));
+    p.setPen(LinePen());
+    // Lines are whole columns and rows of bitmap pixels: without antialiasing
+    // they give the same pixels for much less work.
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
     DrawVertLines(p);
     DrawHorzLines(p);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void TGrid::DrawOnBackground(QImage& image, const QColor& background)
+{
+    const bool direct = image.depth() == 32 && background.alpha() == 255 &&
+                        (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+                         image.format() == QImage::Format_ARGB32_Premultiplied);
+    if (!direct || !Visibled() || image.isNull()) {
+        image.fill(background);
+        if (Visibled() && !image.isNull()) {
+            QPainter p(&image);
+            Draw(p);
+        }
+        return;
+    }
+    // Every row between the lines is the same: the background with a dot
+    // in each column line. Copying it from a cached row costs no more than
+    // the fill; the rows of the lines are filled whole.
+    const int width = image.width();
+    const QRgb line = GridColor.rgb();
+    std::vector<QRgb> between(size_t(width), background.rgb());
+    for (qint64 x = ColumnStep(); x < width; x += ColumnStep())
+        between[size_t(x)] = line;
+    qint64 nextRow = RowStep();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (y == nextRow) {
+            std::fill(row, row + width, line);
+            nextRow += RowStep();
+        } else {
+            std::copy(between.begin(), between.end(), row);
+        }
+    }
 }
 
 TSquareGrid::TSquareGrid(qint32 step) : FStep(step)

@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 
+class QColor;
+class QImage;
 class QPainter;
+class QPen;
 
 // A layout grid over the bitmap: drawn as thin silver lines when visible and,
 // when enabled, pulling pixels dropped or moved by the mouse onto its lines.
@@ -24,7 +27,16 @@ public:
     // Paints the lines over the whole device of the painter. Leaves the
     // painter's pen as the grid's pen; a hidden grid touches nothing.
     void Draw(QPainter& p);
+    // Fills the image with the background and the lines: the same pixels as
+    // filling and then Draw, in one pass over the memory instead of a span
+    // per line and row. A painter that goes on drawing takes LinePen(), as
+    // after Draw.
+    void DrawOnBackground(QImage& image, const QColor& background);
+    static QPen LinePen();
 
+    // The spacing of the columns and of the rows.
+    virtual qint32 ColumnStep() const = 0;
+    virtual qint32 RowStep() const = 0;
     virtual void DrawVertLines(QPainter& p) = 0;
     virtual void DrawHorzLines(QPainter& p) = 0;
     virtual bool IsOnGridX(qint32 a) const = 0;
@@ -45,6 +57,8 @@ public:
 
     qint32 Step() const { return FStep; }
 
+    qint32 ColumnStep() const override { return FStep; }
+    qint32 RowStep() const override { return FStep; }
     void DrawVertLines(QPainter& p) override;
     void DrawHorzLines(QPainter& p) override;
     bool IsOnGridX(qint32 a) const override;
@@ -65,6 +79,8 @@ public:
     qint32 StepX() const { return FStepX; }
     qint32 StepY() const { return FStepY; }
 
+    qint32 ColumnStep() const override { return FStepX; }
+    qint32 RowStep() const override { return FStepY; }
     void DrawVertLines(QPainter& p) override;
     void DrawHorzLines(QPainter& p) override;
     bool IsOnGridX(qint32 a) const override;

@@ -13,14 +13,26 @@ namespace {
 // call sets, so the next call and the next picture inherit them.
 class TCanvas {
 public:
-    TCanvas(QImage& image, TCanvasState& state) : FPainter(&image), FState(state)
+    TCanvas(QImage& image, TCanvasState& state, TLabelCache& labels)
+        : FPainter(&image), FState(state), FLabels(labels), FWidth(image.width()), FHeight(image.height())
     {
         FPainter.setRenderHint(QPainter::Antialiasing);
         FPainter.setRenderHint(QPainter::TextAntialiasing);
+        FLabelHeight = FPainter.fontMetrics().height();
         Apply();
     }
 
     QPainter& Painter() { return FPainter; }
+    const TLabelCache::TLabel& Label(qint32 number) { return FLabels.Get(number, FPainter.font()); }
+    int LabelHeight() const { return FLabelHeight; }
+    // Whether anything of a circle or its label can land in the picture.
+    // Items beyond it cost no drawing (their labels least of all).
+    bool Shows(qint32 x, qint32 y) const
+    {
+        constexpr qint64 Margin = 64; // wider than the widest label
+        return qint64(x) + Margin >= 0 && qint64(y) + Margin >= 0 && qint64(x) - Margin < FWidth &&
+               qint64(y) - Margin < FHeight;
+    }
     TCanvasState& State() { return FState; }
     void Apply()
     {
@@ -46,19 +58,20 @@ public:
 private:
     QPainter FPainter;
     TCanvasState& FState;
+    TLabelCache& FLabels;
+    int FLabelHeight = 0;
+    qint64 FWidth;
+    qint64 FHeight;
 };
 
 void DrawLabel(TCanvas& canvas, const TClone& item, TProjectMode mode)
 {
     if (mode != modeTemplateEdit)
         return;
-    QPainter& p = canvas.Painter();
-    const QString text = QString::number(item.LabelNumber());
-    const QFontMetrics metrics = p.fontMetrics();
-    const int w = metrics.horizontalAdvance(text);
-    const int h = metrics.height();
+    const TLabelCache::TLabel& label = canvas.Label(item.LabelNumber());
     // Top left at (X - w div 2, Y - h div 2), so the number sits in the circle.
-    p.drawText(QRect(item.X() - w / 2, item.Y() - h / 2, w, h), Qt::AlignLeft | Qt::AlignTop, text);
+    canvas.Painter().drawStaticText(QPoint(item.X() - label.Width / 2, item.Y() - canvas.LabelHeight() / 2),
+                                    label.Text);
 }
 
 void DrawPixel(TCanvas& canvas, const TPixel& pixel, TProjectMode mode)
@@ -72,6 +85,8 @@ void DrawPixel(TCanvas& canvas, const TPixel& pixel, TProjectMode mode)
         s.BrushSolid = true;
         s.BrushColor = ToQColor(pixel.Color());
     }
+    if (!canvas.Shows(pixel.X(), pixel.Y()))
+        return;
     canvas.Apply();
     canvas.Circle(pixel.X(), pixel.Y());
     DrawLabel(canvas, pixel, mode);
@@ -88,6 +103,8 @@ void DrawClone(TCanvas& canvas, const TClone& clone, TProjectMode mode)
         s.BrushColor = clone.Parent() ? ToQColor(clone.Parent()->Color()) : QColor(Qt::black);
         s.PenStyle = Qt::SolidLine;
     }
+    if (!canvas.Shows(clone.X(), clone.Y()))
+        return;
     canvas.Apply();
     canvas.Circle(clone.X(), clone.Y());
     DrawLabel(canvas, clone, mode);
@@ -101,7 +118,8 @@ void DrawSelection(TCanvas& canvas, const TSelection& selection)
     s.BrushSolid = false;
     canvas.Apply();
     for (const TClone* item : selection)
-        canvas.Circle(item->X(), item->Y());
+        if (canvas.Shows(item->X(), item->Y()))
+            canvas.Circle(item->X(), item->Y());
     s.PenWidth = 1;
     s.PenColor = ScreenColors::SelectionFrame;
     s.PenStyle = Qt::DotLine;
@@ -111,6 +129,23 @@ void DrawSelection(TCanvas& canvas, const TSelection& selection)
 }
 
 } // namespace
+
+const TLabelCache::TLabel& TLabelCache::Get(qint32 number, const QFont& font)
+{
+    if (font != FFont) {
+        FLabels.clear();
+        FFont = font;
+    }
+    auto [at, added] = FLabels.try_emplace(number);
+    if (added) {
+        const QString text = QString::number(number);
+        at->second.Text.setText(text);
+        at->second.Text.setTextFormat(Qt::PlainText);
+        at->second.Text.prepare(QTransform(), font);
+        at->second.Width = QFontMetrics(font).horizontalAdvance(text);
+    }
+    return at->second;
+}
 
 void TProject::Draw(const TOwningList<TPixel>* pixels)
 {
@@ -133,10 +168,17 @@ void TProject::Paint(ApplyColours apply)
     const bool modified = FModyfied;
     if (FBitmap.isNull())
         return;
-    FBitmap.fill(FMode == modeAnimationShow ? ToQColor(FHost.Options().Background) : ScreenColors::EditBackground);
-    TCanvas canvas(FBitmap, FCanvasState);
-    if (FMode == modeTemplateEdit && FGrid->Visibled()) {
-        FGrid->Draw(canvas.Painter());
+    const QColor background =
+        FMode == modeAnimationShow ? ToQColor(FHost.Options().Background) : ScreenColors::EditBackground;
+    const bool grid = FMode == modeTemplateEdit && FGrid->Visibled();
+    if (grid)
+        FGrid->DrawOnBackground(FBitmap, background);
+    else
+        FBitmap.fill(background);
+    TCanvas canvas(FBitmap, FCanvasState, FLabels);
+    if (grid) {
+        // The grid's pen carries on to the pixels.
+        canvas.Painter().setPen(TGrid::LinePen());
         canvas.Adopt();
     }
     apply();

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QStaticText>
 #include <Qt>
+
+#include <unordered_map>
 
 // The pen and brush of the project's canvas. They carry over from one
 // drawing call to the next and from one picture to the next: outlines in the
@@ -12,6 +16,23 @@ struct TCanvasState {
     Qt::PenStyle PenStyle = Qt::SolidLine;
     bool BrushSolid = true;
     QColor BrushColor = Qt::white;
+};
+
+// The numbers on the circles, laid out once. Laying out a number costs far
+// more than drawing it, and every picture shows the same numbers again.
+class TLabelCache {
+public:
+    struct TLabel {
+        QStaticText Text;
+        int Width = 0;
+    };
+    // The number's text in the given font; the cache starts over when the
+    // font changes.
+    const TLabel& Get(qint32 number, const QFont& font);
+
+private:
+    QFont FFont;
+    std::unordered_map<qint32, TLabel> FLabels;
 };
 
 // Fixed colours of the virtual screen.

@@ -131,6 +131,7 @@ private:
     TSelection FSelection;
     QImage FBitmap;
     TCanvasState FCanvasState;
+    TLabelCache FLabels;
     std::unique_ptr<TTemplate> FTemplate;
     TOwningList<TFrame> FFrames;
     int FFrameIndex = -1;

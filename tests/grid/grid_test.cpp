@@ -282,12 +282,44 @@ TEST(GridTest, LinesAreCrispSilverAtEveryStepButNotAtZero)
     }
 }
 
+TEST(GridTest, DrawingOnTheBackgroundGivesTheFilledAndDrawnPicture)
+{
+    struct Case {
+        const char* Name;
+        TKind Kind;
+        int Width;
+        int Height;
+        QImage::Format Format;
+    };
+    const Case cases[] = {
+        {"square 800", TKind::Square, 800, 800, QImage::Format_RGB32},
+        {"hexagon, not a whole period", TKind::Hexagon, 301, 97, QImage::Format_ARGB32_Premultiplied},
+        {"narrower and lower than a step", TKind::Square, 12, 9, QImage::Format_RGB32},
+        {"one past a step", TKind::Hexagon, 14, 24, QImage::Format_RGB32},
+        {"a format drawn through the painter", TKind::Square, 60, 40, QImage::Format_RGB16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto grid = MakeGrid(c.Kind, 13, false);
+        for (bool visible : {true, false}) {
+            grid->SetVisibled(visible);
+            QImage expected = Drawn(*grid, c.Width, c.Height).convertToFormat(c.Format);
+            QImage image(c.Width, c.Height, c.Format);
+            image.fill(Qt::red);
+            grid->DrawOnBackground(image, QColor(Background));
+            EXPECT_EQ(image, expected) << (visible ? "visible" : "hidden");
+        }
+    }
+}
+
 TEST(GridTest, DrawPaintsColumnsThenRowsWithTheGridPen)
 {
     // Records what the painter looks like when each half is asked to draw.
     class TRecordingGrid : public TGrid {
     public:
         std::vector<std::string> Calls;
+        qint32 ColumnStep() const override { return 13; }
+        qint32 RowStep() const override { return 13; }
         void DrawVertLines(QPainter& p) override { Record("vert", p); }
         void DrawHorzLines(QPainter& p) override { Record("horz", p); }
         bool IsOnGridX(qint32) const override { return false; }
