@@ -108,7 +108,9 @@ TFillDlg::TFillDlg(QWidget* parent)
     connect(FER, &QSpinBox::valueChanged, this, [this] { ERChange(FER); });
     connect(FEG, &QSpinBox::valueChanged, this, [this] { EGChange(FEG); });
     connect(FEB, &QSpinBox::valueChanged, this, [this] { EBChange(FEB); });
-    UpdateSwatch();
+    // As after restoring stored values: the pickers start red, which would
+    // contradict the spin edits' white until someone touched them.
+    RestoreProperties();
 }
 
 TColor TFillDlg::DlgColor() const

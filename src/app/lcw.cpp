@@ -17,6 +17,8 @@
 #include "script/scriptpanel.h"
 
 #include <QAbstractEventDispatcher>
+#include <algorithm>
+#include <QScreen>
 #include <QAction>
 #include <QTableView>
 #include <map>
@@ -166,10 +168,34 @@ QString TLCW::DefaultLayoutFileName()
     return program.path() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".layout");
 }
 
+void TLCW::ArrangeDefaultLayout()
+{
+    // Without a stored layout the floating panels would all open on top of
+    // the main window. Tile them below it instead: the virtual screen and
+    // the frame list side by side, the script editor on the right, the log
+    // and the information under the screen.
+    const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
+    const TWindows& w = Windows();
+    const int left = free.left();
+    const int top = free.top() + frameGeometry().height() + 8;
+    const int screenWidth = std::min(820, free.width() / 2);
+    const int screenHeight = std::max(200, std::min(640, free.bottom() - top - 260));
+    move(free.topLeft());
+    w.WorkScreen->setGeometry(left, top, screenWidth, screenHeight);
+    w.AnimForm->setGeometry(left + screenWidth + 8, top, 200, screenHeight);
+    w.Script->setGeometry(left + screenWidth + 216, top, std::max(300, free.right() - left - screenWidth - 216),
+                          screenHeight);
+    w.Info->setGeometry(left, top + screenHeight + 8, screenWidth, 100);
+    w.Log->setGeometry(left, top + screenHeight + 116, screenWidth, 140);
+    w.PropForm->setGeometry(left + screenWidth + 8, top + screenHeight + 8, 260, 248);
+}
+
 void TLCW::LoadLayout()
 {
-    if (!QFile::exists(FLayoutFileName))
+    if (!QFile::exists(FLayoutFileName)) {
+        ArrangeDefaultLayout();
         return;
+    }
     TLog* log = Windows().Log;
     log->AddInfo(QStringLiteral("Loading layout from \"%1\"").arg(FLayoutFileName));
     if (!LayoutFile::Load(*this, FLayoutFileName)) {

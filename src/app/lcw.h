@@ -31,6 +31,7 @@ public:
     const QString& LayoutFileName() const { return FLayoutFileName; }
     static QString DefaultLayoutFileName();
     void LoadLayout();
+    void ArrangeDefaultLayout();
     void SaveLayout();
 
     TProjectCommands& ProjectCommands() { return FProjectCommands; }

@@ -69,19 +69,28 @@ TEST_F(FillDlgTest, DlgColorSetsSpinEditsPickersAndSwatch)
     EXPECT_EQ(FDlg->DlgColor(), mixed);
 }
 
+TEST_F(FillDlgTest, ANewDialogsPickersShowItsSpinEdits)
+{
+    EXPECT_EQ(FDlg->DlgColor(), RGBToColor(255, 255, 255));
+    EXPECT_EQ(FDlg->R()->Color(), 0xFFFF0000u);
+    EXPECT_EQ(FDlg->G()->Color(), 0xFF00FF00u);
+    EXPECT_EQ(FDlg->B()->Color(), 0xFF0000FFu);
+    EXPECT_EQ(SwatchColor(), QColor(255, 255, 255));
+}
+
 TEST_F(FillDlgTest, RestoredSpinEditValuesReachPickersAndSwatch)
 {
     // The settings put the stored values in without the dialog noticing.
-    for (auto [edit, value] : {std::pair{FDlg->ER(), 40}, std::pair{FDlg->EG(), 255}, std::pair{FDlg->EB(), 7}}) {
+    for (auto [edit, value] : {std::pair{FDlg->ER(), 40}, std::pair{FDlg->EG(), 128}, std::pair{FDlg->EB(), 7}}) {
         const QSignalBlocker blocker(edit);
         edit->setValue(value);
     }
-    EXPECT_EQ(FDlg->G()->Color(), 0xFFFF0000u) << "the pickers keep their start colour until told";
+    EXPECT_EQ(FDlg->G()->Color(), 0xFF00FF00u) << "the pickers keep their colour until told";
     FDlg->RestoreProperties();
     EXPECT_EQ(FDlg->R()->Color(), 0xFF280000u);
-    EXPECT_EQ(FDlg->G()->Color(), 0xFF00FF00u);
+    EXPECT_EQ(FDlg->G()->Color(), 0xFF008000u);
     EXPECT_EQ(FDlg->B()->Color(), 0xFF000007u);
-    EXPECT_EQ(SwatchColor(), QColor(40, 255, 7));
+    EXPECT_EQ(SwatchColor(), QColor(40, 128, 7));
 }
 
 TEST_F(FillDlgTest, DraggingAPickerDrivesItsSpinEditAndTheSwatch)
