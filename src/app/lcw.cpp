@@ -61,6 +61,9 @@ TLCW::TLCW()
     resize(760, 62);
     setDockNestingEnabled(true);
     setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
+    // A shortcut works only for an action that belongs to a widget: the main
+    // window holds them all, so they work in it and its floating panels.
+    addActions(FActions.All());
     // From here on only UpdateCaptions may change the title.
     FTitleGuard = true;
 }
