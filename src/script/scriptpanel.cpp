@@ -1,7 +1,247 @@
 #include "scriptpanel.h"
 
+#include "app/actiontable.h"
+#include "app/log.h"
+#include "app/prompter.h"
+#include "app/windows.h"
+#include "project/error.h"
+#include "screen/workscreen.h"
+#include "scripteditor.h"
+#include "scriptfile.h"
+
+#include <QAction>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
 TScript::TScript(TLCW* main)
-    : TPanel(main, QStringLiteral("Script"), QStringLiteral("Script"), QStringLiteral("Script editor panel"))
+    : TPanel(main, QStringLiteral("Script"), QStringLiteral("Script"), QStringLiteral("Script editor panel")),
+      FLineEnd(ScriptFile::DefaultLineEnd)
 {
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FToolBar = new QToolBar(client);
+    FToolBar->setObjectName(QStringLiteral("ToolBar"));
+    FToolBar->setFixedHeight(40);
+    FToolBar->setIconSize(QSize(32, 32));
+    FToolBar->setMovable(false);
+    FToolBar->setFloatable(false);
+    FToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    layout->addWidget(FToolBar);
+
+    FRunSpeed = new QSlider(Qt::Horizontal);
+    FRunSpeed->setObjectName(QStringLiteral("RunSpeed"));
+    FRunSpeed->setFixedWidth(100);
+    FRunSpeed->setRange(0, TInterpreter::MaxRunSpeed);
+    FRunSpeed->setValue(0);
+    FRunSpeed->setPageStep(1);
+    FRunSpeed->setTickPosition(QSlider::TicksBelow);
+    FRunSpeed->setStatusTip(QStringLiteral("Auto-execute speed"));
+    // Keys belong to the editor; the speed is set with the mouse.
+    FRunSpeed->setFocusPolicy(Qt::NoFocus);
+    FRunSpeedAction = FToolBar->addWidget(FRunSpeed);
+
+    FEditor = new TScriptEditor(client);
+    FEditor->setObjectName(QStringLiteral("Editor"));
+    FEditor->setStatusTip(QStringLiteral("Script commands"));
+    layout->addWidget(FEditor, 1);
+    setWidget(client);
+    setFocusProxy(FEditor);
+
+    FRunTimer = new QTimer(this);
+    FRunTimer->setObjectName(QStringLiteral("RunTimer"));
+    FRunTimer->setInterval(1);
+    FInterpreter = std::make_unique<TInterpreter>(static_cast<TInterpreterHost&>(*this));
+    connect(FRunTimer, &QTimer::timeout, this, [this] { FInterpreter->RunTimerTimer(); });
+    connect(FRunSpeed, &QSlider::valueChanged, this, &TScript::RunSpeedChange);
+
     resize(500, 400);
+    UpdateCaption();
+}
+
+TScript::~TScript()
+{
+    // The interpreter calls back into the panel; it must go first.
+    FRunTimer->stop();
+    FInterpreter.reset();
+}
+
+void TScript::SetActions(const TActions& actions)
+{
+    for (QAction* action : FToolActions)
+        FToolBar->removeAction(action);
+    FToolActions.clear();
+    const auto add = [this](QAction* action) {
+        FToolBar->insertAction(FRunSpeedAction, action);
+        FToolActions << action;
+        if (QWidget* button = FToolBar->widgetForAction(action))
+            button->setFixedSize(40, 40);
+    };
+    for (const char* name : {"ActScriptNew", "ActScriptOpen", "ActScriptSave"})
+        add(actions[name]);
+    FToolActions << FToolBar->insertSeparator(FRunSpeedAction);
+    for (const char* name : {"ActDebugStep", "ActDebugRunTo", "ActDebugStop", "ActDebugRun"})
+        add(actions[name]);
+}
+
+bool TScript::Modified() const
+{
+    return FEditor->isModified();
+}
+
+void TScript::UpdateCaption()
+{
+    QString name = FFileName;
+    if (name.size() > 25) {
+        const qsizetype slash = std::max(FFileName.lastIndexOf(QLatin1Char('/')),
+                                         FFileName.lastIndexOf(QLatin1Char('\\')));
+        const QString directory = FFileName.left(slash + 1);
+        name = directory.left(10) + QStringLiteral(" ... ") + directory.right(5) + FFileName.mid(slash + 1);
+    }
+    SetCaption(QStringLiteral("Script [%1]").arg(name.isEmpty() ? QStringLiteral("noname") : name));
+}
+
+void TScript::NewScript()
+{
+    FFileName.clear();
+    FLineEnd = ScriptFile::DefaultLineEnd;
+    UpdateCaption();
+    FEditor->SetLines({QString()});
+    Log().AddInfo(QStringLiteral("New script created"));
+}
+
+void TScript::OpenScript(const QString& fileName)
+{
+    ScriptFile::TContent content;
+    const QString error = ScriptFile::Read(fileName, content);
+    if (!error.isEmpty())
+        throw EError(error);
+    // The reader gives a final line end its own empty line, but saving ends
+    // every line: kept, that line would grow the file by one line end at
+    // every open and save.
+    if (content.Lines.size() > 1 && content.Lines.last().isEmpty())
+        content.Lines.removeLast();
+    FEditor->SetLines(content.Lines);
+    FLineEnd = content.LineEnd;
+    FFileName = fileName;
+    UpdateCaption();
+    Log().AddInfo(QStringLiteral("Open script file \"%1\"").arg(fileName));
+}
+
+bool TScript::SaveScript(const QString& fileName)
+{
+    QString name = fileName.isEmpty() ? FFileName : fileName;
+    if (name.isEmpty())
+        name = Windows().Prompter().SaveFileName(TFileKind::Script);
+    if (name.isEmpty()) {
+        Log().AddError(QStringLiteral("Script not saved: no file name"));
+        return false;
+    }
+    const QString error = ScriptFile::Write(name, FEditor->Lines(), FLineEnd);
+    if (!error.isEmpty()) {
+        Log().AddError(error);
+        return false;
+    }
+    FFileName = name;
+    UpdateCaption();
+    FEditor->setModified(false);
+    FEditor->MarkSaved();
+    Log().AddInfo(QStringLiteral("Script saved to file \"%1\"").arg(name));
+    return true;
+}
+
+bool TScript::CanCloseScript()
+{
+    if (!Modified())
+        return true;
+    const QString suffix = FFileName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(FFileName);
+    const QString message = QStringLiteral("Current script%1 not saved!\rDo you want to save it?").arg(suffix);
+    switch (Windows().Prompter().AskYesNoCancel(QStringLiteral("Attention!"), message)) {
+    case TPrompter::Yes:
+        return SaveScript();
+    case TPrompter::No:
+        return true;
+    case TPrompter::Cancel:
+        break;
+    }
+    return false;
+}
+
+int TScript::LineCount() const
+{
+    return FEditor->LineCount();
+}
+
+std::optional<QString> TScript::LineText(int line) const
+{
+    if (line < 1 || line > FEditor->LineCount())
+        return std::nullopt;
+    return FEditor->LineText(line - 1);
+}
+
+int TScript::CaretLine() const
+{
+    int line = 0;
+    int index = 0;
+    FEditor->getCursorPosition(&line, &index);
+    return line + 1;
+}
+
+void TScript::SetCaretLine(int line)
+{
+    FEditor->setCursorPosition(std::clamp(line, 1, FEditor->LineCount()) - 1, 0);
+}
+
+void TScript::SetReadOnly(bool value)
+{
+    FEditor->setReadOnly(value);
+}
+
+void TScript::ShowCaret()
+{
+    FEditor->ensureCursorVisible();
+    RepaintEditor();
+}
+
+void TScript::RepaintEditor()
+{
+    FEditor->ApplyLineColors([this](int line, TColor& foreground, TColor& background) {
+        return FInterpreter->Debug() && FInterpreter->SpecialLineColors(line, foreground, background);
+    });
+    FEditor->viewport()->update();
+}
+
+void TScript::StartRunTimer(int interval)
+{
+    FRunTimer->start(interval);
+}
+
+void TScript::StopRunTimer()
+{
+    FRunTimer->stop();
+}
+
+void TScript::ShowPixels(const TOwningList<TPixel>& pixels)
+{
+    Windows().WorkScreen->ShowPixels(pixels);
+}
+
+TLogSink& TScript::Log()
+{
+    return *Windows().Log;
+}
+
+TProject* TScript::Project() const
+{
+    return Windows().WorkScreen->Project();
+}
+
+void TScript::RunSpeedChange(int position)
+{
+    FInterpreter->RunSpeedChange(position);
+    FRunSpeed->setStatusTip(FInterpreter->RunSpeedHint());
 }

@@ -1,10 +1,76 @@
 #pragma once
 
 #include "app/panel.h"
+#include "interpreter.h"
 
-// The script editor and debugger.
-class TScript : public TPanel {
+#include <QByteArray>
+#include <memory>
+
+class QAction;
+class QSlider;
+class QTimer;
+class QToolBar;
+class TActions;
+class TScriptEditor;
+
+// The script editor panel: one script, its file, and the interpreter that
+// the debugger runs on it.
+class TScript : public TPanel, public TInterpreterHost {
     Q_OBJECT
 public:
     explicit TScript(TLCW* main);
+    ~TScript() override;
+
+    // The main window's commands exist only once every window does.
+    void SetActions(const TActions& actions);
+
+    // Empty for a script that was never saved.
+    const QString& FileName() const { return FFileName; }
+    bool Modified() const;
+
+    void NewScript();
+    // Throws EError with the file layer's message; the editor is then
+    // unchanged.
+    void OpenScript(const QString& fileName);
+    // An empty name saves to FileName, or asks for one. Failures are logged
+    // here and give false, so that whatever asked for the save stops.
+    bool SaveScript(const QString& fileName = {});
+    // True when the script may be dropped: unmodified, saved, or the user
+    // chose not to save it.
+    bool CanCloseScript();
+    void UpdateCaption();
+
+    TScriptEditor* Editor() const { return FEditor; }
+    QToolBar* ToolBar() const { return FToolBar; }
+    QSlider* RunSpeed() const { return FRunSpeed; }
+    QTimer* RunTimer() const { return FRunTimer; }
+    TInterpreter& Interpreter() { return *FInterpreter; }
+
+    // TInterpreterHost
+    int LineCount() const override;
+    std::optional<QString> LineText(int line) const override;
+    int CaretLine() const override;
+    void SetCaretLine(int line) override;
+    void SetReadOnly(bool value) override;
+    void ShowCaret() override;
+    void RepaintEditor() override;
+    void StartRunTimer(int interval) override;
+    void StopRunTimer() override;
+    void ShowPixels(const TOwningList<TPixel>& pixels) override;
+    TLogSink& Log() override;
+    TProject* Project() const override;
+
+private:
+    void RunSpeedChange(int position);
+
+    QToolBar* FToolBar;
+    QSlider* FRunSpeed;
+    QAction* FRunSpeedAction;
+    QList<QAction*> FToolActions;
+    TScriptEditor* FEditor;
+    QTimer* FRunTimer;
+    QString FFileName;
+    // The line end the script was read with, written back on save.
+    QByteArray FLineEnd;
+    std::unique_ptr<TInterpreter> FInterpreter;
 };

@@ -64,7 +64,7 @@ TEST_F(StartupTest, ClosingAPanelHidesItAndLogs)
         {FWindows->Info, "Hide Info panel"},
         {FWindows->WorkScreen, "Hide Virtual Screen panel"},
         {FWindows->PropForm, "Hide Properties panel"},
-        {FWindows->Script, "Hide Script panel"},
+        {FWindows->Script, "Hide Script [noname] panel"},
     };
     for (const Case& c : cases) {
         FWindows->LCW->ShowPanel(c.panel);

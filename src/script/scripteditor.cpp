@@ -1,0 +1,248 @@
+#include "scripteditor.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+enum TMargin { mgBookmarks = 0, mgLineNumbers = 1, mgChangeBar = 2, mgSeparator = 3, MarginCount = 4 };
+
+// Our own indicator for the debugger's text colours, above the ones that
+// QScintilla hands out.
+constexpr int TextColorIndicator = 8;
+// Scintilla takes the indicator's value as the text colour with this flag.
+constexpr int IndicatorValueFore = 1;
+
+const QString WordEnds = QStringLiteral("()[].");
+
+bool EndsWord(QChar c)
+{
+    return c.isSpace() || WordEnds.contains(c);
+}
+
+QStringList MakeCompletionWords()
+{
+    QStringList words{"CLR", "END", "GB=", "GC=", "GF=", "INF"};
+    const QString digits = QStringLiteral("0123456789ABCDEF");
+    for (QChar digit : digits)
+        words << QStringLiteral("LV") + digit;
+    words << QStringList{"NEG", "PB=", "PC=", "PF=", "PNT", "RD", "RP", "RPT", "RST", "TP"};
+    for (QChar digit : digits)
+        words << QStringLiteral("V") + digit;
+    words << QStringLiteral("WT=");
+    return words;
+}
+
+} // namespace
+
+TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
+{
+    QFont font(QStringLiteral("Courier New"));
+    // Systems without Courier New fall back to their own monospace font.
+    font.setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
+    font.setFixedPitch(true);
+    // Scintilla sizes its styles in points only; a font given in pixels would
+    // reach it as a size of -1.
+    font.setPointSizeF(13.0 * 72.0 / logicalDpiY());
+    setFont(font);
+    SendScintilla(SCI_SETFONTQUALITY, SC_EFF_QUALITY_NON_ANTIALIASED);
+    setTabWidth(3);
+    setWhitespaceVisibility(WsVisible);
+    // Lines are kept without their ends; the file keeps its own kind.
+    setEolMode(EolUnix);
+    setUtf8(true);
+
+    setMargins(MarginCount);
+    setMarginType(mgBookmarks, SymbolMargin);
+    setMarginWidth(mgBookmarks, 24);
+    setMarginMarkerMask(mgBookmarks, 1 << mkBookmark);
+    setMarginSensitivity(mgBookmarks, true);
+    markerDefine(Bookmark, mkBookmark);
+    connect(this, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+        if (margin != mgBookmarks)
+            return;
+        if (markersAtLine(line) & (1 << mkBookmark))
+            markerDelete(line, mkBookmark);
+        else
+            markerAdd(line, mkBookmark);
+    });
+
+    setMarginType(mgLineNumbers, NumberMargin);
+    setMarginMarkerMask(mgLineNumbers, 0);
+    setMarginsBackgroundColor(palette().color(QPalette::Button));
+    connect(this, &QsciScintilla::linesChanged, this, &TScriptEditor::UpdateLineNumberWidth);
+    UpdateLineNumberWidth();
+
+    setMarginType(mgChangeBar, SymbolMargin);
+    setMarginWidth(mgChangeBar, 4);
+    setMarginMarkerMask(mgChangeBar, (1 << mkModified) | (1 << mkSaved));
+    markerDefine(FullRectangle, mkModified);
+    setMarkerBackgroundColor(QColor(252, 233, 0), mkModified);
+    setMarkerForegroundColor(QColor(252, 233, 0), mkModified);
+    markerDefine(FullRectangle, mkSaved);
+    setMarkerBackgroundColor(QColor(0, 128, 0), mkSaved);
+    setMarkerForegroundColor(QColor(0, 128, 0), mkSaved);
+
+    setMarginType(mgSeparator, SymbolMarginColor);
+    setMarginWidth(mgSeparator, 2);
+    setMarginMarkerMask(mgSeparator, 0);
+    setMarginBackgroundColor(mgSeparator, palette().color(QPalette::Mid));
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TScriptEditor::TextModified);
+
+    SendScintilla(SCI_INDICSETSTYLE, TextColorIndicator, INDIC_TEXTFORE);
+    SendScintilla(SCI_INDICSETFLAGS, TextColorIndicator, IndicatorValueFore);
+
+    SendScintilla(SCI_AUTOCSETIGNORECASE, true);
+    SendScintilla(SCI_AUTOCSETORDER, SC_ORDER_CUSTOM);
+    SendScintilla(SCI_AUTOCSETMAXHEIGHT, 6);
+    SendScintilla(SCI_AUTOCSETSEPARATOR, ' ');
+    SendScintilla(SCI_AUTOCSTOPS, WordEnds.toLatin1().constData());
+    SendScintilla(SCI_AUTOCSETAUTOHIDE, false);
+}
+
+const QStringList& TScriptEditor::CompletionWords()
+{
+    static const QStringList words = MakeCompletionWords();
+    return words;
+}
+
+void TScriptEditor::ShowCompletion()
+{
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    const QString before = LineText(line).left(index);
+    qsizetype start = before.size();
+    while (start > 0 && !EndsWord(before[start - 1]))
+        --start;
+    const QString prefix = before.mid(start);
+    QStringList matches;
+    for (const QString& word : CompletionWords())
+        if (word.startsWith(prefix, Qt::CaseInsensitive))
+            matches << word;
+    if (matches.isEmpty())
+        return;
+    // Keywords are ASCII, so characters and bytes count alike.
+    const int caret = int(SendScintilla(SCI_GETCURRENTPOS));
+    if (matches.size() == 1) {
+        SendScintilla(SCI_SETSEL, caret - prefix.size(), caret);
+        replaceSelectedText(matches.first());
+        return;
+    }
+    SendScintilla(SCI_AUTOCSHOW, prefix.size(), matches.join(QLatin1Char(' ')).toLatin1().constData());
+}
+
+QString TScriptEditor::LineText(int index) const
+{
+    QString result = text(index);
+    while (result.endsWith(QLatin1Char('\n')) || result.endsWith(QLatin1Char('\r')))
+        result.chop(1);
+    return result;
+}
+
+QStringList TScriptEditor::Lines() const
+{
+    QStringList result;
+    for (int index = 0; index < lines(); ++index)
+        result << LineText(index);
+    return result;
+}
+
+void TScriptEditor::SetLines(const QStringList& lines)
+{
+    FLoading = true;
+    setText(lines.join(QLatin1Char('\n')));
+    FLoading = false;
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    markerDeleteAll(mkModified);
+    markerDeleteAll(mkSaved);
+    setModified(false);
+}
+
+void TScriptEditor::MarkSaved()
+{
+    for (int line = 0; line < lines(); ++line) {
+        if (markersAtLine(line) & (1 << mkModified)) {
+            markerDelete(line, mkModified);
+            markerAdd(line, mkSaved);
+        }
+    }
+}
+
+void TScriptEditor::TextModified(int position, int modificationType, const char*, int, int linesAdded, int, int, int,
+                                 int, int)
+{
+    if (FLoading || !(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+        return;
+    const int first = int(SendScintilla(SCI_LINEFROMPOSITION, position));
+    const int last = first + std::max(0, linesAdded);
+    for (int line = first; line <= last && line < lines(); ++line) {
+        const unsigned marks = markersAtLine(line);
+        if (marks & (1 << mkSaved))
+            markerDelete(line, mkSaved);
+        if (!(marks & (1 << mkModified)))
+            markerAdd(line, mkModified);
+    }
+}
+
+void TScriptEditor::UpdateLineNumberWidth()
+{
+    const int digits = std::max(2, int(QString::number(lines()).size()));
+    setMarginWidth(mgLineNumbers, QString(digits + 1, QLatin1Char('9')));
+}
+
+int TScriptEditor::LineBackMarker(TColor background)
+{
+    auto found = FLineBackMarkers.find(background);
+    if (found != FLineBackMarkers.end())
+        return found->second;
+    const int marker = mkFirstLineBack + int(FLineBackMarkers.size());
+    if (marker > mkLastLineBack)
+        return -1;
+    markerDefine(Background, marker);
+    // TColor keeps red in its lowest byte, as Scintilla does.
+    setMarkerBackgroundColor(QColor(int(background & 0xFF), int((background >> 8) & 0xFF),
+                                    int((background >> 16) & 0xFF)),
+                             marker);
+    FLineBackMarkers.emplace(background, marker);
+    return marker;
+}
+
+void TScriptEditor::ApplyLineColors(const TLineColors& colors)
+{
+    for (int marker = mkFirstLineBack; marker <= mkLastLineBack; ++marker)
+        markerDeleteAll(marker);
+    SendScintilla(SCI_SETINDICATORCURRENT, TextColorIndicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0, SendScintilla(SCI_GETLENGTH));
+    for (int line = 0; line < lines(); ++line) {
+        TColor foreground = 0;
+        TColor background = 0;
+        if (!colors || !colors(line + 1, foreground, background))
+            continue;
+        const int marker = LineBackMarker(background);
+        if (marker >= 0)
+            markerAdd(line, marker);
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        SendScintilla(SCI_SETINDICATORVALUE, long(foreground & 0xFFFFFF) | SC_INDICVALUEBIT);
+        SendScintilla(SCI_INDICATORFILLRANGE, start, end - start);
+    }
+}
+
+void TScriptEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
+        ShowCompletion();
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+void TScriptEditor::focusOutEvent(QFocusEvent* event)
+{
+    QsciScintilla::focusOutEvent(event);
+    // The debugger moves the caret while the user works elsewhere (the
+    // screen, the tool bar): the caret must stay visible to show where.
+    SendScintilla(SCI_SETFOCUS, true);
+}

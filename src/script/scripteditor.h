@@ -1,0 +1,56 @@
+#pragma once
+
+#include "project/pixel.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QStringList>
+#include <functional>
+#include <map>
+
+// The script editor: fixed-pitch text with a gutter of bookmarks, line
+// numbers and a change bar, the keyword completion list on Ctrl+Space, and
+// per-line colours for the debugger.
+class TScriptEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    // Marker numbers; the change bar and the debugger's line backgrounds each
+    // own a range so that the margins' masks can tell them apart.
+    enum TMarker { mkBookmark = 0, mkModified = 1, mkSaved = 2, mkFirstLineBack = 8, mkLastLineBack = 20 };
+
+    explicit TScriptEditor(QWidget* parent = nullptr);
+
+    // The words Ctrl+Space offers, in the order the list shows them.
+    static const QStringList& CompletionWords();
+    // Opens the completion list for the word before the caret; a single
+    // match is taken at once.
+    void ShowCompletion();
+
+    // Lines without their line ends; an editor always has at least one.
+    QStringList Lines() const;
+    // Replaces the text and forgets undo history, modified flag and change bar.
+    void SetLines(const QStringList& lines);
+    int LineCount() const { return lines(); }
+    QString LineText(int index) const;
+
+    // Lines changed since then are shown as saved in the change bar.
+    void MarkSaved();
+
+    using TLineColors = std::function<bool(int line, TColor& foreground, TColor& background)>;
+    // Recolours every line: lines for which colors says true get its text
+    // and background colours, the others the editor's own.
+    void ApplyLineColors(const TLineColors& colors);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void TextModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
+                      int foldNow, int foldPrev, int token, int annotationLinesAdded);
+    void UpdateLineNumberWidth();
+    int LineBackMarker(TColor background);
+
+    bool FLoading = false;
+    std::map<TColor, int> FLineBackMarkers;
+};
