@@ -11,9 +11,11 @@
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
+#include "script/interpreter.h"
 #include "script/scriptpanel.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -49,6 +51,10 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
         s.FrameRows = project->FrameCount();
     }
     s.Animating = w.WorkScreen->AnimationRunning();
+    s.ScriptLines = w.Script->LineCount();
+    s.ScriptModified = w.Script->Modified();
+    s.ScriptDebug = w.Script->Interpreter().Debug();
+    s.AutoRunning = w.Script->RunTimer()->isActive();
     s.InfoVisible = Shown(w.Info);
     s.LogVisible = Shown(w.Log);
     s.ScreenVisible = Shown(w.WorkScreen);

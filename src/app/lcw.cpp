@@ -9,6 +9,7 @@
 #include "opt.h"
 #include "panel.h"
 #include "prompter.h"
+#include "project/error.h"
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
@@ -43,7 +44,15 @@ public:
     // The main window is not visible yet: the dialog's stored values are used.
     void NewProject() override { FProjects.NewProject(Windows().NewPrjDlg->Values()); }
     void OpenProjectFile(const QString& fileName) override { FProjects.OpenProjectFile(fileName); }
-    void OpenScript(const QString&) override {}
+    // A script that cannot be read is logged and the start goes on.
+    void OpenScript(const QString& fileName) override
+    {
+        try {
+            Windows().Script->OpenScript(fileName);
+        } catch (const EError& error) {
+            Log().AddError(error.Message());
+        }
+    }
     QString DefaultLayoutFileName() const override { return TLCW::DefaultLayoutFileName(); }
 
 private:
@@ -102,6 +111,7 @@ void TLCW::WireCommands()
 {
     TWindows& windows = Windows();
     FScreenCommands.Wire(FActions);
+    FScriptCommands.Wire(FActions);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
     windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
     windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],

@@ -3,6 +3,7 @@
 #include "actiontable.h"
 #include "projectcommands.h"
 #include "screencommands.h"
+#include "scriptcommands.h"
 
 #include <QMainWindow>
 
@@ -57,6 +58,7 @@ private:
     TProjectCommands FProjectCommands;
     TActions FActions{this};
     TScreenCommands FScreenCommands;
+    TScriptCommands FScriptCommands;
     QString FLayoutFileName;
     QString FApplicationTitle;
     QString FOwnTitle;

@@ -1,0 +1,56 @@
+#include "scriptcommands.h"
+
+#include "actiontable.h"
+#include "prompter.h"
+#include "windows.h"
+
+#include "script/interpreter.h"
+#include "script/scriptpanel.h"
+
+#include <QAction>
+
+void TScriptCommands::ActScriptNewExecute()
+{
+    TScript* script = Windows().Script;
+    if (script->CanCloseScript())
+        script->NewScript();
+}
+
+void TScriptCommands::ActScriptOpenExecute()
+{
+    TScript* script = Windows().Script;
+    if (!script->CanCloseScript())
+        return;
+    const QString name = Windows().Prompter().OpenFileName(TFileKind::Script);
+    // A file that cannot be read raises an error, which the application's
+    // handler logs; the editor keeps its text.
+    if (!name.isEmpty())
+        script->OpenScript(name);
+}
+
+void TScriptCommands::ActScriptSaveExecute()
+{
+    Windows().Script->SaveScript();
+}
+
+void TScriptCommands::ActScriptSaveAsExecute()
+{
+    const QString name = Windows().Prompter().SaveFileName(TFileKind::Script);
+    if (!name.isEmpty())
+        Windows().Script->SaveScript(name);
+}
+
+void TScriptCommands::Wire(const TActions& a)
+{
+    auto on = [&a](const char* name, auto handler) { QObject::connect(a[name], &QAction::triggered, handler); };
+    on("ActScriptNew", &ActScriptNewExecute);
+    on("ActScriptOpen", &ActScriptOpenExecute);
+    on("ActScriptSave", &ActScriptSaveExecute);
+    on("ActScriptSaveAs", &ActScriptSaveAsExecute);
+    TScript* script = Windows().Script;
+    script->SetActions(a);
+    on("ActDebugStep", [script] { script->Interpreter().ActDbgStepExecute(); });
+    on("ActDebugRun", [script] { script->Interpreter().ActAutoRunExecute(); });
+    on("ActDebugRunTo", [script] { script->Interpreter().ActRunToExecute(); });
+    on("ActDebugStop", [script] { script->Interpreter().ActDbgStopExecute(); });
+}

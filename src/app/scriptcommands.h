@@ -1,0 +1,16 @@
+#pragma once
+
+class TActions;
+
+// The script file commands and the debugger's commands: each action's
+// handler, wired once when the windows exist. The work is the script
+// panel's; these decide the order of questions and dialogs.
+class TScriptCommands {
+public:
+    void Wire(const TActions& actions);
+
+    static void ActScriptNewExecute();
+    static void ActScriptOpenExecute();
+    static void ActScriptSaveExecute();
+    static void ActScriptSaveAsExecute();
+};
