@@ -12,6 +12,7 @@
 #include "screen/animform.h"
 #include "screen/workscreen.h"
 #include "script/interpreter.h"
+#include "script/scripteditor.h"
 #include "script/scriptpanel.h"
 
 #include <QAction>
@@ -81,4 +82,6 @@ void ApplyActionStates(const TActionStates& states, const TActions& actions)
     TWindows& w = Windows();
     w.WorkScreen->ToolBar()->setVisible(states.ScreenToolBarVisible);
     w.AnimForm->SetToolBarVisible(states.FrameToolBarVisible);
+    w.Script->SetRunSpeedVisible(states.SpeedSelectorVisible);
+    w.Script->Editor()->setEnabled(states.EditorEnabled);
 }

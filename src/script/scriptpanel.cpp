@@ -245,3 +245,8 @@ void TScript::RunSpeedChange(int position)
     FInterpreter->RunSpeedChange(position);
     FRunSpeed->setStatusTip(FInterpreter->RunSpeedHint());
 }
+
+void TScript::SetRunSpeedVisible(bool visible)
+{
+    FRunSpeedAction->setVisible(visible);
+}

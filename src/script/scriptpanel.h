@@ -43,6 +43,8 @@ public:
     TScriptEditor* Editor() const { return FEditor; }
     QToolBar* ToolBar() const { return FToolBar; }
     QSlider* RunSpeed() const { return FRunSpeed; }
+    // The speed selector is offered only while the script runs by itself.
+    void SetRunSpeedVisible(bool visible);
     QTimer* RunTimer() const { return FRunTimer; }
     TInterpreter& Interpreter() { return *FInterpreter; }
 

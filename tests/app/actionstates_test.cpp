@@ -4,9 +4,14 @@
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
+#include "script/scripteditor.h"
+#include "script/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -269,4 +274,23 @@ TEST_F(ActionUpdateTest, IdleMomentsPutTheStatesOnTheWindowsCommands)
     EXPECT_TRUE(Action("ActDelSel")->isEnabled());
     EXPECT_FALSE(Action("ActDelAllFrames")->isVisible());
     EXPECT_TRUE(Action("ActAnimation")->isEnabled());
+
+    // The script runs by itself: the speed selector shows, the editor is off.
+    TScript* script = FWindows->Script;
+    auto speedShown = [script] {
+        for (QToolBar* bar : script->findChildren<QToolBar*>())
+            for (QAction* action : bar->actions())
+                if (bar->widgetForAction(action) == script->RunSpeed())
+                    return action->isVisible();
+        return false;
+    };
+    EXPECT_FALSE(speedShown());
+    script->RunTimer()->start(1000);
+    Idle();
+    EXPECT_TRUE(speedShown());
+    EXPECT_FALSE(script->Editor()->isEnabled());
+    script->RunTimer()->stop();
+    Idle();
+    EXPECT_FALSE(speedShown());
+    EXPECT_TRUE(script->Editor()->isEnabled());
 }
