@@ -18,6 +18,8 @@
 #include "grid/grid.h"
 #include "project/project.h"
 
+#include "targetreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -217,40 +219,6 @@ void BenchDrawing(benchmark::State& state, TProjectMode mode, bool gridShown)
     state.counters["ratio_to_bare_loop"] = drawSeconds / bareSeconds;
 }
 
-// The console table, then one line per case with the median ratio over the runs.
-class TTargetReporter : public benchmark::ConsoleReporter {
-public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate || run.error_occurred)
-                continue;
-            const auto found = run.counters.find("ratio_to_bare_loop");
-            if (found != run.counters.end())
-                FRatios[run.run_name.function_name + "/" + run.run_name.args].push_back(found->second.value);
-        }
-    }
-
-    void Finalize() override
-    {
-        constexpr double limit = 1.5;
-        std::FILE* out = stdout;
-        std::fprintf(out, "\nTarget: one picture within %.1fx the bare loop (median over the runs):\n", limit);
-        for (auto& [name, values] : FRatios) {
-            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-            const double median = values[values.size() / 2];
-            std::fprintf(out, "  %-38s %6.2fx  %s\n", name.c_str(), median, median <= limit ? "ok" : "MISSED");
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    std::map<std::string, std::vector<double>> FRatios;
-};
-
 } // namespace
 
 // Time is the project's picture alone; CPU covers the whole iteration, the
@@ -282,16 +250,15 @@ BENCHMARK_CAPTURE(BenchDrawing, show, modeAnimationShow, true)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // The numbers are text, and text needs a GUI application; no window is
     // ever shown, so no display either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    TTargetReporter reporter(isatty(fileno(stdout)) ? TTargetReporter::OO_ColorTabular : TTargetReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    std::vector<TBenchTarget> targets;
+    for (const char* mode : {"TemplateDesign", "TemplateDesignGridHidden", "AnimationEdit", "ShowAnimation"})
+        for (const char* size : {"800", "4000"})
+            targets.push_back({std::string("Drawing/") + mode + "/" + size + " ratio_to_bare_loop", 1.5,
+                               std::string(mode) + ", " + size + " / bare loop"});
+    return RunBenchmarks(argc, argv, targets);
 }

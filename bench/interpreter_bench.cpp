@@ -11,6 +11,8 @@
 #include "project/project.h"
 #include "script/interpreter.h"
 
+#include "targetreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
@@ -218,52 +220,6 @@ void BenchRun(benchmark::State& state, TMode mode)
     state.counters["x_split"] = interpreted / split;
 }
 
-// The console table, then one line per target with the median over the runs.
-class TTargetReporter : public benchmark::ConsoleReporter {
-public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate)
-                continue;
-            for (const auto& [name, counter] : run.counters)
-                FValues[run.run_name.function_name + " " + name].push_back(counter.value);
-        }
-    }
-
-    void Finalize() override
-    {
-        struct TTarget {
-            const char* Key;
-            double Limit;
-            const char* Meaning;
-        };
-        static const TTarget targets[] = {
-            {"Interpreter/Steps x_split", 3.0, "step by step / splitting the lines"},
-            {"Interpreter/Ticks x_split", 3.0, "timer ticks at top speed / splitting the lines"},
-        };
-        std::FILE* out = stdout;
-        std::fprintf(out, "\nTargets (median over the runs):\n");
-        for (const TTarget& target : targets) {
-            auto found = FValues.find(target.Key);
-            if (found == FValues.end())
-                continue;
-            std::vector<double> values = found->second;
-            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-            const double median = values[values.size() / 2];
-            std::fprintf(out, "  %-48s %6.2fx  (target <= %.0fx)  %s\n", target.Meaning, median, target.Limit,
-                         median <= target.Limit ? "ok" : "MISSED");
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    std::map<std::string, std::vector<double>> FValues;
-};
-
 } // namespace
 
 BENCHMARK_CAPTURE(BenchRun, steps, TMode::Steps)
@@ -277,11 +233,7 @@ BENCHMARK_CAPTURE(BenchRun, ticks, TMode::Ticks)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    TTargetReporter reporter(isatty(fileno(stdout)) ? TTargetReporter::OO_ColorTabular : TTargetReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv,
+                         {{"Interpreter/Steps x_split", 3.0, "step by step / splitting the lines"},
+                          {"Interpreter/Ticks x_split", 3.0, "timer ticks at top speed / splitting the lines"}});
 }

@@ -7,6 +7,8 @@
 
 #include "project/project.h"
 
+#include "targetreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -384,59 +386,6 @@ void BenchOpenMemory(benchmark::State& state)
         state.counters["peakRss_x_file"] = peak / size;
 }
 
-// The console table, then one line per target with the median over the runs.
-class TTargetReporter : public benchmark::ConsoleReporter {
-public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate)
-                continue;
-            for (const auto& [name, counter] : run.counters)
-                FValues[run.run_name.function_name + " " + name].push_back(counter.value);
-        }
-    }
-
-    void Finalize() override
-    {
-        struct TTarget {
-            const char* Key;
-            double Limit;
-            const char* Meaning;
-        };
-        static const TTarget targets[] = {
-            {"ProjectFile/Open/FreshMemory x_readAll", 2.0, "open / QFile::readAll, fresh memory"},
-            {"ProjectFile/Open/FreshMemory x_readLoop", 2.0, "open / 64 KiB read loop, fresh memory"},
-            {"ProjectFile/Open/ReusedMemory x_readAll", 2.0, "open / QFile::readAll, reused memory"},
-            {"ProjectFile/Open/ReusedMemory x_readLoop", 2.0, "open / 64 KiB read loop, reused memory"},
-            {"ProjectFile/Save x_QSaveFile", 2.0, "Save / QSaveFile write+fdatasync+rename"},
-            {"ProjectFile/Save x_QFile", 2.0, "Save / QFile write (no sync, no rename)"},
-            {"ProjectFile/OpenMemory heap_x_file", 3.0, "heap growth / file size"},
-            {"ProjectFile/OpenMemory rss_x_file", 3.0, "RSS growth / file size"},
-            {"ProjectFile/OpenMemory peakRss_x_file", 3.0, "peak RSS growth / file size"},
-        };
-        std::FILE* out = stdout;
-        std::fprintf(out, "\nTargets (median over the runs):\n");
-        for (const TTarget& target : targets) {
-            auto found = FValues.find(target.Key);
-            if (found == FValues.end())
-                continue;
-            std::vector<double> values = found->second;
-            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-            const double median = values[values.size() / 2];
-            std::fprintf(out, "  %-42s %6.2fx  (target <= %.0fx)  %s\n", target.Meaning, median, target.Limit,
-                         median <= target.Limit ? "ok" : "MISSED");
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    std::map<std::string, std::vector<double>> FValues;
-};
-
 } // namespace
 
 // Time is the project's step alone; CPU covers the whole iteration, the plain
@@ -458,16 +407,19 @@ BENCHMARK(BenchOpenMemory)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // Built before any clock runs; the first benchmark would otherwise pay for it.
     if (const TFixture& fixture = Fixture(); !fixture.Error.isEmpty()) {
         std::fprintf(stderr, "projectfile_bench: %s\n", qPrintable(fixture.Error));
         return 1;
     }
-    TTargetReporter reporter(isatty(fileno(stdout)) ? TTargetReporter::OO_ColorTabular : TTargetReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv,
+                         {{"ProjectFile/Open/FreshMemory x_readAll", 2.0, "open / QFile::readAll, fresh memory"},
+                          {"ProjectFile/Open/FreshMemory x_readLoop", 2.0, "open / 64 KiB read loop, fresh memory"},
+                          {"ProjectFile/Open/ReusedMemory x_readAll", 2.0, "open / QFile::readAll, reused memory"},
+                          {"ProjectFile/Open/ReusedMemory x_readLoop", 2.0, "open / 64 KiB read loop, reused memory"},
+                          {"ProjectFile/Save x_QSaveFile", 2.0, "Save / QSaveFile write+fdatasync+rename"},
+                          {"ProjectFile/Save x_QFile", 2.0, "Save / QFile write (no sync, no rename)"},
+                          {"ProjectFile/OpenMemory heap_x_file", 3.0, "heap growth / file size"},
+                          {"ProjectFile/OpenMemory rss_x_file", 3.0, "RSS growth / file size"},
+                          {"ProjectFile/OpenMemory peakRss_x_file", 3.0, "peak RSS growth / file size"}});
 }

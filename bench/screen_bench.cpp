@@ -14,6 +14,8 @@
 #include "project/project.h"
 #include "screen/workscreen.h"
 
+#include "targetreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
@@ -365,61 +367,6 @@ void BenchPreviewPeriod(benchmark::State& state)
     state.counters["draw_median_ms"] = Median(drawMs);
 }
 
-// The console table, then the figures the targets are about, as medians
-// over the runs.
-class TTargetReporter : public benchmark::ConsoleReporter {
-public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate || run.error_occurred)
-                continue;
-            for (const auto& [name, counter] : run.counters)
-                FValues[run.run_name.function_name + "/" + run.run_name.args + " " + name].push_back(counter.value);
-        }
-    }
-
-    void Finalize() override
-    {
-        struct TTarget {
-            std::string Key;
-            double Limit;
-            const char* Meaning;
-        };
-        const TTarget targets[] = {
-            {"Screen/DragSelection/800 mean_ms", FrameBudgetMs, "move + repaint, mean ms, 800 x 800"},
-            {"Screen/DragSelection/800 worst_ms", FrameBudgetMs, "move + repaint, worst ms, 800 x 800"},
-            {"Screen/DragSelection/800 worst_cpu_ms", FrameBudgetMs, "move + repaint, worst CPU ms, 800 x 800"},
-            {"Screen/DragSelection/4000 mean_ms", FrameBudgetMs, "move + repaint, mean ms, 4000 x 4000"},
-            {"Screen/DragSelection/4000 worst_ms", FrameBudgetMs, "move + repaint, worst ms, 4000 x 4000"},
-            {"Screen/DragSelection/4000 worst_cpu_ms", FrameBudgetMs, "move + repaint, worst CPU ms, 4000 x 4000"},
-        };
-        std::FILE* out = stdout;
-        std::fprintf(out, "\nTargets (median over the runs):\n");
-        for (const TTarget& target : targets) {
-            const auto found = FValues.find(target.Key);
-            if (found == FValues.end())
-                continue;
-            const double median = Median(found->second);
-            std::fprintf(out, "  %-42s %7.2f  (target <= %.1f)  %s\n", target.Meaning, median, target.Limit,
-                         median <= target.Limit ? "ok" : "MISSED");
-        }
-        for (const char* name : {"tick_median_dev_ms", "tick_p95_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms",
-                                 "shown_p95_dev_ms", "shown_worst_dev_ms"}) {
-            const auto found = FValues.find(std::string("Screen/PreviewPeriod/ ") + name);
-            if (found != FValues.end())
-                std::fprintf(out, "  preview %-34s %7.2f ms from Time x 10 + 1\n", name, Median(found->second));
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    std::map<std::string, std::vector<double>> FValues;
-};
-
 } // namespace
 
 // Time is the move with its repaint and idle update; CPU covers the checks.
@@ -438,15 +385,18 @@ BENCHMARK(BenchPreviewPeriod)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // Real widgets, on a screen of their own.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    TTargetReporter reporter(isatty(fileno(stdout)) ? TTargetReporter::OO_ColorTabular : TTargetReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    std::vector<TBenchTarget> targets;
+    for (const char* size : {"800", "4000"})
+        for (const char* figure : {"mean_ms", "worst_ms", "worst_cpu_ms"})
+            targets.push_back({std::string("Screen/DragSelection/") + size + " " + figure, FrameBudgetMs,
+                               std::string("move + repaint, ") + figure + ", " + size, " ms"});
+    // The preview's deviations from Time x 10 + 1 ms have no limit of their own.
+    for (const char* figure : {"tick_median_dev_ms", "tick_p95_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms",
+                               "shown_p95_dev_ms", "shown_worst_dev_ms"})
+        targets.push_back({std::string("Screen/PreviewPeriod ") + figure, -1, std::string("preview ") + figure, " ms"});
+    return RunBenchmarks(argc, argv, targets);
 }
