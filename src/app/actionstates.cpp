@@ -45,6 +45,11 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning);
     out.SpeedSelectorVisible = s.AutoRunning;
     out.EditorEnabled = !s.AutoRunning;
+    // Debugging shows the animation as the script sets it, and the preview
+    // plays it: neither may be left for another mode. Decided here as well,
+    // because a script that ends by itself leaves debugging without the
+    // command that locked the tabs.
+    out.ScreenTabsEnabled = notD && notA;
 
     const bool transform = notD && p && s.SelectionCount > 0;
     enable("ActRotateR", transform);

@@ -56,6 +56,8 @@ struct TActionStates {
     bool EditorEnabled = true;
     bool ScreenToolBarVisible = true;
     bool FrameToolBarVisible = true;
+    // The virtual screen's mode tabs.
+    bool ScreenTabsEnabled = true;
     bool ToolsMenuVisible = false;
     bool ScriptMenusVisible = false;
 

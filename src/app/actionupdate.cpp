@@ -16,6 +16,7 @@
 #include "script/scriptpanel.h"
 
 #include <QAction>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -81,6 +82,7 @@ void ApplyActionStates(const TActionStates& states, const TActions& actions)
     }
     TWindows& w = Windows();
     w.WorkScreen->ToolBar()->setVisible(states.ScreenToolBarVisible);
+    w.WorkScreen->Tabs()->setEnabled(states.ScreenTabsEnabled);
     w.AnimForm->SetToolBarVisible(states.FrameToolBarVisible);
     w.Script->SetRunSpeedVisible(states.SpeedSelectorVisible);
     w.Script->Editor()->setEnabled(states.EditorEnabled);

@@ -6,6 +6,7 @@
 #include "prompter.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
+#include "script/scriptpanel.h"
 #include "windows.h"
 
 #include "project/project.h"
@@ -91,4 +92,10 @@ void TProjectCommands::BitmapResized(int width, int height)
 QString TProjectCommands::AskSaveFileName()
 {
     return Windows().Prompter().SaveFileName(TFileKind::Project);
+}
+
+TDebugHost* TProjectCommands::Debugger()
+{
+    TScript* script = Windows().Script;
+    return script ? &script->Interpreter() : nullptr;
 }

@@ -27,4 +27,5 @@ public:
     void UpdateCaptions() override;
     void BitmapResized(int width, int height) override;
     QString AskSaveFileName() override;
+    TDebugHost* Debugger() override;
 };

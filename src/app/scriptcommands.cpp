@@ -4,10 +4,13 @@
 #include "prompter.h"
 #include "windows.h"
 
+#include "project/project.h"
+#include "screen/workscreen.h"
 #include "script/interpreter.h"
 #include "script/scriptpanel.h"
 
 #include <QAction>
+#include <QTabBar>
 
 void TScriptCommands::ActScriptNewExecute()
 {
@@ -40,6 +43,23 @@ void TScriptCommands::ActScriptSaveAsExecute()
         Windows().Script->SaveScript(name);
 }
 
+void TScriptCommands::ActDebugExecute()
+{
+    TWorkScreen* screen = Windows().WorkScreen;
+    TProject* project = screen->Project();
+    if (!project)
+        return;
+    project->SetDebugMode(!project->DebugMode());
+    // As if the user chose the tab; the tab bar reports no change when it
+    // shows that tab already, so the handler runs here in that case.
+    constexpr int showAnimation = 2;
+    if (screen->Tabs()->currentIndex() != showAnimation)
+        screen->Tabs()->setCurrentIndex(showAnimation);
+    else
+        screen->TabsChange(showAnimation);
+    screen->Tabs()->setEnabled(!project->DebugMode());
+}
+
 void TScriptCommands::Wire(const TActions& a)
 {
     auto on = [&a](const char* name, auto handler) { QObject::connect(a[name], &QAction::triggered, handler); };
@@ -49,6 +69,7 @@ void TScriptCommands::Wire(const TActions& a)
     on("ActScriptSaveAs", &ActScriptSaveAsExecute);
     TScript* script = Windows().Script;
     script->SetActions(a);
+    on("ActDebug", &ActDebugExecute);
     on("ActDebugStep", [script] { script->Interpreter().ActDbgStepExecute(); });
     on("ActDebugRun", [script] { script->Interpreter().ActAutoRunExecute(); });
     on("ActDebugRunTo", [script] { script->Interpreter().ActRunToExecute(); });

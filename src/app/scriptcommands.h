@@ -13,4 +13,7 @@ public:
     static void ActScriptOpenExecute();
     static void ActScriptSaveExecute();
     static void ActScriptSaveAsExecute();
+    // Switches debugging and shows the animation as the script sees it; the
+    // screen's mode tabs stay locked while debugging.
+    static void ActDebugExecute();
 };

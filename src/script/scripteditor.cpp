@@ -1,6 +1,7 @@
 #include "scripteditor.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
 
 namespace {
 
@@ -54,17 +55,16 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
     setMargins(MarginCount);
     setMarginType(mgBookmarks, SymbolMargin);
     setMarginWidth(mgBookmarks, 24);
-    setMarginMarkerMask(mgBookmarks, 1 << mkBookmark);
+    unsigned bookmarkMask = 0;
+    for (int number = 0; number < BookmarkCount; ++number) {
+        // The gutter shows each bookmark by its number.
+        markerDefine(char('0' + number), mkFirstBookmark + number);
+        bookmarkMask |= 1u << (mkFirstBookmark + number);
+    }
+    setMarginMarkerMask(mgBookmarks, int(bookmarkMask));
     setMarginSensitivity(mgBookmarks, true);
-    markerDefine(Bookmark, mkBookmark);
-    connect(this, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
-        if (margin != mgBookmarks)
-            return;
-        if (markersAtLine(line) & (1 << mkBookmark))
-            markerDelete(line, mkBookmark);
-        else
-            markerAdd(line, mkBookmark);
-    });
+    connect(this, &QsciScintilla::marginClicked, this,
+            [this](int margin, int line, Qt::KeyboardModifiers) { MarginClicked(margin, line); });
 
     setMarginType(mgLineNumbers, NumberMargin);
     setMarginMarkerMask(mgLineNumbers, 0);
@@ -94,7 +94,7 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
 
     SendScintilla(SCI_AUTOCSETIGNORECASE, true);
     SendScintilla(SCI_AUTOCSETORDER, SC_ORDER_CUSTOM);
-    SendScintilla(SCI_AUTOCSETMAXHEIGHT, 6);
+    SendScintilla(SCI_AUTOCSETMAXHEIGHT, CompletionRows);
     SendScintilla(SCI_AUTOCSETSEPARATOR, ' ');
     SendScintilla(SCI_AUTOCSTOPS, WordEnds.toLatin1().constData());
     SendScintilla(SCI_AUTOCSETAUTOHIDE, false);
@@ -130,6 +130,28 @@ void TScriptEditor::ShowCompletion()
         return;
     }
     SendScintilla(SCI_AUTOCSHOW, prefix.size(), matches.join(QLatin1Char(' ')).toLatin1().constData());
+    AdjustCompletionList();
+}
+
+void TScriptEditor::AdjustCompletionList()
+{
+    // Scintilla builds its list as a child list widget of the editor and
+    // sizes it to the longest word; the list keeps one width instead.
+    for (QListWidget* list : findChildren<QListWidget*>()) {
+        if (!list->isVisible())
+            continue;
+        list->resize(CompletionWidth, list->height());
+        list->viewport()->removeEventFilter(this);
+        list->viewport()->installEventFilter(this);
+    }
+}
+
+bool TScriptEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click in the list only selects, as a single click does.
+    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QListWidget*>(watched->parent()))
+        return true;
+    return QsciScintilla::eventFilter(watched, event);
 }
 
 QString TScriptEditor::LineText(int index) const
@@ -167,6 +189,56 @@ void TScriptEditor::MarkSaved()
             markerAdd(line, mkSaved);
         }
     }
+}
+
+void TScriptEditor::MarginClicked(int margin, int line)
+{
+    if (margin != mgBookmarks)
+        return;
+    // A click takes the line's bookmarks away, or gives it the lowest free number.
+    const unsigned marks = markersAtLine(line);
+    bool removed = false;
+    for (int number = 0; number < BookmarkCount; ++number) {
+        if (marks & (1u << (mkFirstBookmark + number))) {
+            markerDelete(line, mkFirstBookmark + number);
+            removed = true;
+        }
+    }
+    if (removed)
+        return;
+    for (int number = 0; number < BookmarkCount; ++number) {
+        if (BookmarkLine(number) < 0) {
+            markerAdd(line, mkFirstBookmark + number);
+            return;
+        }
+    }
+}
+
+void TScriptEditor::ToggleBookmark(int number, int line)
+{
+    if (number < 0 || number >= BookmarkCount)
+        return;
+    const int marker = mkFirstBookmark + number;
+    const int current = BookmarkLine(number);
+    markerDeleteAll(marker);
+    if (current != line)
+        markerAdd(line, marker);
+}
+
+int TScriptEditor::BookmarkLine(int number) const
+{
+    if (number < 0 || number >= BookmarkCount)
+        return -1;
+    return markerFindNext(0, 1u << (mkFirstBookmark + number));
+}
+
+void TScriptEditor::GotoBookmark(int number)
+{
+    const int line = BookmarkLine(number);
+    if (line < 0)
+        return;
+    setCursorPosition(line, 0);
+    ensureCursorVisible();
 }
 
 void TScriptEditor::TextModified(int position, int modificationType, const char*, int, int linesAdded, int, int, int,
@@ -229,12 +301,50 @@ void TScriptEditor::ApplyLineColors(const TLineColors& colors)
     }
 }
 
+namespace {
+
+// The bookmark number of a digit key, also when Shift turned it into the
+// character above the digit on a US keyboard; -1 for any other key.
+int BookmarkNumberOfKey(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key - Qt::Key_0;
+    static const QString shifted = QStringLiteral(")!@#$%^&*(");
+    if (key >= 0x20 && key < 0x7F) {
+        const qsizetype index = shifted.indexOf(QChar(key));
+        if (index >= 0)
+            return int(index);
+    }
+    return -1;
+}
+
+} // namespace
+
 void TScriptEditor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier) {
         ShowCompletion();
         event->accept();
         return;
+    }
+    // Ctrl+Shift+digit sets or clears a bookmark on the caret's line,
+    // Ctrl+digit goes to it.
+    if (const int number = BookmarkNumberOfKey(event); number >= 0) {
+        if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            int line = 0;
+            int index = 0;
+            getCursorPosition(&line, &index);
+            ToggleBookmark(number, line);
+            event->accept();
+            return;
+        }
+        if (modifiers == Qt::ControlModifier) {
+            GotoBookmark(number);
+            event->accept();
+            return;
+        }
     }
     QsciScintilla::keyPressEvent(event);
 }

@@ -14,9 +14,20 @@
 class TScriptEditor : public QsciScintilla {
     Q_OBJECT
 public:
-    // Marker numbers; the change bar and the debugger's line backgrounds each
-    // own a range so that the margins' masks can tell them apart.
-    enum TMarker { mkBookmark = 0, mkModified = 1, mkSaved = 2, mkFirstLineBack = 8, mkLastLineBack = 20 };
+    // Marker numbers; bookmarks, the change bar and the debugger's line
+    // backgrounds each own a range so that the margins' masks can tell them
+    // apart. Scintilla keeps 25 and above for folding.
+    enum TMarker {
+        mkFirstBookmark = 0,
+        mkLastBookmark = 9,
+        mkModified = 10,
+        mkSaved = 11,
+        mkFirstLineBack = 12,
+        mkLastLineBack = 24
+    };
+    static constexpr int BookmarkCount = mkLastBookmark - mkFirstBookmark + 1;
+    static constexpr int CompletionWidth = 262;
+    static constexpr int CompletionRows = 6;
 
     explicit TScriptEditor(QWidget* parent = nullptr);
 
@@ -36,6 +47,13 @@ public:
     // Lines changed since then are shown as saved in the change bar.
     void MarkSaved();
 
+    // Bookmarks 0 to 9, one line each: setting a number on the line that has
+    // it removes it, elsewhere moves it. -1 when the number is not set.
+    void ToggleBookmark(int number, int line);
+    int BookmarkLine(int number) const;
+    // Moves the caret to the bookmark's line, when the number is set.
+    void GotoBookmark(int number);
+
     using TLineColors = std::function<bool(int line, TColor& foreground, TColor& background)>;
     // Recolours every line: lines for which colors says true get its text
     // and background colours, the others the editor's own.
@@ -49,6 +67,11 @@ private:
     void TextModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
                       int foldNow, int foldPrev, int token, int annotationLinesAdded);
     void UpdateLineNumberWidth();
+    void MarginClicked(int margin, int line);
+    // Fits the list Scintilla just opened to its fixed size and keeps double
+    // clicks from choosing.
+    void AdjustCompletionList();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     int LineBackMarker(TColor background);
 
     bool FLoading = false;

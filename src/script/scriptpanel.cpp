@@ -55,6 +55,8 @@ TScript::TScript(TLCW* main)
     FRunTimer = new QTimer(this);
     FRunTimer->setObjectName(QStringLiteral("RunTimer"));
     FRunTimer->setInterval(1);
+    // At the top speed every millisecond counts: a coarse timer may fire late.
+    FRunTimer->setTimerType(Qt::PreciseTimer);
     FInterpreter = std::make_unique<TInterpreter>(static_cast<TInterpreterHost&>(*this));
     connect(FRunTimer, &QTimer::timeout, this, [this] { FInterpreter->RunTimerTimer(); });
     connect(FRunSpeed, &QSlider::valueChanged, this, &TScript::RunSpeedChange);

@@ -323,6 +323,62 @@ TEST_F(ScriptPanelTest, CtrlSpaceOffersTheKeywordsInTheirOrder)
     QTest::keyClick(&Editor(), Qt::Key_Escape);
 }
 
+TEST_F(ScriptPanelTest, CompletionListHasItsSizeAndDoubleClickDoesNotChoose)
+{
+    Script().show();
+    Type("v");
+    CtrlSpace();
+    QListWidget* list = CompletionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->width(), TScriptEditor::CompletionWidth);
+    const int rowHeight = list->visualItemRect(list->item(0)).height();
+    ASSERT_GT(rowHeight, 0);
+    // Six rows show; the frame adds a little.
+    EXPECT_GE(list->viewport()->height(), 6 * rowHeight - 1);
+    EXPECT_LT(list->viewport()->height(), 7 * rowHeight);
+
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(Editor().Lines(), QStringList{"v"}) << "a double click chose a word";
+    QTest::keyClick(&Editor(), Qt::Key_Return);
+    EXPECT_EQ(Editor().Lines().value(0), "V1") << "Return still chooses the selected word";
+}
+
+TEST_F(ScriptPanelTest, BookmarkKeysSetMoveClearAndGoToNumberedLines)
+{
+    const QString path = WriteFile("marks.sc", "CLR\nPNT\nWT=01\nEND\n");
+    Script().OpenScript(path);
+    Script().show();
+    const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    Editor().setCursorPosition(2, 0);
+    QTest::keyClick(&Editor(), Qt::Key_3, ctrlShift);
+    EXPECT_EQ(Editor().BookmarkLine(3), 2);
+    EXPECT_TRUE(Editor().markersAtLine(2) & (1u << (TScriptEditor::mkFirstBookmark + 3)));
+
+    // A US keyboard reports Ctrl+Shift+1 as Ctrl+Shift+!.
+    Editor().setCursorPosition(0, 0);
+    QTest::keyClick(&Editor(), Qt::Key_Exclam, ctrlShift);
+    EXPECT_EQ(Editor().BookmarkLine(1), 0);
+
+    QTest::keyClick(&Editor(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(Script().CaretLine(), 3);
+    // Setting a number elsewhere moves it; on its own line it clears it.
+    Editor().setCursorPosition(3, 0);
+    QTest::keyClick(&Editor(), Qt::Key_3, ctrlShift);
+    EXPECT_EQ(Editor().BookmarkLine(3), 3);
+    EXPECT_FALSE(Editor().markersAtLine(2) & (1u << (TScriptEditor::mkFirstBookmark + 3)));
+    QTest::keyClick(&Editor(), Qt::Key_3, ctrlShift);
+    EXPECT_EQ(Editor().BookmarkLine(3), -1);
+    // Going to an unset number leaves the caret where it is.
+    QTest::keyClick(&Editor(), Qt::Key_7, Qt::ControlModifier);
+    EXPECT_EQ(Script().CaretLine(), 4);
+    EXPECT_EQ(Editor().Lines(), (QStringList{"CLR", "PNT", "WT=01", "END"})) << "the keys typed nothing";
+    EXPECT_FALSE(Script().Modified());
+}
+
 TEST_F(ScriptPanelTest, SingleCompletionMatchIsInsertedAtOnce)
 {
     Script().show();
@@ -350,12 +406,12 @@ TEST_F(ScriptPanelTest, ChangeBarMarksEditedLinesAndTurnsThemSavedOnSave)
 {
     const QString path = WriteFile("bar.sc", "CLR\nPNT\nWT=01\n");
     Script().OpenScript(path);
-    for (int line = 0; line < 3; ++line)
-        EXPECT_EQ(Editor().markersAtLine(line) & 0x6, 0u) << line;
-    Editor().setCursorPosition(1, 3);
-    Type(" NEG");
     const unsigned modified = 1u << TScriptEditor::mkModified;
     const unsigned saved = 1u << TScriptEditor::mkSaved;
+    for (int line = 0; line < 3; ++line)
+        EXPECT_EQ(Editor().markersAtLine(line) & (modified | saved), 0u) << line;
+    Editor().setCursorPosition(1, 3);
+    Type(" NEG");
     EXPECT_EQ(Editor().markersAtLine(0) & (modified | saved), 0u);
     EXPECT_EQ(Editor().markersAtLine(1) & (modified | saved), modified);
     ASSERT_TRUE(Script().SaveScript());
