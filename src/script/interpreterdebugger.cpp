@@ -21,6 +21,8 @@ void TInterpreter::ActRunToExecute()
     FRunToLine = FHost.CaretLine();
     SetRunInterval();
     EnableRunTimer();
+    // The target shows its colour at once, not only from the first tick on.
+    FHost.RepaintEditor();
 }
 
 void TInterpreter::ActDbgStopExecute()

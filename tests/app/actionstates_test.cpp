@@ -196,19 +196,22 @@ TEST(ActionStatesTest, ControlsThatFollowTheState)
     struct Case {
         const char* Name;
         std::function<void(TAppSnapshot&)> Change;
-        bool Speed, Editor, ToolBars, ToolsMenu, ScriptMenus;
+        bool Speed, Editor, ToolBars, ToolsMenu, ScriptMenus, Tabs;
     };
     const Case cases[] = {
-        {"working", [](TAppSnapshot&) {}, false, true, true, true, true},
-        {"script running", [](TAppSnapshot& s) { s.AutoRunning = true; }, true, false, true, true, true},
+        {"working", [](TAppSnapshot&) {}, false, true, true, true, true, true},
+        {"script running", [](TAppSnapshot& s) { s.AutoRunning = true; }, true, false, true, true, true, true},
         {"tool bars hidden by the option", [](TAppSnapshot& s) { s.HideToolBar = true; }, false, true, false, true,
-         true},
+         true, true},
         {"no tool items but the frame list shown", [](TAppSnapshot& s) { s.ToolItemsVisible = false; }, false, true,
-         true, true, true},
+         true, true, true, true},
         {"no tool items and no frame list",
          [](TAppSnapshot& s) { s.ToolItemsVisible = false; s.AnimationVisible = false; }, false, true, true, false,
+         true, true},
+        {"script panel hidden", [](TAppSnapshot& s) { s.ScriptVisible = false; }, false, true, true, true, false,
          true},
-        {"script panel hidden", [](TAppSnapshot& s) { s.ScriptVisible = false; }, false, true, true, true, false},
+        {"debugging", [](TAppSnapshot& s) { s.DebugMode = true; }, false, true, true, true, true, false},
+        {"preview playing", [](TAppSnapshot& s) { s.Animating = true; }, false, true, true, true, true, false},
     };
     for (const Case& c : cases) {
         TAppSnapshot s = Working();
@@ -220,6 +223,7 @@ TEST(ActionStatesTest, ControlsThatFollowTheState)
         EXPECT_EQ(states.FrameToolBarVisible, c.ToolBars) << c.Name;
         EXPECT_EQ(states.ToolsMenuVisible, c.ToolsMenu) << c.Name;
         EXPECT_EQ(states.ScriptMenusVisible, c.ScriptMenus) << c.Name;
+        EXPECT_EQ(states.ScreenTabsEnabled, c.Tabs) << c.Name;
     }
 }
 

@@ -1,0 +1,290 @@
+// The debugger as the user drives it in the program's windows: the commands
+// through the main window's actions, the run timer in the real event loop, the
+// line colours as the editor paints them and the pixels as the virtual screen
+// shows them.
+
+#include "app/actiontable.h"
+#include "project/project.h"
+#include "screen/workscreen.h"
+#include "script/interpreter.h"
+#include "script/scripteditor.h"
+#include "script/scriptpanel.h"
+#include "support/windowsfixture.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTabBar>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QColor NextLineBack(0, 0, 255);
+const QColor RunToLineBack(255, 0, 0);
+
+// A project of two pixels and a shown script panel.
+class DebugWindowTest : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        StartWith({QStringLiteral("-N")});
+        FProject = FWindows->WorkScreen->Project();
+        FProject->SelectAll();
+        FProject->DeleteSelected();
+        for (const QPoint& at : {Pixel0, Pixel1})
+            FProject->AddPixel(0, 0)->StorePosition(at.x(), at.y());
+        // Saved, so that the test sees whether debugging modifies it.
+        FProject->SetFileName(TempPath(QStringLiteral("debug.lcwbp")));
+        EXPECT_TRUE(FProject->Save());
+        FWindows->LCW->ShowPanel(FWindows->WorkScreen);
+        FWindows->LCW->ShowPanel(&Script());
+        Script().resize(500, 400);
+    }
+
+    TScript& Script() const { return *FWindows->Script; }
+    TScriptEditor& Editor() const { return *Script().Editor(); }
+    TInterpreter& Interp() const { return Script().Interpreter(); }
+    QAction* Action(const char* name) const { return FWindows->LCW->Actions()[name]; }
+
+    void Load(const QStringList& lines) { Editor().SetLines(lines); }
+
+    // Commands run as the user runs them: enabled at an idle moment first.
+    void Run(const char* name)
+    {
+        Idle();
+        QAction* action = Action(name);
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    }
+
+    // The background the editor paints at the right end of a line (1-based).
+    QColor LineBack(int line) const
+    {
+        const QImage image = Editor().viewport()->grab().toImage();
+        const long position = Editor().SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, long(line - 1));
+        const int top = int(Editor().SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, position));
+        const int height = int(Editor().SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, long(line - 1)));
+        return image.pixelColor(image.width() - 3, top + height / 2);
+    }
+    // The lines painted in a colour, among the script's lines.
+    std::vector<int> LinesIn(const QColor& color) const
+    {
+        std::vector<int> result;
+        for (int line = 1; line <= Script().LineCount(); ++line)
+            if (LineBack(line) == color)
+                result.push_back(line);
+        return result;
+    }
+
+    // The colour the virtual screen shows at a pixel's centre.
+    QColor Screen(QPoint at) const { return FWindows->WorkScreen->PB()->grab().toImage().pixelColor(at); }
+
+    // Lets the event loop run, idle moments included, until the condition
+    // holds or two seconds pass.
+    static bool RunUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < 2000)
+            Idle();
+        return condition();
+    }
+
+    static constexpr QPoint Pixel0{40, 40};
+    static constexpr QPoint Pixel1{100, 40};
+    TProject* FProject = nullptr;
+};
+
+// What the interpreter stands at after each tick of the run timer.
+struct TTick {
+    qint32 NextLine;
+    qint32 WaitCounter;
+    int Caret;
+    bool operator==(const TTick&) const = default;
+};
+
+void PrintTo(const TTick& t, std::ostream* os)
+{
+    *os << "{next " << t.NextLine << ", wait " << t.WaitCounter << ", caret " << t.Caret << "}";
+}
+
+} // namespace
+
+TEST_F(DebugWindowTest, DebugShowsTheAnimationWithLockedTabsUntilDebuggingEnds)
+{
+    Load({"PC=FF0000", "END", "PNT", ""});
+    EXPECT_EQ(FWindows->WorkScreen->Tabs()->currentIndex(), 0);
+    Run("ActDebug");
+    EXPECT_TRUE(FProject->DebugMode());
+    EXPECT_EQ(FWindows->WorkScreen->Tabs()->currentIndex(), 2);
+    EXPECT_EQ(FProject->Mode(), modeAnimationShow);
+    EXPECT_FALSE(FWindows->WorkScreen->Tabs()->isEnabled());
+    EXPECT_TRUE(Editor().isReadOnly());
+    EXPECT_EQ(LogEntries().back().second, "Start debug mode");
+    Idle();
+    EXPECT_TRUE(Action("ActDebug")->isChecked());
+    EXPECT_FALSE(FWindows->WorkScreen->Tabs()->isEnabled()) << "idle moments keep the tabs locked";
+    EXPECT_EQ(LinesIn(NextLineBack), std::vector<int>{1});
+    // Stepping is offered, the script's file commands are not.
+    EXPECT_TRUE(Action("ActDebugStep")->isEnabled());
+    EXPECT_FALSE(Action("ActScriptOpen")->isEnabled());
+
+    Run("ActDebug");
+    EXPECT_FALSE(FProject->DebugMode());
+    EXPECT_EQ(FWindows->WorkScreen->Tabs()->currentIndex(), 2) << "the screen stays on the animation";
+    EXPECT_TRUE(FWindows->WorkScreen->Tabs()->isEnabled());
+    EXPECT_FALSE(Editor().isReadOnly());
+    EXPECT_EQ(LogEntries().back().second, "Stop debug mode");
+    EXPECT_TRUE(LinesIn(NextLineBack).empty());
+
+    // "END" leaves debugging from inside the script, without the command.
+    Run("ActDebug");
+    Run("ActDebugStep");
+    Run("ActDebugStep");
+    EXPECT_FALSE(Interp().Debug());
+    Idle();
+    EXPECT_FALSE(Action("ActDebug")->isChecked());
+    EXPECT_TRUE(FWindows->WorkScreen->Tabs()->isEnabled()) << "the tabs are free again after END";
+    EXPECT_FALSE(Editor().isReadOnly());
+    EXPECT_TRUE(LinesIn(NextLineBack).empty());
+}
+
+TEST_F(DebugWindowTest, StepsFollowALoopAndTheScreenChangesOnlyAtWaits)
+{
+    Load({"V0=01 PC=FF0000 PB=FF", "RPT", "PM=00 WT=00", "PC=00FF00 LV0", "PM=01 PNT", ""});
+    Run("ActDebug");
+    const QColor black(0, 0, 0);
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    struct Expected {
+        int NextLine;
+        QColor Pixel0;
+        QColor Pixel1;
+    };
+    const Expected steps[] = {
+        {2, black, black}, // the pen is set, nothing is shown
+        {3, black, black}, // the loop starts on the next line
+        {4, red, black},   // the wait shows the pixel
+        {3, red, black},   // the pen turns green, but only a wait shows it; back to the loop start
+        {4, green, black}, {5, green, black}, {6, green, green},
+    };
+    int index = 0;
+    for (const Expected& e : steps) {
+        SCOPED_TRACE(index++);
+        Run("ActDebugStep");
+        ASSERT_TRUE(Interp().Debug());
+        EXPECT_EQ(Interp().NextLine(), e.NextLine);
+        EXPECT_EQ(Script().CaretLine(), e.NextLine);
+        EXPECT_EQ(LinesIn(NextLineBack), std::vector<int>{e.NextLine});
+        EXPECT_EQ(Screen(Pixel0), e.Pixel0);
+        EXPECT_EQ(Screen(Pixel1), e.Pixel1);
+    }
+    // The last line is never executed: fetching it ends debugging.
+    Run("ActDebugStep");
+    EXPECT_FALSE(Interp().Debug());
+    EXPECT_EQ(Screen(Pixel1), green) << "the screen keeps what the script showed last";
+}
+
+TEST_F(DebugWindowTest, RunToLineStopsBeforeTheTargetWithTheEditorDisabledMeanwhile)
+{
+    Load({"V0=01", "V1=01", "V2=01", "V3=01", ""});
+    Run("ActDebug");
+    Script().RunSpeed()->setValue(3);
+    Editor().setCursorPosition(2, 0);
+    Run("ActDebugRunTo");
+    EXPECT_EQ(Interp().RunToLine(), 3);
+    EXPECT_EQ(LinesIn(RunToLineBack), std::vector<int>{3}) << "the target is marked at once";
+    EXPECT_EQ(LinesIn(NextLineBack), std::vector<int>{1});
+    Idle();
+    EXPECT_FALSE(Editor().isEnabled());
+    EXPECT_TRUE(Script().RunSpeed()->isVisible());
+    EXPECT_TRUE(Action("ActDebugStop")->isEnabled());
+    EXPECT_FALSE(Action("ActDebugStep")->isEnabled());
+
+    ASSERT_TRUE(RunUntil([this] { return !Script().RunTimer()->isActive(); }));
+    EXPECT_TRUE(Interp().Debug());
+    EXPECT_EQ(Interp().NextLine(), 3);
+    EXPECT_EQ(Interp().Vars(1), 1);
+    EXPECT_EQ(Interp().Vars(2), 0) << "the target line is not executed";
+    EXPECT_EQ(Interp().RunToLine(), 0);
+    Idle();
+    EXPECT_TRUE(Editor().isEnabled());
+    EXPECT_TRUE(Editor().isReadOnly());
+    EXPECT_FALSE(Script().RunSpeed()->isVisible());
+    EXPECT_EQ(LinesIn(NextLineBack), std::vector<int>{3});
+    EXPECT_TRUE(LinesIn(RunToLineBack).empty());
+
+    // A target above the next line with no loop back: the run ends with the script.
+    Editor().setCursorPosition(0, 0);
+    Script().RunSpeed()->setValue(4);
+    Run("ActDebugRunTo");
+    ASSERT_TRUE(RunUntil([this] { return !Interp().Debug(); }));
+    EXPECT_FALSE(Script().RunTimer()->isActive());
+    EXPECT_EQ(Interp().Vars(3), 1);
+}
+
+TEST_F(DebugWindowTest, StopDuringAWaitThenRunShowsOneWaitStepFirst)
+{
+    Load({"PC=FF0000 PB=FF PM=00 WT=05", "V0=01", ""});
+    Run("ActDebug");
+    // Slow enough for the program to go idle between ticks, so that Stop is
+    // offered when the wait is half shown.
+    Script().RunSpeed()->setValue(3);
+    std::vector<TTick> ticks;
+    // Connected after the panel's own handler, so it sees each tick's result.
+    QObject::connect(Script().RunTimer(), &QTimer::timeout, &Script(), [&] {
+        ticks.push_back({Interp().NextLine(), Interp().WaitCounter(), Script().CaretLine()});
+        if (Interp().WaitCounter() == 3 && Action("ActDebugStop")->isEnabled())
+            Action("ActDebugStop")->trigger();
+    });
+    Idle();
+    Run("ActDebugRun");
+    ASSERT_TRUE(RunUntil([this] { return !Script().RunTimer()->isActive(); }));
+    // A run's first tick shows one wait step; the wait line then keeps the
+    // caret while the highlight is on the next line.
+    const std::vector<TTick> untilStop{{1, -1, 1}, {2, 5, 1}, {2, 4, 1}, {2, 3, 1}};
+    EXPECT_EQ(ticks, untilStop);
+    EXPECT_EQ(Interp().WaitCounter(), 0) << "Stop leaves one wait step to show";
+    EXPECT_EQ(Screen(Pixel0), QColor(255, 0, 0));
+
+    ticks.clear();
+    Run("ActDebugRun");
+    ASSERT_TRUE(RunUntil([this] { return !Interp().Debug(); }));
+    // A line executed by the timer leaves the caret on it; the highlight
+    // shows the next line.
+    const std::vector<TTick> afterRun{{2, -1, 2}, {3, -1, 2}, {0, 0, 1}};
+    EXPECT_EQ(ticks, afterRun);
+    EXPECT_EQ(Interp().Vars(0), 1);
+}
+
+TEST_F(DebugWindowTest, SpeedSelectorSetsTheIntervalAndHintAtOnce)
+{
+    Load({"RPT PNT", "INF", ""});
+    Run("ActDebug");
+    Run("ActDebugRun");
+    struct Case {
+        int Position;
+        int Interval;
+        const char* Hint;
+    };
+    const Case cases[] = {
+        {4, 1, "Auto-execute on maximum speed, CPU limited"},
+        {3, 100, "Auto-execute: 10 steps per 1 second"},
+        {2, 200, "Auto-execute: 5 steps per 1 second"},
+        {1, 500, "Auto-execute: 2 steps per 1 second"},
+        {0, 1000, "Auto-execute: 1 step per 1 second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Position);
+        Script().RunSpeed()->setValue(c.Position);
+        EXPECT_TRUE(Script().RunTimer()->isActive());
+        EXPECT_EQ(Script().RunTimer()->interval(), c.Interval);
+        EXPECT_EQ(Script().RunSpeed()->statusTip(), c.Hint);
+    }
+    Run("ActDebugStop");
+    EXPECT_FALSE(Script().RunTimer()->isActive());
+}
