@@ -5,7 +5,10 @@
 //   the repaint it asks for and the idle update that follows, against the
 //   16.7 ms of one frame at 60 Hz;
 // - the animation preview: how far the real period of each frame, in the
-//   real event loop, strays from the frame's Time x 10 + 1 ms.
+//   real event loop, strays from the frame's Time x 10 + 1 ms;
+// - the script debugger at its top speed: how many ticks of the 1 ms run
+//   timer a looping script gets per second, with the editor, the screen's
+//   pictures at its waits and the event loop's idle updates all included.
 
 #include "app/lcw.h"
 #include "app/prompter.h"
@@ -13,6 +16,9 @@
 #include "app/application.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
+#include "script/interpreter.h"
+#include "script/scripteditor.h"
+#include "script/scriptpanel.h"
 
 #include "targetreporter.h"
 
@@ -23,6 +29,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QSlider>
 #include <QTabBar>
 #include <QTimer>
 
@@ -367,7 +374,106 @@ void BenchPreviewPeriod(benchmark::State& state)
     state.counters["draw_median_ms"] = Median(drawMs);
 }
 
+// A show as the generator writes it, played for ever: each frame colours the
+// 256 pixels in four lines of 64, then waits two steps.
+QStringList LoopingShow()
+{
+    constexpr int frames = 10;
+    constexpr int perLine = 64;
+    QStringList lines{QStringLiteral("  looping show for the run rate"), QStringLiteral("CLR PB=FF"),
+                      QStringLiteral("RPT")};
+    std::mt19937 random(7);
+    for (int frame = 0; frame < frames; ++frame) {
+        for (int first = 0; first < FixturePixels; first += perLine) {
+            QString line = QStringLiteral("PC=%1 PF=08 PB=FF PM=").arg(uint(random() & 0xFFFFFF), 6, 16, QLatin1Char('0'));
+            for (int pixel = first; pixel < first + perLine; ++pixel)
+                line += QStringLiteral("%1").arg(pixel, 2, 16, QLatin1Char('0')).toUpper();
+            lines << line.toUpper();
+        }
+        lines << QStringLiteral("WT=02");
+    }
+    lines << QStringLiteral("INF") << QString();
+    return lines;
+}
+
+void BenchDebuggerTopSpeed(benchmark::State& state)
+{
+    TScene scene(800);
+    if (!scene.Error.empty()) {
+        state.SkipWithError(scene.Error.c_str());
+        return;
+    }
+    TScript& script = *scene.Windows.Script;
+    scene.Windows.LCW->ShowPanel(&script);
+    script.resize(500, 400);
+    script.Editor()->SetLines(LoopingShow());
+    script.RunSpeed()->setValue(TInterpreter::MaxRunSpeed);
+    const TActions& actions = scene.Windows.LCW->Actions();
+    SettleAsTheEventLoopDoes();
+    actions["ActDebug"]->trigger();
+    if (!script.Interpreter().Debug()) {
+        state.SkipWithError("debugging did not start");
+        return;
+    }
+    std::vector<double> rates, cpuPerTick;
+    std::string error;
+    for (auto _ : state) {
+        SettleAsTheEventLoopDoes();
+        const quint64 ticksBefore = script.TickCount();
+        const double startCpu = ThreadCpuMs();
+        const auto start = TClock::now();
+        actions["ActDebugRun"]->trigger();
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+        const double cpu = ThreadCpuMs() - startCpu;
+        SettleAsTheEventLoopDoes();
+        actions["ActDebugStop"]->trigger();
+        state.SetIterationTime(seconds);
+        const double ticks = double(script.TickCount() - ticksBefore);
+        if (!script.Interpreter().Debug() || ticks == 0) {
+            error = "the script stopped running";
+            break;
+        }
+        rates.push_back(ticks / seconds);
+        cpuPerTick.push_back(cpu / ticks);
+    }
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    state.counters["ticks_per_s"] = Median(rates);
+    state.counters["ms_per_tick"] = 1000.0 / Median(rates);
+    state.counters["cpu_ms_per_tick"] = Median(cpuPerTick);
+}
+
 } // namespace
+
+// The same event loop with nothing but a 1 ms timer: what the machine's timer
+// resolution alone allows.
+void BenchBareTimer(benchmark::State& state)
+{
+    TScene scene(800);
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    std::vector<double> rates;
+    for (auto _ : state) {
+        ticks = 0;
+        const auto start = TClock::now();
+        timer.start(1);
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        timer.stop();
+        const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+        state.SetIterationTime(seconds);
+        rates.push_back(ticks / seconds);
+    }
+    state.counters["ticks_per_s"] = Median(rates);
+}
 
 // Time is the move with its repaint and idle update; CPU covers the checks.
 BENCHMARK(BenchDragSelection)
@@ -382,6 +488,15 @@ BENCHMARK(BenchPreviewPeriod)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Each iteration runs the script for two seconds.
+BENCHMARK(BenchDebuggerTopSpeed)
+    ->Name("Screen/DebuggerTopSpeed")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BenchBareTimer)->Name("Screen/BareTimer")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -398,5 +513,10 @@ int main(int argc, char** argv)
     for (const char* figure : {"tick_median_dev_ms", "tick_p95_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms",
                                "shown_p95_dev_ms", "shown_worst_dev_ms"})
         targets.push_back({std::string("Screen/PreviewPeriod ") + figure, -1, std::string("preview ") + figure, " ms"});
+    // 900 of the 1000 ticks per second the 1 ms timer allows.
+    targets.push_back({"Screen/DebuggerTopSpeed ms_per_tick", 1000.0 / 900.0, "debugger top speed, time per tick", " ms"});
+    targets.push_back({"Screen/DebuggerTopSpeed ticks_per_s", -1, "debugger top speed, ticks per second", "/s"});
+    targets.push_back({"Screen/DebuggerTopSpeed cpu_ms_per_tick", -1, "debugger top speed, processor per tick", " ms"});
+    targets.push_back({"Screen/BareTimer ticks_per_s", -1, "bare 1 ms timer, ticks per second", "/s"});
     return RunBenchmarks(argc, argv, targets);
 }

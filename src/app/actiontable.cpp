@@ -102,13 +102,13 @@ TActions::TActions(QObject* parent)
         if (std::strcmp(row.Name, "ActToolSel") == 0)
             toolGroup->addAction(action);
         FActions << action;
+        FByName.emplace(row.Name, action);
     }
 }
 
 QAction* TActions::operator[](const char* name) const
 {
-    for (QAction* action : FActions)
-        if (action->objectName() == QLatin1String(name))
-            return action;
+    if (const auto found = FByName.find(name); found != FByName.end())
+        return found->second;
     throw std::logic_error(std::string("no action ") + name);
 }

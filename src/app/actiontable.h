@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include <string_view>
+#include <unordered_map>
+
 class QAction;
 class QIcon;
 class QObject;
@@ -36,4 +39,7 @@ public:
 
 private:
     QList<QAction*> FActions;
+    // Looked up on every idle moment, up to a thousand times a second while
+    // a script runs at the top speed.
+    std::unordered_map<std::string_view, QAction*> FByName;
 };

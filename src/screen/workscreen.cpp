@@ -42,8 +42,11 @@ protected:
         TProject* project = FScreen->Project();
         if (!project)
             return;
+        // While a script is debugged the template holds the colours it showed
+        // last; the current frame's must not replace them when the screen is
+        // merely uncovered or scrolled.
         if (!FPictureReady)
-            project->Draw();
+            project->Draw(project->DebugMode() ? &project->Template().Pixels() : nullptr);
         FPictureReady = false;
         // One copy of the finished picture per repaint.
         QPainter painter(this);
@@ -74,7 +77,8 @@ TWorkScreen::TWorkScreen(TLCW* main)
       FPB(new TDrawingControl(this)),
       FToolBar(new QToolBar),
       FNoFilePopup(new QMenu(this)),
-      FAnimationTimer(new QTimer(this))
+      FAnimationTimer(new QTimer(this)),
+      FRefreshTimer(new QTimer(this))
 {
     auto* content = new QWidget(this);
     auto* row = new QHBoxLayout(content);
@@ -117,6 +121,8 @@ TWorkScreen::TWorkScreen(TLCW* main)
     FAnimationTimer->setTimerType(Qt::PreciseTimer);
     FAnimationTimer->setInterval(1);
     connect(FAnimationTimer, &QTimer::timeout, this, [this] { AnimationTimerTimer(); });
+    FRefreshTimer->setSingleShot(true);
+    connect(FRefreshTimer, &QTimer::timeout, this, &TWorkScreen::FinishPendingShow);
     resize(640, 480);
 }
 
@@ -178,6 +184,8 @@ void TWorkScreen::SetProject(std::unique_ptr<TProject> project)
 void TWorkScreen::DestroyProject()
 {
     StopAnimation();
+    FShowPending = false;
+    FRefreshTimer->stop();
     ShowToolActions(false);
     SelectTool(tkNone);
     FProject.reset();
@@ -356,9 +364,36 @@ void TWorkScreen::ShowPixels(const TOwningList<TPixel>& pixels)
 {
     if (!FProject)
         return;
+    FShowPending = false;
+    FRefreshTimer->stop();
     FProject->Draw(&pixels);
     FPB->FPictureReady = true;
     FPB->repaint();
+    FLastShown.start();
+}
+
+void TWorkScreen::ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels)
+{
+    if (!FProject)
+        return;
+    // The template holds the colours until the picture is drawn; copying
+    // them keeps the project's modified flag.
+    FProject->ApplyPixels(&pixels, false);
+    FShowPending = true;
+    if (FRefreshTimer->isActive())
+        return;
+    const qint64 since = FLastShown.isValid() ? FLastShown.elapsed() : RefreshPeriodMs;
+    FRefreshTimer->start(int(std::max<qint64>(0, RefreshPeriodMs - since)));
+}
+
+void TWorkScreen::FinishPendingShow()
+{
+    if (!FShowPending)
+        return;
+    FShowPending = false;
+    FRefreshTimer->stop();
+    if (FProject)
+        ShowPixels(FProject->Template().Pixels());
 }
 
 void TWorkScreen::BitmapResized(int width, int height)

@@ -65,6 +65,13 @@ public:
     void Repaint();
     // Paints the given pixels' colours now (a debugging state).
     void ShowPixels(const TOwningList<TPixel>& pixels);
+    // Takes the pixels' colours now and paints them with the screen's next
+    // refresh, at most RefreshPeriodMs apart: a script at the top speed shows
+    // far more states than a display can.
+    void ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels);
+    // Paints a state still waiting for its refresh now.
+    void FinishPendingShow();
+    static constexpr int RefreshPeriodMs = 16;
     void BitmapResized(int width, int height);
 
     // Mouse events of the drawing control, in bitmap coordinates.
@@ -99,6 +106,9 @@ private:
     QToolBar* FToolBar;
     QMenu* FNoFilePopup;
     QTimer* FAnimationTimer;
+    QTimer* FRefreshTimer;
+    QElapsedTimer FLastShown;
+    bool FShowPending = false;
     QWidget* FFrameList = nullptr;
     std::function<void(const QString&)> FInfoSink;
     int FFrameIndex = 0;

@@ -58,7 +58,7 @@ TScript::TScript(TLCW* main)
     // At the top speed every millisecond counts: a coarse timer may fire late.
     FRunTimer->setTimerType(Qt::PreciseTimer);
     FInterpreter = std::make_unique<TInterpreter>(static_cast<TInterpreterHost&>(*this));
-    connect(FRunTimer, &QTimer::timeout, this, [this] { FInterpreter->RunTimerTimer(); });
+    connect(FRunTimer, &QTimer::timeout, this, &TScript::RunTimerTimer);
     connect(FRunSpeed, &QSlider::valueChanged, this, &TScript::RunSpeedChange);
 
     resize(500, 400);
@@ -195,7 +195,11 @@ int TScript::CaretLine() const
 
 void TScript::SetCaretLine(int line)
 {
-    FEditor->setCursorPosition(std::clamp(line, 1, FEditor->LineCount()) - 1, 0);
+    // Moves the caret without scrolling to it: ShowCaret does that, except
+    // at the top speed.
+    const long position = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                                 long(std::clamp(line, 1, FEditor->LineCount()) - 1));
+    FEditor->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, position);
 }
 
 void TScript::SetReadOnly(bool value)
@@ -217,19 +221,72 @@ void TScript::RepaintEditor()
     FEditor->viewport()->update();
 }
 
+void TScript::RunTimerTimer()
+{
+    if (!AtTopSpeed()) {
+        Tick();
+        return;
+    }
+    // The system wakes a 1 ms timer late now and then, and Qt starts the
+    // period afresh after a late tick: about one tick in ten would be lost.
+    // The ticks due since the run began at this speed are caught up instead,
+    // a few per event so that the window stays responsive; a backlog beyond
+    // that (a machine too slow for the speed) is dropped.
+    const qint64 due = FRunClock.nsecsElapsed() / 1000000;
+    int budget = MaxCatchUpTicks;
+    do
+        Tick();
+    while (--budget > 0 && AtTopSpeed() && FTicksAtSpeed < due);
+    FTicksAtSpeed = std::max(FTicksAtSpeed, due);
+}
+
+void TScript::Tick()
+{
+    ++FTicksAtSpeed;
+    ++FTickCount;
+    FInterpreter->RunTimerTimer();
+}
+
 void TScript::StartRunTimer(int interval)
 {
     FRunTimer->start(interval);
+    FRunClock.start();
+    FTicksAtSpeed = 0;
+    // At the top speed the editor is left unpainted until the run ends or
+    // slows down: painting the moving caret would cost more than the steps.
+    FreezeEditor(AtTopSpeed());
 }
 
 void TScript::StopRunTimer()
 {
     FRunTimer->stop();
+    FreezeEditor(false);
+    // The run's last state is on the screen when it stops, also when it
+    // stops by leaving debug mode.
+    Windows().WorkScreen->FinishPendingShow();
+}
+
+bool TScript::AtTopSpeed() const
+{
+    return FRunTimer->isActive() && FRunTimer->interval() == TInterpreter::RunIntervalOf(TInterpreter::MaxRunSpeed);
+}
+
+void TScript::FreezeEditor(bool frozen)
+{
+    QWidget* viewport = FEditor->viewport();
+    if (viewport->updatesEnabled() != frozen)
+        return;
+    viewport->setUpdatesEnabled(!frozen);
+    if (!frozen)
+        ShowCaret();
 }
 
 void TScript::ShowPixels(const TOwningList<TPixel>& pixels)
 {
-    Windows().WorkScreen->ShowPixels(pixels);
+    if (AtTopSpeed())
+        Windows().WorkScreen->ShowPixelsAtRefresh(pixels);
+    else
+        Windows().WorkScreen->ShowPixels(pixels);
 }
 
 TLogSink& TScript::Log()

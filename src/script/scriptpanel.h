@@ -4,6 +4,7 @@
 #include "interpreter.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <memory>
 
 class QAction;
@@ -46,6 +47,8 @@ public:
     // The speed selector is offered only while the script runs by itself.
     void SetRunSpeedVisible(bool visible);
     QTimer* RunTimer() const { return FRunTimer; }
+    // Ticks of automatic execution since the panel was made.
+    quint64 TickCount() const { return FTickCount; }
     TInterpreter& Interpreter() { return *FInterpreter; }
 
     // TInterpreterHost
@@ -64,6 +67,10 @@ public:
 
 private:
     void RunSpeedChange(int position);
+    void RunTimerTimer();
+    void Tick();
+    void FreezeEditor(bool frozen);
+    bool AtTopSpeed() const;
 
     QToolBar* FToolBar;
     QSlider* FRunSpeed;
@@ -71,6 +78,10 @@ private:
     QList<QAction*> FToolActions;
     TScriptEditor* FEditor;
     QTimer* FRunTimer;
+    static constexpr int MaxCatchUpTicks = 8;
+    QElapsedTimer FRunClock;
+    qint64 FTicksAtSpeed = 0;
+    quint64 FTickCount = 0;
     QString FFileName;
     // The line end the script was read with, written back on save.
     QByteArray FLineEnd;

@@ -288,3 +288,39 @@ TEST_F(DebugWindowTest, SpeedSelectorSetsTheIntervalAndHintAtOnce)
     Run("ActDebugStop");
     EXPECT_FALSE(Script().RunTimer()->isActive());
 }
+
+TEST_F(DebugWindowTest, UncoveringTheScreenWhileDebuggingKeepsTheScriptsColours)
+{
+    // A blue frame: what the screen shows of the animation.
+    for (TPixel* pixel : FProject->Template().Pixels()) {
+        pixel->SetColor(0xFF0000);
+        pixel->SetBright(255);
+    }
+    FProject->AddFrame();
+    FProject->SetFrameIndex(0);
+    Load({"PB=FF PC=FF0000 PM=00 PNT", "V0=01", ""});
+    Run("ActDebug");
+    Run("ActDebugStep");
+    FWindows->WorkScreen->PB()->update();
+    Idle();
+    EXPECT_EQ(Screen(Pixel0), QColor(255, 0, 0));
+    EXPECT_EQ(Screen(Pixel1), QColor(0, 0, 255)) << "a pixel the script left as it was";
+
+    Run("ActDebug");
+    Idle();
+    EXPECT_EQ(Screen(Pixel0), QColor(0, 0, 255)) << "after debugging, the animation again";
+}
+
+TEST_F(DebugWindowTest, TopSpeedRunEndsWithItsLastStateOnTheScreen)
+{
+    Load({"PB=FF PC=FF0000 PM=00 PNT", "PC=00FF00 PM=01 PNT", "PC=0000FF PM=00 WT=00", "END", ""});
+    Run("ActDebug");
+    Script().RunSpeed()->setValue(TInterpreter::MaxRunSpeed);
+    Run("ActDebugRun");
+    ASSERT_TRUE(RunUntil([this] { return !Interp().Debug(); }));
+    // Read from the picture itself: uncovering the screen would draw the
+    // animation again now that debugging has ended.
+    EXPECT_EQ(FProject->Bitmap().pixelColor(Pixel0), QColor(0, 0, 255));
+    EXPECT_EQ(FProject->Bitmap().pixelColor(Pixel1), QColor(0, 255, 0));
+    EXPECT_TRUE(Editor().viewport()->updatesEnabled()) << "the editor paints again after the run";
+}
