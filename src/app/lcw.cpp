@@ -9,28 +9,27 @@
 #include "opt.h"
 #include "panel.h"
 #include "prompter.h"
+#include "propform.h"
+#include "windows.h"
+
 #include "project/error.h"
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-
-#include "propform.h"
 #include "script/scriptpanel.h"
 
 #include <QAbstractEventDispatcher>
-#include <algorithm>
-#include <QScreen>
 #include <QAction>
-#include <QTableView>
-#include <map>
-#include "windows.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusTipEvent>
+#include <QTableView>
+#include <algorithm>
+#include <map>
 
 namespace {
 const QString ProgramTitle = QStringLiteral("Lumaweave Cuewright");
@@ -245,7 +244,8 @@ void TLCW::FormShow()
 
 bool TLCW::FormCloseQuery()
 {
-    return FProjectCommands.QuerySaveProject();
+    // The script is asked about only once the project may go.
+    return FProjectCommands.QuerySaveProject() && Windows().Script->CanCloseScript();
 }
 
 void TLCW::FormClose()

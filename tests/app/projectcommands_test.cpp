@@ -1,6 +1,8 @@
 #include "app/projectcommands.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
+#include "script/scripteditor.h"
+#include "script/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QFile>
@@ -80,10 +82,11 @@ TEST_F(ProjectCommandsTest, OptionNGeneratesTheDefaultLayoutAndLaterFilesAreNotO
     EXPECT_EQ(LogEntries(before), expected);
 }
 
-TEST_F(ProjectCommandsTest, ClosingWithAModifiedProjectAsks)
+TEST_F(ProjectCommandsTest, ClosingAsksAboutTheProjectThenTheScript)
 {
     struct Case {
         const char* name;
+        bool scriptModified;
         std::deque<TPrompter::TAnswer> answers;
         std::deque<QString> files;
         bool closes;
@@ -91,16 +94,29 @@ TEST_F(ProjectCommandsTest, ClosingWithAModifiedProjectAsks)
     };
     const QString question =
         QStringLiteral("Attention!|Current project not saved!\rDo you want to save it?");
+    const QString scriptQuestion =
+        QStringLiteral("Attention!|Current script not saved!\rDo you want to save it?");
     const Case cases[] = {
-        {"cancel keeps the program", {TPrompter::Cancel}, {}, false, {question}},
-        {"no closes without saving", {TPrompter::No}, {}, true, {question}},
-        {"yes, then cancelling the dialog keeps the program", {TPrompter::Yes}, {}, false, {question, "save dialog 1"}},
-        {"yes, then a name saves and closes", {TPrompter::Yes}, {"saved.lcwbp"}, true, {question, "save dialog 1"}},
+        {"cancel keeps the program", false, {TPrompter::Cancel}, {}, false, {question}},
+        {"no closes without saving", false, {TPrompter::No}, {}, true, {question}},
+        {"yes, then cancelling the dialog keeps the program", false, {TPrompter::Yes}, {}, false,
+         {question, "save dialog 1"}},
+        {"yes, then a name saves and closes", false, {TPrompter::Yes}, {"saved.lcwbp"}, true,
+         {question, "save dialog 1"}},
+        {"the script is not asked about when the project keeps the program", true, {TPrompter::Cancel}, {}, false,
+         {question}},
+        {"cancel for the script keeps the program", true, {TPrompter::No, TPrompter::Cancel}, {}, false,
+         {question, scriptQuestion}},
+        {"no for both closes", true, {TPrompter::No, TPrompter::No}, {}, true, {question, scriptQuestion}},
+        {"yes for the script saves it, then closes", true, {TPrompter::No, TPrompter::Yes}, {"saved.sc"}, true,
+         {question, scriptQuestion, "save dialog 2"}},
     };
     for (const Case& c : cases) {
         CreateWindows();
         StartWith({QStringLiteral("-N")});
         FWindows->LCW->show();
+        if (c.scriptModified)
+            FWindows->Script->Editor()->setText(QStringLiteral("PNT"));
         FPrompter->Answers = c.answers;
         for (const QString& f : c.files)
             FPrompter->FileNames.push_back(TempPath(f));
