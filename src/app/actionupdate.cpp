@@ -2,6 +2,7 @@
 
 #include "actiontable.h"
 #include "info.h"
+#include "lcw.h"
 #include "log.h"
 #include "opt.h"
 #include "propform.h"
@@ -16,6 +17,7 @@
 #include "script/scriptpanel.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -86,4 +88,8 @@ void ApplyActionStates(const TActionStates& states, const TActions& actions)
     w.AnimForm->SetToolBarVisible(states.FrameToolBarVisible);
     w.Script->SetRunSpeedVisible(states.SpeedSelectorVisible);
     w.Script->Editor()->setEnabled(states.EditorEnabled);
+    const TMainMenus& menus = w.LCW->Menus();
+    menus.Tools->menuAction()->setVisible(states.ToolsMenuVisible);
+    menus.Script->menuAction()->setVisible(states.ScriptMenusVisible);
+    menus.Debug->menuAction()->setVisible(states.ScriptMenusVisible);
 }

@@ -72,6 +72,7 @@ TLCW::TLCW()
     // A shortcut works only for an action that belongs to a widget: the main
     // window holds them all, so they work in it and its floating panels.
     addActions(FActions.All());
+    FMenus = BuildMainMenus(*this, FActions);
     // From here on only UpdateCaptions may change the title.
     FTitleGuard = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actiontable.h"
+#include "mainmenu.h"
 #include "projectcommands.h"
 #include "screencommands.h"
 #include "scriptcommands.h"
@@ -37,6 +38,7 @@ public:
 
     TProjectCommands& ProjectCommands() { return FProjectCommands; }
     const TActions& Actions() const { return FActions; }
+    const TMainMenus& Menus() const { return FMenus; }
     // Connects the commands to the other windows once they all exist.
     void WireCommands();
     // Sets every command's state from the program's state; runs whenever
@@ -57,6 +59,7 @@ private:
 
     TProjectCommands FProjectCommands;
     TActions FActions{this};
+    TMainMenus FMenus;
     TScreenCommands FScreenCommands;
     TScriptCommands FScriptCommands;
     QString FLayoutFileName;

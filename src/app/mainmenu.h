@@ -1,0 +1,20 @@
+#pragma once
+
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class TActions;
+
+// The main window's menu bar and tool bar. They only point to the commands;
+// what a command does and when it is offered is decided elsewhere.
+struct TMainMenus {
+    QMenu* Project = nullptr;
+    QMenu* Script = nullptr;
+    QMenu* Debug = nullptr;
+    QMenu* Tools = nullptr;
+    QMenu* Service = nullptr;
+    QMenu* Window = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+};
+
+TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions);

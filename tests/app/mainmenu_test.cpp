@@ -1,0 +1,122 @@
+#include "app/actiontable.h"
+#include "app/mainmenu.h"
+#include "script/scriptpanel.h"
+#include "support/windowsfixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+// The names of a menu's or tool bar's entries; "-" for a separator.
+QStringList Entries(const QWidget& holder)
+{
+    QStringList names;
+    for (const QAction* action : holder.actions())
+        names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return names;
+}
+
+using MainMenuTest = WindowsFixture;
+
+} // namespace
+
+TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
+{
+    const TMainMenus& menus = FWindows->LCW->Menus();
+    struct Case {
+        QMenu* Menu;
+        const char* Title;
+        const char* Hint;
+        QStringList Items;
+    };
+    const Case cases[] = {
+        {menus.Project, "Project", "File commands",
+         {"ActNew", "ActOpen", "ActSave", "ActSaveAs", "ActSaveAll", "-", "ActExit"}},
+        {menus.Script, "Script", "", {"ActExportToScript", "-", "ActScriptNew", "ActScriptOpen", "ActScriptSave",
+                                      "ActScriptSaveAs"}},
+        {menus.Debug, "Debug", "", {"ActDebug", "-", "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop"}},
+        {menus.Tools, "Tools", "", {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame",
+                                    "ActSelAll", "ActClone", "ActCloneErase", "ActToolFill", "ActDelFrame",
+                                    "ActDelFrame", "ActUpFrame", "ActDnFrame", "ActAniStart", "ActAniStop",
+                                    "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
+        {menus.Service, "Service", "", {"-", "ActOpt"}},
+        {menus.Window, "Window", "View commands",
+         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp"}},
+    };
+    QStringList titles;
+    for (const QAction* action : FWindows->LCW->menuBar()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"Project", "Script", "Debug", "Tools", "Service", "Window"}));
+    for (const Case& c : cases) {
+        ASSERT_NE(c.Menu, nullptr) << c.Title;
+        EXPECT_EQ(c.Menu->title(), c.Title);
+        EXPECT_EQ(c.Menu->menuAction()->statusTip(), c.Hint) << c.Title;
+        EXPECT_EQ(Entries(*c.Menu), c.Items) << c.Title;
+    }
+}
+
+TEST_F(MainMenuTest, SecondDeleteFrameEntryFollowsAndRunsTheCommand)
+{
+    QList<QAction*> entries;
+    for (QAction* action : FWindows->LCW->Menus().Tools->actions())
+        if (action->objectName() == "ActDelFrame")
+            entries << action;
+    ASSERT_EQ(entries.size(), 2);
+    QAction* command = FWindows->LCW->Actions()["ActDelFrame"];
+    ASSERT_EQ(entries[0], command);
+    QAction* second = entries[1];
+    EXPECT_EQ(second->text(), command->text());
+    EXPECT_TRUE(second->shortcut().isEmpty());
+    for (const bool on : {true, false}) {
+        command->setEnabled(on);
+        command->setVisible(on);
+        EXPECT_EQ(second->isEnabled(), on);
+        EXPECT_EQ(second->isVisible(), on);
+    }
+    command->setEnabled(true);
+    command->setVisible(true);
+    int runs = 0;
+    QObject::connect(command, &QAction::triggered, [&runs] { ++runs; });
+    second->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainMenuTest, ToolBarHoldsItsButtonsAndTheVersionAtTheRightEdge)
+{
+    QToolBar* bar = FWindows->LCW->Menus().ToolBar1;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->statusTip(), "Command buttons panel");
+    QStringList commands = Entries(*bar);
+    // The spacer and the label come last, as widget entries without names.
+    ASSERT_GE(commands.size(), 2);
+    commands.resize(commands.size() - 2);
+    EXPECT_EQ(commands, (QStringList{"ActNew", "ActOpen", "ActSave", "-", "ActScriptEditor", "ActScreen", "ActInfo",
+                                     "ActLog", "ActProp", "-", "ActOpt", "ActAnimation", "ActSaveAll", "ActDebug"}));
+    FWindows->LCW->resize(900, 80);
+    FWindows->LCW->show();
+    Idle();
+    EXPECT_EQ(bar->widgetForAction(FWindows->LCW->Actions()["ActDebug"])->size(), QSize(40, 40));
+    auto* version = bar->findChild<QLabel*>(QStringLiteral("VersionLabel"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), "Beta version 2018");
+    EXPECT_EQ(version->statusTip(), "Version info");
+    const QRect text = version->contentsRect();
+    EXPECT_EQ(bar->width() - version->mapTo(bar, text.topRight()).x() - 1, 10) << "10 pixels from the edge";
+}
+
+TEST_F(MainMenuTest, ScriptAndDebugMenusFollowTheScriptPanel)
+{
+    FWindows->LCW->show();
+    FWindows->LCW->ShowPanel(FWindows->Script);
+    Idle();
+    EXPECT_TRUE(FWindows->LCW->Menus().Script->menuAction()->isVisible());
+    EXPECT_TRUE(FWindows->LCW->Menus().Debug->menuAction()->isVisible());
+    FWindows->Script->close();
+    Idle();
+    EXPECT_FALSE(FWindows->LCW->Menus().Script->menuAction()->isVisible());
+    EXPECT_FALSE(FWindows->LCW->Menus().Debug->menuAction()->isVisible());
+}
