@@ -31,10 +31,7 @@ protected:
     void SetUp() override
     {
         WindowsFixture::SetUp();
-        StartWith({QStringLiteral("-N")});
-        FProject = FWindows->WorkScreen->Project();
-        FProject->SelectAll();
-        FProject->DeleteSelected();
+        FProject = StartWithEmptyProject();
         for (const QPoint& at : {Pixel0, Pixel1})
             FProject->AddPixel(0, 0)->StorePosition(at.x(), at.y());
         // Saved, so that the test sees whether debugging modifies it.
@@ -52,14 +49,7 @@ protected:
 
     void Load(const QStringList& lines) { Editor().SetLines(lines); }
 
-    // Commands run as the user runs them: enabled at an idle moment first.
-    void Run(const char* name)
-    {
-        Idle();
-        QAction* action = Action(name);
-        ASSERT_TRUE(action->isEnabled()) << name;
-        action->trigger();
-    }
+    void Run(const char* name) { RunCommand(name); }
 
     // The background the editor paints at the right end of a line (1-based).
     QColor LineBack(int line) const

@@ -15,10 +15,7 @@ protected:
     void SetUp() override
     {
         WindowsFixture::SetUp();
-        StartWith({QStringLiteral("-N")});
-        FProject = FWindows->WorkScreen->Project();
-        FProject->SelectAll();
-        FProject->DeleteSelected();
+        FProject = StartWithEmptyProject();
     }
     TPixel* Pixel(qint32 x, qint32 y)
     {
@@ -28,14 +25,7 @@ protected:
             p->StorePosition(x, y);
         return p;
     }
-    // Commands run as the user runs them: enabled at an idle moment first.
-    void Run(const char* name)
-    {
-        Idle();
-        QAction* action = FWindows->LCW->Actions()[name];
-        ASSERT_TRUE(action->isEnabled()) << name;
-        action->trigger();
-    }
+    void Run(const char* name) { RunCommand(name); }
     TProject* FProject = nullptr;
 };
 

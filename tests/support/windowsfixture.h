@@ -3,9 +3,12 @@
 #include "app/lcw.h"
 #include "app/log.h"
 #include "app/windows.h"
+#include "project/project.h"
+#include "screen/workscreen.h"
 #include "support/qtprint.h"
 #include "support/scriptedprompter.h"
 
+#include <QAction>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,6 +52,27 @@ protected:
         if (!arguments.contains(QStringLiteral("-L")))
             arguments << QStringLiteral("-L") << TempPath(QStringLiteral("test.layout"));
         FWindows->LCW->ProcessCommandLine(arguments);
+    }
+
+    // A new project in the window with its pixels deleted, for tests that
+    // place their own.
+    TProject* StartWithEmptyProject()
+    {
+        StartWith({QStringLiteral("-N")});
+        TProject* project = FWindows->WorkScreen->Project();
+        project->SelectAll();
+        project->DeleteSelected();
+        return project;
+    }
+
+    // Runs a command as the user does: its state is set at an idle moment
+    // first, and a disabled command fails the test.
+    void RunCommand(const char* name)
+    {
+        Idle();
+        QAction* action = FWindows->LCW->Actions()[name];
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
     }
 
     using TEntry = std::pair<int, QString>;
