@@ -70,7 +70,7 @@ double ThreadCpuMs()
 // that changes nothing instead of a modal dialog that would hang the run.
 class TRefusingPrompter : public TPrompter {
 public:
-    TAnswer AskYesNoCancel(const QString&, const QString&) override { return Cancel; }
+    TAnswer AskYesNoCancel(QMessageBox::Icon, const QString&, const QString&) override { return Cancel; }
     QString OpenFileName(TFileKind) override { return {}; }
     QString SaveFileName(TFileKind) override { return {}; }
     void Inform(QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButton) override {}

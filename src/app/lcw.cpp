@@ -18,8 +18,16 @@
 #include "screen/workscreen.h"
 #include "script/scriptpanel.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAbstractEventDispatcher>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -29,10 +37,37 @@
 #include <QStatusTipEvent>
 #include <QTableView>
 #include <algorithm>
-#include <map>
 
 namespace {
 const QString ProgramTitle = QStringLiteral("Lumaweave Cuewright");
+
+enum class TTextEdit { Cut, Copy, Paste };
+
+// The clipboard commands act on whichever text field has the keyboard.
+void EditFocusedText(TTextEdit edit)
+{
+    QWidget* focused = QApplication::focusWidget();
+    // Spin boxes and editable combo boxes keep their text in a line edit.
+    if (qobject_cast<QAbstractSpinBox*>(focused))
+        focused = focused->findChild<QLineEdit*>();
+    else if (auto* combo = qobject_cast<QComboBox*>(focused))
+        focused = combo->lineEdit();
+    const auto apply = [edit](auto* field) {
+        switch (edit) {
+        case TTextEdit::Cut: field->cut(); break;
+        case TTextEdit::Copy: field->copy(); break;
+        case TTextEdit::Paste: field->paste(); break;
+        }
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(focused))
+        apply(line);
+    else if (auto* text = qobject_cast<QTextEdit*>(focused))
+        apply(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
+        apply(plain);
+    else if (auto* script = qobject_cast<QsciScintilla*>(focused))
+        apply(script);
+}
 
 // The main window's side of the command line.
 class TMainCommandLineHost : public TCommandLineHost {
@@ -118,17 +153,17 @@ void TLCW::WireCommands()
                                       FActions["ActDelAllFrames"]});
     windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
     windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
-    for (const char* name : {"ActInfo", "ActLog", "ActScriptEditor", "ActScreen", "ActAnimation", "ActProp"}) {
-        connect(FActions[name], &QAction::triggered, this, [this, name] {
-            const TWindows& w = Windows();
-            const std::map<QString, TPanel*> panels = {
-                {QStringLiteral("ActInfo"), w.Info},         {QStringLiteral("ActLog"), w.Log},
-                {QStringLiteral("ActScriptEditor"), w.Script}, {QStringLiteral("ActScreen"), w.WorkScreen},
-                {QStringLiteral("ActAnimation"), w.AnimForm}, {QStringLiteral("ActProp"), w.PropForm}};
-            ShowPanel(panels.at(QLatin1String(name)));
-        });
-    }
+    FProjectCommands.Wire(FActions);
+    const std::pair<const char*, TPanel*> panels[] = {
+        {"ActInfo", windows.Info},          {"ActLog", windows.Log},           {"ActScriptEditor", windows.Script},
+        {"ActScreen", windows.WorkScreen}, {"ActAnimation", windows.AnimForm}, {"ActProp", windows.PropForm}};
+    for (const auto& [name, panel] : panels)
+        connect(FActions[name], &QAction::triggered, this, [this, panel = panel] { ShowPanel(panel); });
     connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
+    connect(FActions["ActOpt"], &QAction::triggered, this, [] { Windows().Opt->exec(); });
+    connect(FActions["ActEditCut"], &QAction::triggered, this, [] { EditFocusedText(TTextEdit::Cut); });
+    connect(FActions["ActEditCopy"], &QAction::triggered, this, [] { EditFocusedText(TTextEdit::Copy); });
+    connect(FActions["ActEditPaste"], &QAction::triggered, this, [] { EditFocusedText(TTextEdit::Paste); });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TLCW::ActListUpdate);
     ActListUpdate();

@@ -1,15 +1,19 @@
 #include "projectcommands.h"
 
+#include "actiontable.h"
 #include "lcw.h"
 #include "log.h"
 #include "opt.h"
 #include "prompter.h"
+#include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
 #include "script/scriptpanel.h"
 #include "windows.h"
 
 #include "project/project.h"
+
+#include <QAction>
 
 namespace {
 // The frame list lets go of the project before it is destroyed.
@@ -54,7 +58,7 @@ bool TProjectCommands::QuerySaveProject()
         return true;
     const QString name = project->FileName().isEmpty() ? QString() : " \"" + project->FileName() + "\"";
     const QString text = QStringLiteral("Current project%1 not saved!\rDo you want to save it?").arg(name);
-    switch (Windows().Prompter().AskYesNoCancel(QStringLiteral("Attention!"), text)) {
+    switch (Windows().Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Attention!"), text)) {
     case TPrompter::Yes:
         return project->Save();
     case TPrompter::No:
@@ -62,6 +66,57 @@ bool TProjectCommands::QuerySaveProject()
     default:
         return false;
     }
+}
+
+void TProjectCommands::ActOpenExecute()
+{
+    // The question comes first: cancelling it shows no dialog.
+    if (!QuerySaveProject())
+        return;
+    const QString name = Windows().Prompter().OpenFileName(TFileKind::Project);
+    if (!name.isEmpty())
+        OpenProjectFile(name);
+}
+
+void TProjectCommands::ActSaveExecute()
+{
+    TProject* project = Windows().WorkScreen->Project();
+    if (!project || !project->Modyfied())
+        return;
+    project->Save();
+    Windows().PropForm->update();
+}
+
+void TProjectCommands::ActSaveAsExecute()
+{
+    TProject* project = Windows().WorkScreen->Project();
+    if (!project)
+        return;
+    const QString name = Windows().Prompter().SaveFileName(TFileKind::Project);
+    if (name.isEmpty())
+        return;
+    project->SetFileName(name);
+    project->Save();
+}
+
+void TProjectCommands::ActSaveAllExecute()
+{
+    TProject* project = Windows().WorkScreen->Project();
+    if (project && project->Modyfied())
+        project->Save();
+    if (Windows().Script->Modified())
+        Windows().Script->SaveScript();
+}
+
+void TProjectCommands::Wire(const TActions& actions)
+{
+    const auto on = [&actions, this](const char* name, void (TProjectCommands::*handler)()) {
+        QObject::connect(actions[name], &QAction::triggered, [this, handler] { (this->*handler)(); });
+    };
+    on("ActOpen", &TProjectCommands::ActOpenExecute);
+    on("ActSave", &TProjectCommands::ActSaveExecute);
+    on("ActSaveAs", &TProjectCommands::ActSaveAsExecute);
+    on("ActSaveAll", &TProjectCommands::ActSaveAllExecute);
 }
 
 TLogSink& TProjectCommands::Log()

@@ -3,6 +3,7 @@
 #include "project/generator.h"
 #include "project/projecthost.h"
 
+class TActions;
 class TProject;
 
 // Makes projects current: opening, generating, asking before one is
@@ -19,6 +20,15 @@ public:
     // True when the caller may drop the current project: it is not modified,
     // or the user saved it or chose not to.
     bool QuerySaveProject();
+
+    // The project file commands, wired once every window exists.
+    void Wire(const TActions& actions);
+    void ActOpenExecute();
+    // Writes only a modified project; the autosave timer calls it too.
+    void ActSaveExecute();
+    void ActSaveAsExecute();
+    // The project if it is modified, then the script if it is.
+    void ActSaveAllExecute();
 
     // TProjectHost
     TLogSink& Log() override;

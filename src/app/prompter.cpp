@@ -15,7 +15,13 @@ QString RunFileDialog(QWidget* parent, TFileKind kind, QFileDialog::AcceptMode m
     dialog.setViewMode(QFileDialog::Detail);
     if (mode == QFileDialog::AcceptSave) {
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("lcwbp"));
+        // A name typed without extension takes the chosen filter's.
+        const auto suffixOf = [](const QString& filter) {
+            return filter == Filters[int(TFileKind::Script) - 1] ? QStringLiteral("sc") : QStringLiteral("lcwbp");
+        };
+        dialog.setDefaultSuffix(suffixOf(Filters[int(kind) - 1]));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
@@ -25,9 +31,10 @@ QString RunFileDialog(QWidget* parent, TFileKind kind, QFileDialog::AcceptMode m
 }
 } // namespace
 
-TPrompter::TAnswer TDialogPrompter::AskYesNoCancel(const QString& caption, const QString& text)
+TPrompter::TAnswer TDialogPrompter::AskYesNoCancel(QMessageBox::Icon icon, const QString& caption,
+                                                   const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     FParent);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

@@ -15,8 +15,8 @@ public:
     enum TAnswer { Yes, No, Cancel };
 
     virtual ~TPrompter() = default;
-    // A warning box with Yes, No and Cancel; closing the box is Cancel.
-    virtual TAnswer AskYesNoCancel(const QString& caption, const QString& text) = 0;
+    // A box with Yes, No and Cancel; closing the box is Cancel.
+    virtual TAnswer AskYesNoCancel(QMessageBox::Icon icon, const QString& caption, const QString& text) = 0;
     // The chosen path, or empty when the dialog was cancelled.
     virtual QString OpenFileName(TFileKind kind) = 0;
     virtual QString SaveFileName(TFileKind kind) = 0;
@@ -29,7 +29,7 @@ public:
 class TDialogPrompter : public TPrompter {
 public:
     explicit TDialogPrompter(QWidget* parent) : FParent(parent) {}
-    TAnswer AskYesNoCancel(const QString& caption, const QString& text) override;
+    TAnswer AskYesNoCancel(QMessageBox::Icon icon, const QString& caption, const QString& text) override;
     QString OpenFileName(TFileKind kind) override;
     QString SaveFileName(TFileKind kind) override;
     void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,

@@ -1,12 +1,15 @@
 #include "scriptcommands.h"
 
 #include "actiontable.h"
+#include "opt.h"
 #include "prompter.h"
 #include "windows.h"
 
 #include "project/project.h"
+#include "scriptgen/exporter.h"
 #include "screen/workscreen.h"
 #include "script/interpreter.h"
+#include "script/scripteditor.h"
 #include "script/scriptpanel.h"
 
 #include <QAction>
@@ -60,6 +63,31 @@ void TScriptCommands::ActDebugExecute()
     screen->Tabs()->setEnabled(!project->DebugMode());
 }
 
+void TScriptCommands::ActExportToScriptExecute()
+{
+    TProject* project = Windows().WorkScreen->Project();
+    if (!project)
+        return;
+    QStringList lines;
+    ExportToScript(*project, lines);
+    if (lines.isEmpty())
+        return;
+    const TOptionValues options = Windows().Opt->Values();
+    TScript* script = Windows().Script;
+    QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (options.InsertScript) {
+        if (options.Comment)
+            text = QStringLiteral(" begin of generated script\n") + text + QStringLiteral(" end of generated script\n");
+        script->Editor()->InsertAtCaret(text);
+        return;
+    }
+    // The script's file name stays: a later save writes the result there.
+    // The final line end leaves an empty last line, which the debugger
+    // never executes.
+    if (script->CanCloseScript())
+        script->Editor()->ReplaceAll(text);
+}
+
 void TScriptCommands::Wire(const TActions& a)
 {
     auto on = [&a](const char* name, auto handler) { QObject::connect(a[name], &QAction::triggered, handler); };
@@ -67,6 +95,7 @@ void TScriptCommands::Wire(const TActions& a)
     on("ActScriptOpen", &ActScriptOpenExecute);
     on("ActScriptSave", &ActScriptSaveExecute);
     on("ActScriptSaveAs", &ActScriptSaveAsExecute);
+    on("ActExportToScript", &ActExportToScriptExecute);
     TScript* script = Windows().Script;
     script->SetActions(a);
     on("ActDebug", &ActDebugExecute);

@@ -16,4 +16,7 @@ public:
     // Switches debugging and shows the animation as the script sees it; the
     // screen's mode tabs stay locked while debugging.
     static void ActDebugExecute();
+    // Writes the project's animation into the script: at the caret, or in
+    // place of the whole script once it may be dropped.
+    static void ActExportToScriptExecute();
 };

@@ -181,6 +181,20 @@ void TScriptEditor::SetLines(const QStringList& lines)
     setModified(false);
 }
 
+void TScriptEditor::InsertAtCaret(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    // Insert, not replace: a selection the user left stays as it is.
+    const long position = SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_INSERTTEXT, position, bytes.constData());
+    SendScintilla(SCI_GOTOPOS, position + long(bytes.size()));
+}
+
+void TScriptEditor::ReplaceAll(const QString& text)
+{
+    SendScintilla(SCI_SETTEXT, text.toUtf8().constData());
+}
+
 void TScriptEditor::MarkSaved()
 {
     for (int line = 0; line < lines(); ++line) {

@@ -44,6 +44,12 @@ public:
     int LineCount() const { return lines(); }
     QString LineText(int index) const;
 
+    // Edits as typing does (undoable, marked modified): the text goes in at
+    // the caret, which then stands after it; or it replaces the whole text.
+    // Lines are separated by "\n" as everywhere inside the editor.
+    void InsertAtCaret(const QString& text);
+    void ReplaceAll(const QString& text);
+
     // Lines changed since then are shown as saved in the change bar.
     void MarkSaved();
 

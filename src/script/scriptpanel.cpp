@@ -162,7 +162,7 @@ bool TScript::CanCloseScript()
         return true;
     const QString suffix = FFileName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(FFileName);
     const QString message = QStringLiteral("Current script%1 not saved!\rDo you want to save it?").arg(suffix);
-    switch (Windows().Prompter().AskYesNoCancel(QStringLiteral("Attention!"), message)) {
+    switch (Windows().Prompter().AskYesNoCancel(QMessageBox::Question, QStringLiteral("Attention!"), message)) {
     case TPrompter::Yes:
         return SaveScript();
     case TPrompter::No:

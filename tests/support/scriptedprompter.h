@@ -9,8 +9,9 @@
 // every question asked.
 class TScriptedPrompter : public TPrompter {
 public:
-    TAnswer AskYesNoCancel(const QString& caption, const QString& text) override
+    TAnswer AskYesNoCancel(QMessageBox::Icon icon, const QString& caption, const QString& text) override
     {
+        Icons << icon;
         Asked << caption + QLatin1Char('|') + text;
         return Pop(Answers, Cancel);
     }
@@ -32,6 +33,8 @@ public:
     std::deque<TAnswer> Answers;
     std::deque<QString> FileNames;
     QStringList Asked;
+    // The icon of each question box, in order.
+    QList<QMessageBox::Icon> Icons;
 
 private:
     template <class T>
