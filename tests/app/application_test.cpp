@@ -1,11 +1,16 @@
+#include "app/actiontable.h"
 #include "app/info.h"
+#include "script/scriptpanel.h"
 #include "project/error.h"
 #include "support/windowsfixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QHelpEvent>
 #include <QStatusTipEvent>
 #include <QTableView>
+#include <QTest>
 
 using ApplicationTest = WindowsFixture;
 
@@ -33,4 +38,28 @@ TEST_F(ApplicationTest, HintsGoToTheInfoPanelAndNeverPopUp)
     QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
     EXPECT_TRUE(QApplication::sendEvent(list, &help));
     EXPECT_EQ(FWindows->Info->HintText(), " ") << "an empty hint leaves a single blank";
+}
+
+TEST_F(ApplicationTest, ACommandThatFailsIsLoggedAndLeavesTheProgramAsItWas)
+{
+    const QString missing = TempPath(QStringLiteral("missing.sc"));
+    FPrompter->FileNames = {missing};
+    // Queued as a click is: through the event loop, not called directly.
+    QAction* open = FWindows->LCW->Actions()["ActScriptOpen"];
+    QMetaObject::invokeMethod(open, &QAction::trigger, Qt::QueuedConnection);
+    QApplication::processEvents();
+    ASSERT_FALSE(LogEntries().empty());
+    EXPECT_EQ(LogEntries().back().first, 2);
+    EXPECT_TRUE(LogEntries().back().second.contains(QStringLiteral("missing.sc")));
+    EXPECT_EQ(FWindows->Script->windowTitle(), "Script [noname]");
+}
+
+TEST_F(ApplicationTest, MenuItemHintsGoToTheInfoPanel)
+{
+    QMenu* menu = FWindows->LCW->Menus().Project;
+    QAction* open = FWindows->LCW->Actions()["ActOpen"];
+    menu->popup(QPoint(0, 0));
+    QTest::mouseMove(menu, menu->actionGeometry(open).center());
+    EXPECT_EQ(FWindows->Info->HintText(), "Open project file");
+    menu->hide();
 }
