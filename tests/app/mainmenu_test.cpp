@@ -1,12 +1,15 @@
 #include "app/actiontable.h"
 #include "app/mainmenu.h"
+#include "app/opt.h"
 #include "script/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -119,4 +122,23 @@ TEST_F(MainMenuTest, ScriptAndDebugMenusFollowTheScriptPanel)
     Idle();
     EXPECT_FALSE(FWindows->LCW->Menus().Script->menuAction()->isVisible());
     EXPECT_FALSE(FWindows->LCW->Menus().Debug->menuAction()->isVisible());
+}
+
+TEST_F(MainMenuTest, OptionsAndExitCommands)
+{
+    StartWith({});
+    FWindows->LCW->show();
+    bool shownModally = false;
+    QTimer::singleShot(0, [this, &shownModally] {
+        QWidget* modal = QApplication::activeModalWidget();
+        shownModally = modal == FWindows->Opt;
+        if (modal)
+            modal->close();
+    });
+    FWindows->LCW->Actions()["ActOpt"]->trigger();
+    EXPECT_TRUE(shownModally);
+
+    FWindows->LCW->Actions()["ActExit"]->trigger();
+    EXPECT_FALSE(FWindows->LCW->isVisible()) << "an unmodified program closes without a question";
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
 }
