@@ -112,7 +112,8 @@ private:
 // The program's windows with a project of 256 pixels in a 16 x 16 square
 // made current through the project commands, as opening a file does.
 struct TScene {
-    TWindows Windows;
+    // No settings file: the runs neither read nor leave any.
+    TWindows Windows{QString()};
     TWorkScreen* Screen = nullptr;
     QWidget* PB = nullptr;
     std::string Error;

@@ -10,6 +10,7 @@
 #include "panel.h"
 #include "prompter.h"
 #include "propform.h"
+#include "settings.h"
 #include "windows.h"
 
 #include "project/error.h"
@@ -36,6 +37,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -108,6 +110,11 @@ TLCW::TLCW()
     // window holds them all, so they work in it and its floating panels.
     addActions(FActions.All());
     FMenus = BuildMainMenus(*this, FActions);
+    FAutoSaveTimer = new QTimer(this);
+    FAutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
+    // The save handler itself, not the command: it saves also while the
+    // command is disabled, for instance during debugging.
+    connect(FAutoSaveTimer, &QTimer::timeout, this, [this] { FProjectCommands.ActSaveExecute(); });
     // From here on only UpdateCaptions may change the title.
     FTitleGuard = true;
 }
@@ -212,8 +219,7 @@ void TLCW::PanelCloseQuery(TPanel* panel)
 
 QString TLCW::DefaultLayoutFileName()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    return program.path() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".layout");
+    return ProgramFiles::BesideProgram(QStringLiteral(".layout"));
 }
 
 void TLCW::ArrangeDefaultLayout()
@@ -276,6 +282,30 @@ void TLCW::setVisible(bool visible)
 void TLCW::FormShow()
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, Windows().Opt->Values().OnTop);
+    ApplyAutosave();
+}
+
+void TLCW::UniqueInstanceOtherInstance()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    Windows().Prompter().Inform(QMessageBox::Critical, QStringLiteral("Warning"),
+                                QStringLiteral("Running more than one application do not allowed!"),
+                                QMessageBox::Ok);
+}
+
+void TLCW::ApplyAutosave()
+{
+    const TOptionValues options = Windows().Opt->Values();
+    constexpr int minute = 60000;
+    FAutoSaveTimer->setInterval(options.Interval * minute);
+    if (options.Autosave && options.Interval > 0)
+        FAutoSaveTimer->start();
+    else
+        FAutoSaveTimer->stop();
 }
 
 bool TLCW::FormCloseQuery()

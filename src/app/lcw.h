@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+class QTimer;
 class TPanel;
 
 // The main window: menu, tool bar, the program's commands, the command line,
@@ -45,6 +46,14 @@ public:
     // the event loop goes idle.
     void ActListUpdate();
 
+    // The autosave timer takes the options' interval and runs exactly when
+    // autosave is on (and the interval is not 0, which never ticks).
+    void ApplyAutosave();
+    // Another copy of the program was started: this one comes to the front
+    // and says that only one may run. The other copy's arguments are unused.
+    void UniqueInstanceOtherInstance();
+    QTimer* AutoSaveTimer() const { return FAutoSaveTimer; }
+
     void setVisible(bool visible) override;
 
 protected:
@@ -60,6 +69,7 @@ private:
     TProjectCommands FProjectCommands;
     TActions FActions{this};
     TMainMenus FMenus;
+    QTimer* FAutoSaveTimer;
     TScreenCommands FScreenCommands;
     TScriptCommands FScriptCommands;
     QString FLayoutFileName;

@@ -1,5 +1,7 @@
 #include "app/application.h"
 #include "app/lcw.h"
+#include "app/settings.h"
+#include "app/singleinstance.h"
 #include "app/windows.h"
 
 #include <QApplication>
@@ -10,7 +12,18 @@ int main(int argc, char* argv[])
     TApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cuewright"));
 
-    TWindows windows;
+    // A second copy ends before it makes any window: it would only compete
+    // with the first for the settings and the layout.
+    QString identifier = QStringLiteral("LUMAWEAVE CUEWRIGHT 2");
+    // Lets a test run its own pair of copies beside a running program.
+    if (const QString own = qEnvironmentVariable("CUEWRIGHT_INSTANCE_ID"); !own.isEmpty())
+        identifier = own;
+    TSingleInstance instance(identifier);
+    if (instance.HandOver(QApplication::arguments().mid(1)))
+        return 0;
+
+    TWindows windows(ProgramFiles::BesideProgram(QStringLiteral(".ini")));
+    QObject::connect(&instance, &TSingleInstance::OtherInstance, windows.LCW, &TLCW::UniqueInstanceOtherInstance);
     windows.LCW->ProcessCommandLine(QApplication::arguments().mid(1));
     windows.LCW->show();
     return QApplication::exec();

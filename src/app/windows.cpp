@@ -12,10 +12,32 @@
 #include "screen/workscreen.h"
 #include "script/scriptpanel.h"
 
+#include "settings.h"
+
+#include <QSettings>
+#include <QSpinBox>
+#include <QSlider>
+
 #include <cassert>
 
 namespace {
 TWindows* CurrentWindows = nullptr;
+
+const std::initializer_list<TStoredProperty> FillDlgProperties = {
+    {"EB", "Value"}, {"EG", "Value"}, {"ER", "Value"}, {"Fade", "Value"}, {"Bright", "Value"}};
+const std::initializer_list<TStoredProperty> ScriptProperties = {
+    {"Script", "Height"}, {"Script", "Left"}, {"RunSpeed", "Position"}, {"Script", "Top"}, {"Script", "Width"}};
+
+// Runs the body with the settings' section of one window open.
+template <class Body>
+void InSection(QSettings* settings, const char* section, Body body)
+{
+    if (!settings)
+        return;
+    settings->beginGroup(QLatin1String(section));
+    body(*settings);
+    settings->endGroup();
+}
 } // namespace
 
 bool WindowsExist()
@@ -29,15 +51,22 @@ TWindows& Windows()
     return *CurrentWindows;
 }
 
-TWindows::TWindows()
+TWindows::TWindows(const QString& settingsFile)
 {
     assert(!CurrentWindows);
     CurrentWindows = this;
+    if (!settingsFile.isEmpty())
+        FSettings = std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
     FMain = std::make_unique<TLCW>();
     LCW = FMain.get();
     FPrompter = std::make_unique<TDialogPrompter>(LCW);
     Opt = new TOpt(LCW);
+    InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->RestoreSettings(s); });
     FillDlg = new TFillDlg(LCW);
+    InSection(FSettings.get(), "FillDlg", [this](QSettings& s) {
+        StoredProperty::Restore(s, *FillDlg, FillDlgProperties);
+        FillDlg->RestoreProperties();
+    });
     NewPrjDlg = new TNewPrjDlg(LCW);
     Log = new TLog(LCW);
     AnimForm = new TAnimForm(LCW);
@@ -45,6 +74,7 @@ TWindows::TWindows()
     WorkScreen = new TWorkScreen(LCW);
     PropForm = new TPropForm(LCW);
     Script = new TScript(LCW);
+    InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Restore(s, *Script, ScriptProperties); });
 
     // The windows exist: connect what works across them.
     LCW->WireCommands();
@@ -52,6 +82,12 @@ TWindows::TWindows()
 
 TWindows::~TWindows()
 {
+    InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });
+    InSection(FSettings.get(), "FillDlg",
+              [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
+    InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
+    if (FSettings)
+        FSettings->sync();
     // Later windows may still log while they go, so they go first and the
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
@@ -83,6 +119,11 @@ TWindows::~TWindows()
 void TWindows::SetPrompter(std::unique_ptr<TPrompter> prompter)
 {
     FPrompter = std::move(prompter);
+}
+
+void TWindows::DiscardSettings()
+{
+    FSettings.reset();
 }
 
 QList<QWidget*> TWindows::All() const

@@ -3,6 +3,8 @@
 #include <QList>
 #include <memory>
 
+class QSettings;
+class QString;
 class QWidget;
 class TLCW;
 class TOpt;
@@ -19,9 +21,13 @@ class TPrompter;
 // The program's ten windows, created once in a fixed order and reachable from
 // everywhere through Windows(). The log is fifth: nothing before it may log.
 // Tests create and destroy their own set; only one set exists at a time.
+//
+// The windows' stored settings come from one ini file, each window in a
+// section of its own: read when the window is made, written back when the
+// windows go. An empty file name keeps them in memory only.
 class TWindows {
 public:
-    TWindows();
+    explicit TWindows(const QString& settingsFile);
     ~TWindows();
     TWindows(const TWindows&) = delete;
     TWindows& operator=(const TWindows&) = delete;
@@ -32,6 +38,10 @@ public:
 
     // In creation order.
     QList<QWidget*> All() const;
+
+    // The windows go without writing their settings back (a second copy of
+    // the program, which must not overwrite the running one's).
+    void DiscardSettings();
 
     TLCW* LCW = nullptr;
     TOpt* Opt = nullptr;
@@ -47,6 +57,7 @@ public:
 private:
     std::unique_ptr<TLCW> FMain;
     std::unique_ptr<TPrompter> FPrompter;
+    std::unique_ptr<QSettings> FSettings;
 };
 
 // The set of windows that exists now.

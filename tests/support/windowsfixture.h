@@ -27,7 +27,7 @@ protected:
     {
         // Only one set of windows may exist at a time.
         FWindows.reset();
-        FWindows = std::make_unique<TWindows>();
+        FWindows = std::make_unique<TWindows>(SettingsFile());
         auto prompter = std::make_unique<TScriptedPrompter>();
         FPrompter = prompter.get();
         FWindows->SetPrompter(std::move(prompter));
@@ -35,6 +35,8 @@ protected:
     void TearDown() override { FWindows.reset(); }
 
     QString TempPath(const QString& name) const { return FDir.filePath(name); }
+    // Kept for the whole test, so windows made again find what the last set wrote.
+    QString SettingsFile() const { return TempPath(QStringLiteral("cuewright.ini")); }
 
     // Lets the event loop go idle once, as it does between a user's inputs:
     // that is when the commands' states are set. QTest::qWait never idles.

@@ -1,0 +1,96 @@
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace ProgramFiles {
+
+QString BesideProgram(const QString& suffix)
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString fileName = program.completeBaseName() + suffix;
+    if (QFileInfo(program.path()).isWritable())
+        return program.path() + QLatin1Char('/') + fileName;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + fileName;
+}
+
+} // namespace ProgramFiles
+
+namespace StoredProperty {
+
+namespace {
+
+QObject* Find(const QWidget& window, const char* name)
+{
+    const QLatin1StringView wanted(name);
+    if (window.objectName() == wanted)
+        return const_cast<QWidget*>(&window);
+    return window.findChild<QObject*>(wanted);
+}
+
+// The Qt property behind a stored property's name.
+const char* QtProperty(const char* property)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"Checked", "checked"}, {"Value", "value"},   {"Position", "value"}, {"Enabled", "enabled"},
+        {"ItemIndex", "itemIndex"}, {"ButtonColor", "buttonColor"}, {"Left", "x"}, {"Top", "y"},
+        {"Width", "width"},     {"Height", "height"},
+    };
+    for (const auto& [stored, qt] : names)
+        if (qstrcmp(stored, property) == 0)
+            return qt;
+    return property;
+}
+
+QString Key(const TStoredProperty& p)
+{
+    return QLatin1String(p.Control) + QLatin1Char('.') + QLatin1String(p.Property);
+}
+
+} // namespace
+
+void Save(QSettings& settings, const QWidget& window, std::initializer_list<TStoredProperty> properties)
+{
+    for (const TStoredProperty& p : properties) {
+        const QObject* control = Find(window, p.Control);
+        if (!control)
+            continue;
+        const QVariant value = control->property(QtProperty(p.Property));
+        if (value.isValid())
+            settings.setValue(Key(p), value);
+    }
+}
+
+void Restore(QSettings& settings, QWidget& window, std::initializer_list<TStoredProperty> properties)
+{
+    for (const TStoredProperty& p : properties) {
+        QObject* control = Find(window, p.Control);
+        const QString key = Key(p);
+        if (!control || !settings.contains(key))
+            continue;
+        const char* name = QtProperty(p.Property);
+        QVariant value = settings.value(key);
+        if (!value.convert(control->property(name).metaType()))
+            continue;
+        // Geometry is not a writable property of a widget; the rest is.
+        if (control->isWidgetType() && (qstrcmp(name, "x") == 0 || qstrcmp(name, "y") == 0)) {
+            auto* widget = static_cast<QWidget*>(control);
+            const int v = value.toInt();
+            widget->move(qstrcmp(name, "x") == 0 ? QPoint(v, widget->y()) : QPoint(widget->x(), v));
+        } else if (control->isWidgetType() && (qstrcmp(name, "width") == 0 || qstrcmp(name, "height") == 0)) {
+            auto* widget = static_cast<QWidget*>(control);
+            const int v = value.toInt();
+            widget->resize(qstrcmp(name, "width") == 0 ? QSize(v, widget->height()) : QSize(widget->width(), v));
+        } else {
+            control->setProperty(name, value);
+        }
+    }
+}
+
+} // namespace StoredProperty
