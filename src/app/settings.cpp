@@ -9,9 +9,9 @@
 
 namespace ProgramFiles {
 
-QString BesideProgram(const QString& suffix)
+QString BesideProgram(const QString& suffix, const QString& programPath)
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QFileInfo program(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath);
     const QString fileName = program.completeBaseName() + suffix;
     if (QFileInfo(program.path()).isWritable())
         return program.path() + QLatin1Char('/') + fileName;

@@ -15,8 +15,8 @@ class QWidget;
 namespace ProgramFiles {
 
 // The program's path with its extension replaced by suffix (".ini"), in the
-// folder chosen as above.
-QString BesideProgram(const QString& suffix);
+// folder chosen as above. The program is this one unless given.
+QString BesideProgram(const QString& suffix, const QString& program = {});
 
 } // namespace ProgramFiles
 
