@@ -161,6 +161,8 @@ void TLCW::WireCommands()
     windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
     windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
     FProjectCommands.Wire(FActions);
+    for (TPanel* panel : std::initializer_list<TPanel*>{windows.Log, windows.WorkScreen, windows.PropForm})
+        panel->SetReportsActivation(true);
     const std::pair<const char*, TPanel*> panels[] = {
         {"ActInfo", windows.Info},          {"ActLog", windows.Log},           {"ActScriptEditor", windows.Script},
         {"ActScreen", windows.WorkScreen}, {"ActAnimation", windows.AnimForm}, {"ActProp", windows.PropForm}};
@@ -209,6 +211,15 @@ void TLCW::ShowPanel(TPanel* panel)
     panel->raise();
     if (panel->isFloating())
         panel->activateWindow();
+}
+
+void TLCW::SetActiveForm(QWidget* site)
+{
+    if (site == FActiveForm)
+        return;
+    FActiveForm = site;
+    if (site)
+        Windows().Log->AddDebug(QStringLiteral("Activate %1 H=%2").arg(site->objectName()).arg(site->winId()));
 }
 
 void TLCW::PanelCloseQuery(TPanel* panel)

@@ -28,6 +28,10 @@ public:
     const QString& ApplicationTitle() const { return FApplicationTitle; }
 
     void ShowPanel(TPanel* panel);
+    // The window hosting the panel shown last among the log, the virtual
+    // screen and the properties; null when that panel floats.
+    QWidget* ActiveForm() const { return FActiveForm; }
+    void SetActiveForm(QWidget* site);
     // A panel's close button only hides it.
     void PanelCloseQuery(TPanel* panel);
 
@@ -70,6 +74,7 @@ private:
     TActions FActions{this};
     TMainMenus FMenus;
     QTimer* FAutoSaveTimer;
+    QWidget* FActiveForm = nullptr;
     TScreenCommands FScreenCommands;
     TScriptCommands FScriptCommands;
     QString FLayoutFileName;

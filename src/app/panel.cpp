@@ -19,6 +19,14 @@ TPanel::TPanel(TLCW* main, const QString& objectName, const QString& caption, co
     hide();
 }
 
+void TPanel::showEvent(QShowEvent* event)
+{
+    QDockWidget::showEvent(event);
+    // A floating panel is its own window: no other window hosts it.
+    if (FReportsActivation)
+        FMain->SetActiveForm(isFloating() ? nullptr : FMain);
+}
+
 void TPanel::closeEvent(QCloseEvent* event)
 {
     FMain->PanelCloseQuery(this);

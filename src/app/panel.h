@@ -14,10 +14,15 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
+    // When shown, the panel tells the main window which window hosts it.
+    void SetReportsActivation(bool value) { FReportsActivation = value; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     TLCW* Main() const { return FMain; }
 
 private:
     TLCW* FMain;
+    bool FReportsActivation = false;
 };

@@ -86,6 +86,33 @@ TEST_F(StartupTest, ShowPanelLogsTheCaption)
     EXPECT_EQ(LogEntries(before), std::vector<TEntry>({{0, "Show Log panel"}}));
 }
 
+TEST_F(StartupTest, ShownDockedPanelsReportTheirHostOnce)
+{
+    // The report is a debug message: shown from -D on.
+    StartWith({QStringLiteral("-D")});
+    FWindows->LCW->show();
+    TLog* log = FWindows->Log;
+    log->setFloating(false);
+    const int before = LogCount();
+    FWindows->LCW->ShowPanel(log);
+    EXPECT_EQ(FWindows->LCW->ActiveForm(), FWindows->LCW);
+    const std::vector<TEntry> entries = LogEntries(before);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].first, 3);
+    EXPECT_EQ(entries[1].second, QStringLiteral("Activate LCW H=%1").arg(FWindows->LCW->winId()));
+
+    // The same host again: nothing new. A panel that does not report: nothing.
+    log->hide();
+    FWindows->LCW->ShowPanel(log);
+    FWindows->LCW->ShowPanel(FWindows->Info);
+    EXPECT_EQ(LogCount(), before + 4) << "two more \"Show\" lines only";
+    // A floating panel has no host.
+    FWindows->WorkScreen->setFloating(true);
+    FWindows->LCW->ShowPanel(FWindows->WorkScreen);
+    EXPECT_EQ(FWindows->LCW->ActiveForm(), nullptr);
+    EXPECT_EQ(LogEntries().back().second, "Show Virtual Screen panel");
+}
+
 TEST_F(StartupTest, OnlyTheProgramMayChangeTheTitle)
 {
     FWindows->LCW->setWindowTitle(QStringLiteral("intruder"));
