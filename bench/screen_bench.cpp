@@ -74,6 +74,7 @@ public:
     QString OpenFileName(TFileKind) override { return {}; }
     QString SaveFileName(TFileKind) override { return {}; }
     void Inform(QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButton) override {}
+    bool Execute(QDialog&) override { return false; }
 };
 
 // Watches one object's events of one type without taking them: the time and

@@ -1,10 +1,290 @@
 #include "newprjdlg.h"
 
-TNewPrjDlg::TNewPrjDlg(QWidget* parent) : QDialog(parent)
+#include "lcw.h"
+#include "screen/workscreen.h"
+#include "windows.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSettings>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+QSpinBox* NewSpinEdit(QWidget* parent, const QString& name, int minimum, int maximum, int step, int value,
+                      const QString& hint)
+{
+    auto* edit = new QSpinBox(parent);
+    // The settings find the stored values by these names.
+    edit->setObjectName(name);
+    edit->setRange(minimum, maximum);
+    edit->setSingleStep(step);
+    edit->setValue(value);
+    edit->setStatusTip(hint);
+    edit->setMinimumWidth(64);
+    return edit;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& caption, QSpinBox* edit)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(edit);
+    return label;
+}
+
+// A group of radio buttons in one column whose checked id is the item index.
+// The buttons carry the group's hint: they cover the whole group.
+QGroupBox* NewRadioGroup(QWidget* parent, const QString& name, const QString& caption, const QStringList& items,
+                         const QString& hint, QButtonGroup*& buttons)
+{
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(name);
+    group->setStatusTip(hint);
+    buttons = new QButtonGroup(group);
+    auto* layout = new QVBoxLayout(group);
+    for (int index = 0; index < items.size(); ++index) {
+        auto* button = new QRadioButton(items[index], group);
+        button->setStatusTip(hint);
+        buttons->addButton(button, index);
+        layout->addWidget(button);
+    }
+    buttons->button(0)->setChecked(true);
+    return group;
+}
+
+void RestoreValue(QSettings& settings, const QString& key, QSpinBox* edit)
+{
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    if (ok)
+        edit->setValue(value);
+}
+
+void RestoreIndex(QSettings& settings, const QString& key, QButtonGroup* items)
+{
+    bool ok = false;
+    const int index = settings.value(key).toInt(&ok);
+    if (ok && items->button(index))
+        items->button(index)->setChecked(true);
+}
+
+} // namespace
+
+TNewPrjDlg::TNewPrjDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("NewPrjDlg"));
     setWindowTitle(QStringLiteral("New project"));
     setStatusTip(
         QStringLiteral("Set the initial values for the project parameters. All values can be changed in the future."));
     setFixedSize(347, 341);
+
+    auto* templ = new QGroupBox(QStringLiteral("Template"), this);
+    templ->setObjectName(QStringLiteral("Template"));
+
+    FEdPxCnt = NewSpinEdit(templ, QStringLiteral("EdPxCnt"), 16, 128, 8, 16,
+                           QStringLiteral("Initial count of real pixels"));
+    FPlacePxMode = NewRadioGroup(
+        templ, QStringLiteral("PlacePxMode"), QStringLiteral("Pixel place"),
+        {QStringLiteral("Horizontal line"), QStringLiteral("Vertical line"), QStringLiteral("Matrix")},
+        QStringLiteral("How to place original pixels"), FPlacePxModeItems);
+
+    FMatrixSz = new QGroupBox(QStringLiteral("Matrix"), templ);
+    FMatrixSz->setObjectName(QStringLiteral("MatrixSz"));
+    FMatrixSz->setStatusTip(QStringLiteral("Matrix dimension"));
+    FMatrixSz->setEnabled(false);
+    FEdMX = NewSpinEdit(FMatrixSz, QStringLiteral("EdMX"), 1, 16, 1, 4,
+                        QStringLiteral("Horizontal dimension of matrix"));
+    FEdMY = NewSpinEdit(FMatrixSz, QStringLiteral("EdMY"), 1, 16, 1, 4, QStringLiteral("Vertical dimension of matrix"));
+    auto* matrixLayout = new QGridLayout(FMatrixSz);
+    matrixLayout->addWidget(NewLabel(FMatrixSz, QStringLiteral("X:"), FEdMX), 0, 0);
+    matrixLayout->addWidget(FEdMX, 0, 1);
+    matrixLayout->addWidget(NewLabel(FMatrixSz, QStringLiteral("Y:"), FEdMY), 1, 0);
+    matrixLayout->addWidget(FEdMY, 1, 1);
+    matrixLayout->setColumnStretch(1, 1);
+
+    FEdClCnt = NewSpinEdit(templ, QStringLiteral("EdClCnt"), 0, 6, 1, 0,
+                           QStringLiteral("Initial count of pixel clones"));
+    FPlaceClMode = NewRadioGroup(templ, QStringLiteral("PlaceClMode"), QStringLiteral("Clone place"),
+                                 {QStringLiteral("To the right"), QStringLiteral("Below")},
+                                 QStringLiteral("How to place clones in relation to real pixels"), FPlaceClModeItems);
+    FPlaceClMode->setEnabled(false);
+
+    FEdWidth = NewSpinEdit(templ, QStringLiteral("EdWidth"), 100, 4000, 100, 800,
+                           QStringLiteral("Width of virtual screen"));
+    FEdHeight = NewSpinEdit(templ, QStringLiteral("EdHeight"), 100, 4000, 100, 800,
+                            QStringLiteral("Height of virtual screen"));
+
+    // Pixels on the left, clones and the screen size on the right.
+    auto* pixels = new QGridLayout;
+    pixels->addWidget(NewLabel(templ, QStringLiteral("Pixels count"), FEdPxCnt), 0, 0);
+    pixels->addWidget(FEdPxCnt, 0, 1);
+    pixels->addWidget(FPlacePxMode, 1, 0, 1, 2);
+    pixels->addWidget(FMatrixSz, 2, 0, 1, 2);
+    pixels->setRowStretch(3, 1);
+    auto* clones = new QGridLayout;
+    clones->addWidget(NewLabel(templ, QStringLiteral("Clones count"), FEdClCnt), 0, 0);
+    clones->addWidget(FEdClCnt, 0, 1);
+    clones->addWidget(FPlaceClMode, 1, 0, 1, 2);
+    clones->addWidget(NewLabel(templ, QStringLiteral("Width"), FEdWidth), 2, 0);
+    clones->addWidget(FEdWidth, 2, 1);
+    clones->addWidget(NewLabel(templ, QStringLiteral("Height"), FEdHeight), 3, 0);
+    clones->addWidget(FEdHeight, 3, 1);
+    clones->setRowStretch(4, 1);
+    auto* templLayout = new QHBoxLayout(templ);
+    templLayout->addLayout(pixels);
+    templLayout->addLayout(clones);
+
+    FBtnCreate = new QPushButton(QStringLiteral("Create"), this);
+    FBtnCreate->setObjectName(QStringLiteral("BtnCreate"));
+    FBtnCreate->setStatusTip(QStringLiteral("Create new project with this settings"));
+    FBtnCreate->setDefault(true);
+    FBtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    FBtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    connect(FBtnCreate, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(FBtnCreate);
+    buttons->addWidget(FBtnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(templ, 1);
+    layout->addLayout(buttons);
+
+    connect(FPlacePxModeItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            PlacePxModeClick();
+    });
+    connect(FEdClCnt, &QSpinBox::valueChanged, this, &TNewPrjDlg::EdClCntChange);
+    connect(FEdPxCnt, &QSpinBox::valueChanged, this, &TNewPrjDlg::EdPxCntChange);
+    connect(FEdMX, &QSpinBox::valueChanged, this, &TNewPrjDlg::EdMXChange);
+    connect(FEdMY, &QSpinBox::valueChanged, this, &TNewPrjDlg::EdMYChange);
+}
+
+TNewProjectValues TNewPrjDlg::Values() const
+{
+    TNewProjectValues values;
+    values.PixelCount = FEdPxCnt->value();
+    values.PixelPlace = FPlacePxModeItems->checkedId();
+    values.MatrixX = FEdMX->value();
+    values.MatrixY = FEdMY->value();
+    values.CloneCount = FEdClCnt->value();
+    values.ClonePlace = FPlaceClModeItems->checkedId();
+    values.Width = FEdWidth->value();
+    values.Height = FEdHeight->value();
+    return values;
+}
+
+void TNewPrjDlg::PlaceNear()
+{
+    const TWindows& windows = Windows();
+    // A floating virtual screen is a window of its own; docked, it shows in
+    // the main window.
+    const QWidget* reference = windows.WorkScreen->isVisible() ? windows.WorkScreen->window() : windows.LCW;
+    PlaceNear(reference->frameGeometry());
+}
+
+void TNewPrjDlg::PlaceNear(const QRect& reference)
+{
+    const QSize size = frameGeometry().size();
+    const int left = reference.x() + reference.width() / 2 - size.width() / 2;
+    int top = reference.y() + reference.height() / 2 - size.height() / 2;
+    if (top <= reference.y())
+        top = reference.y() + reference.height() + 25;
+    move(left, top);
+}
+
+void TNewPrjDlg::SaveSettings(QSettings& settings) const
+{
+    settings.setValue(QStringLiteral("EdClCnt.Value"), FEdClCnt->value());
+    settings.setValue(QStringLiteral("EdHeight.Value"), FEdHeight->value());
+    settings.setValue(QStringLiteral("EdMX.Value"), FEdMX->value());
+    settings.setValue(QStringLiteral("EdMY.Value"), FEdMY->value());
+    settings.setValue(QStringLiteral("EdPxCnt.Value"), FEdPxCnt->value());
+    settings.setValue(QStringLiteral("EdWidth.Value"), FEdWidth->value());
+    settings.setValue(QStringLiteral("PlaceClMode.ItemIndex"), FPlaceClModeItems->checkedId());
+    settings.setValue(QStringLiteral("PlacePxMode.ItemIndex"), FPlacePxModeItems->checkedId());
+    settings.setValue(QStringLiteral("MatrixSz.Enabled"), FMatrixSz->isEnabledTo(this));
+    settings.setValue(QStringLiteral("PlaceClMode.Enabled"), FPlaceClMode->isEnabledTo(this));
+}
+
+void TNewPrjDlg::RestoreSettings(QSettings& settings)
+{
+    RestoreValue(settings, QStringLiteral("EdClCnt.Value"), FEdClCnt);
+    RestoreValue(settings, QStringLiteral("EdHeight.Value"), FEdHeight);
+    RestoreValue(settings, QStringLiteral("EdWidth.Value"), FEdWidth);
+    RestoreIndex(settings, QStringLiteral("PlaceClMode.ItemIndex"), FPlaceClModeItems);
+    RestoreIndex(settings, QStringLiteral("PlacePxMode.ItemIndex"), FPlacePxModeItems);
+    // The count first, then the sizes, each through its change handler as if
+    // typed: every state the dialog can show comes back as it was, and sizes
+    // without room for the count grow as they would under the user's hands.
+    RestoreValue(settings, QStringLiteral("EdPxCnt.Value"), FEdPxCnt);
+    RestoreValue(settings, QStringLiteral("EdMX.Value"), FEdMX);
+    RestoreValue(settings, QStringLiteral("EdMY.Value"), FEdMY);
+    // The stored enabled states only repeat what the choices imply; a file
+    // that says otherwise must not leave the matrix sizes usable for a line.
+    PlacePxModeClick();
+    EdClCntChange();
+}
+
+void TNewPrjDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TNewPrjDlg::FormShow()
+{
+    FBtnCreate->setFocus();
+}
+
+void TNewPrjDlg::PlacePxModeClick()
+{
+    FMatrixSz->setEnabled(FPlacePxModeItems->checkedId() == TNewProjectValues::ppMatrix);
+}
+
+void TNewPrjDlg::EdClCntChange()
+{
+    FPlaceClMode->setEnabled(FEdClCnt->value() > 0);
+}
+
+void TNewPrjDlg::EdPxCntChange()
+{
+    const int count = FEdPxCnt->value();
+    if (FEdMX->value() * FEdMY->value() >= count)
+        return;
+    const int side = int(std::sqrt(double(count))) + 1;
+    const QScopedValueRollback adjusting(FAdjusting, true);
+    FEdMX->setValue(side);
+    FEdMY->setValue(side);
+}
+
+void TNewPrjDlg::EdMXChange()
+{
+    if (!FAdjusting)
+        Grow(FEdMY);
+}
+
+void TNewPrjDlg::EdMYChange()
+{
+    if (!FAdjusting)
+        Grow(FEdMX);
+}
+
+void TNewPrjDlg::Grow(QSpinBox* dimension)
+{
+    const QScopedValueRollback adjusting(FAdjusting, true);
+    // At its limit the dimension cannot grow further; the placement follows
+    // the count and X alone, so the matrix then simply has more rows than Y.
+    while (FEdPxCnt->value() > FEdMX->value() * FEdMY->value() && dimension->value() < dimension->maximum())
+        dimension->setValue(dimension->value() + 1);
 }

@@ -4,15 +4,76 @@
 
 #include <QDialog>
 
-// The values from which a new project's layout is generated.
+class QButtonGroup;
+class QGroupBox;
+class QPushButton;
+class QSettings;
+class QSpinBox;
+
+// The values from which a new project's layout is generated. The matrix
+// sizes follow the pixel count so that the matrix has room for it.
 class TNewPrjDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TNewPrjDlg(QWidget* parent);
 
-    // The layout values as the dialog holds them.
-    TNewProjectValues Values() const { return FValues; }
+    // The layout values as the dialog's controls hold them now.
+    TNewProjectValues Values() const;
+
+    // Centres the dialog on the window that shows the virtual screen, or on
+    // the main window while that panel is hidden.
+    void PlaceNear();
+    // Centres the dialog on the given outer bounds; a dialog at least as tall
+    // goes 25 pixels under them instead, so it hides nothing of them.
+    void PlaceNear(const QRect& reference);
+
+    // The caller opens the dialog's own section of the settings.
+    void SaveSettings(QSettings& settings) const;
+    void RestoreSettings(QSettings& settings);
+
+    QSpinBox* EdPxCnt() const { return FEdPxCnt; }
+    QGroupBox* PlacePxMode() const { return FPlacePxMode; }
+    // The buttons of the pixel placement, their ids being the item indexes.
+    QButtonGroup* PlacePxModeItems() const { return FPlacePxModeItems; }
+    QGroupBox* MatrixSz() const { return FMatrixSz; }
+    QSpinBox* EdMX() const { return FEdMX; }
+    QSpinBox* EdMY() const { return FEdMY; }
+    QSpinBox* EdClCnt() const { return FEdClCnt; }
+    QGroupBox* PlaceClMode() const { return FPlaceClMode; }
+    QButtonGroup* PlaceClModeItems() const { return FPlaceClModeItems; }
+    QSpinBox* EdWidth() const { return FEdWidth; }
+    QSpinBox* EdHeight() const { return FEdHeight; }
+    QPushButton* BtnCreate() const { return FBtnCreate; }
+    QPushButton* BtnCancel() const { return FBtnCancel; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    TNewProjectValues FValues;
+    void FormShow();
+    void PlacePxModeClick();
+    void EdClCntChange();
+    void EdPxCntChange();
+    void EdMXChange();
+    void EdMYChange();
+    // Raises the given dimension one step at a time until the matrix has
+    // room for the pixel count or the dimension is at its limit.
+    void Grow(QSpinBox* dimension);
+
+    QSpinBox* FEdPxCnt;
+    QGroupBox* FPlacePxMode;
+    QButtonGroup* FPlacePxModeItems;
+    QGroupBox* FMatrixSz;
+    QSpinBox* FEdMX;
+    QSpinBox* FEdMY;
+    QSpinBox* FEdClCnt;
+    QGroupBox* FPlaceClMode;
+    QButtonGroup* FPlaceClModeItems;
+    QSpinBox* FEdWidth;
+    QSpinBox* FEdHeight;
+    QPushButton* FBtnCreate;
+    QPushButton* FBtnCancel;
+    // True while a handler sets the matrix sizes, so that their own change
+    // handlers do not answer with a second adjustment.
+    bool FAdjusting = false;
 };

@@ -3,6 +3,7 @@
 #include "actiontable.h"
 #include "lcw.h"
 #include "log.h"
+#include "newprjdlg.h"
 #include "opt.h"
 #include "prompter.h"
 #include "propform.h"
@@ -68,6 +69,20 @@ bool TProjectCommands::QuerySaveProject()
     }
 }
 
+void TProjectCommands::ActNewExecute()
+{
+    if (!QuerySaveProject())
+        return;
+    TWindows& windows = Windows();
+    TNewPrjDlg& dialog = *windows.NewPrjDlg;
+    dialog.PlaceNear();
+    // Before the main window appears (option -N) nobody could answer the
+    // dialog: its stored values stand.
+    if (windows.LCW->isVisible() && !windows.Prompter().Execute(dialog))
+        return;
+    NewProject(dialog.Values());
+}
+
 void TProjectCommands::ActOpenExecute()
 {
     // The question comes first: cancelling it shows no dialog.
@@ -113,6 +128,7 @@ void TProjectCommands::Wire(const TActions& actions)
     const auto on = [&actions, this](const char* name, void (TProjectCommands::*handler)()) {
         QObject::connect(actions[name], &QAction::triggered, [this, handler] { (this->*handler)(); });
     };
+    on("ActNew", &TProjectCommands::ActNewExecute);
     on("ActOpen", &TProjectCommands::ActOpenExecute);
     on("ActSave", &TProjectCommands::ActSaveExecute);
     on("ActSaveAs", &TProjectCommands::ActSaveAsExecute);

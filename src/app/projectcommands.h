@@ -23,6 +23,9 @@ public:
 
     // The project file commands, wired once every window exists.
     void Wire(const TActions& actions);
+    // Asks before the current project goes, then generates the layout that
+    // the new project dialog describes.
+    void ActNewExecute();
     void ActOpenExecute();
     // Writes only a modified project; the autosave timer calls it too.
     void ActSaveExecute();

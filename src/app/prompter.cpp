@@ -63,3 +63,8 @@ void TDialogPrompter::Inform(QMessageBox::Icon icon, const QString& caption, con
     QMessageBox box(icon, caption, text, button, FParent);
     box.exec();
 }
+
+bool TDialogPrompter::Execute(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}

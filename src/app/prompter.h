@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // Which document a file dialog is for; also the index of its filter.
@@ -23,6 +24,8 @@ public:
     // A message box with one button.
     virtual void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
                         QMessageBox::StandardButton button) = 0;
+    // Shows one of the program's dialogs modally; true when it was accepted.
+    virtual bool Execute(QDialog& dialog) = 0;
 };
 
 // The real dialogs, parented to the main window.
@@ -34,6 +37,7 @@ public:
     QString SaveFileName(TFileKind kind) override;
     void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
                 QMessageBox::StandardButton button) override;
+    bool Execute(QDialog& dialog) override;
 
 private:
     QWidget* FParent;

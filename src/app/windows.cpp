@@ -68,6 +68,7 @@ TWindows::TWindows(const QString& settingsFile)
         FillDlg->RestoreProperties();
     });
     NewPrjDlg = new TNewPrjDlg(LCW);
+    InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->RestoreSettings(s); });
     Log = new TLog(LCW);
     AnimForm = new TAnimForm(LCW);
     Info = new TInfo(LCW);
@@ -85,6 +86,7 @@ TWindows::~TWindows()
     InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });
     InSection(FSettings.get(), "FillDlg",
               [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
+    InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
     if (FSettings)
         FSettings->sync();

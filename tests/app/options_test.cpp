@@ -3,6 +3,7 @@
 
 #include "app/colorpicker.h"
 #include "app/filldlg.h"
+#include "app/newprjdlg.h"
 #include "app/opt.h"
 #include "app/settings.h"
 #include "grid/grid.h"
@@ -176,8 +177,10 @@ TEST_F(OptionsTest, EveryStoredSettingIsBackAfterARestart)
     FWindows->FillDlg->SetBrightValue(77);
     FWindows->Script->RunSpeed()->setValue(3);
     FWindows->Script->setGeometry(120, 130, 410, 320);
+    FWindows->NewPrjDlg->EdPxCnt()->setValue(24);
+    FWindows->NewPrjDlg->EdClCnt()->setValue(2);
 
-    CreateWindows();
+    RestartWindows();
     const TOptionValues back = Opt().Values();
     EXPECT_EQ(back.GridShow, false);
     EXPECT_EQ(back.GridHexagon, true);
@@ -204,6 +207,8 @@ TEST_F(OptionsTest, EveryStoredSettingIsBackAfterARestart)
     EXPECT_EQ(FWindows->Script->RunSpeed()->value(), 3);
     EXPECT_EQ(FWindows->Script->Interpreter().RunInterval(), 100) << "the restored speed is the run speed";
     EXPECT_EQ(FWindows->Script->geometry(), QRect(120, 130, 410, 320));
+    EXPECT_EQ(FWindows->NewPrjDlg->Values().PixelCount, 24);
+    EXPECT_EQ(FWindows->NewPrjDlg->Values().CloneCount, 2);
 }
 
 TEST_F(OptionsTest, BrokenSettingsKeepTheDefaults)
@@ -213,7 +218,7 @@ TEST_F(OptionsTest, BrokenSettingsKeepTheDefaults)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[Opt]\nInterval.Value=many\nFade.Value=9999\nGridShow.Checked=false\n\x01\x02garbage\n");
     file.close();
-    CreateWindows();
+    RestartWindows();
     EXPECT_EQ(Opt().Values().Interval, 5) << "an unreadable value keeps the default";
     EXPECT_EQ(Opt().Values().Fade, 127) << "a value out of range is limited by the control";
     EXPECT_FALSE(Opt().Values().GridShow);

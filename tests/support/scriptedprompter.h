@@ -2,8 +2,10 @@
 
 #include "app/prompter.h"
 
+#include <QDialog>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 // Answers the program's questions from a queue a test fills, and records
 // every question asked.
@@ -29,8 +31,21 @@ public:
     {
         Asked << caption + QLatin1Char('|') + text;
     }
+    // The dialog is shown, as the real one would be, while the test's
+    // callback works its controls; without a callback it is cancelled.
+    bool Execute(QDialog& dialog) override
+    {
+        Asked << QStringLiteral("dialog ") + dialog.objectName();
+        if (!OnDialog)
+            return false;
+        dialog.show();
+        const bool accepted = OnDialog(dialog);
+        dialog.hide();
+        return accepted;
+    }
 
     std::deque<TAnswer> Answers;
+    std::function<bool(QDialog&)> OnDialog;
     std::deque<QString> FileNames;
     QStringList Asked;
     // The icon of each question box, in order.

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -23,10 +24,22 @@
 class WindowsFixture : public ::testing::Test {
 protected:
     void SetUp() override { CreateWindows(); }
+    // A fresh set, as on a first start: no stored settings.
     void CreateWindows()
     {
         // Only one set of windows may exist at a time.
         FWindows.reset();
+        QFile::remove(SettingsFile());
+        MakeWindows();
+    }
+    // The program started again: the new set reads what the last one wrote.
+    void RestartWindows()
+    {
+        FWindows.reset();
+        MakeWindows();
+    }
+    void MakeWindows()
+    {
         FWindows = std::make_unique<TWindows>(SettingsFile());
         auto prompter = std::make_unique<TScriptedPrompter>();
         FPrompter = prompter.get();
@@ -35,7 +48,6 @@ protected:
     void TearDown() override { FWindows.reset(); }
 
     QString TempPath(const QString& name) const { return FDir.filePath(name); }
-    // Kept for the whole test, so windows made again find what the last set wrote.
     QString SettingsFile() const { return TempPath(QStringLiteral("cuewright.ini")); }
 
     // Lets the event loop go idle once, as it does between a user's inputs:

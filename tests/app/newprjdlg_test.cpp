@@ -1,0 +1,610 @@
+#include "app/newprjdlg.h"
+#include "app/projectcommands.h"
+#include "app/prompter.h"
+#include "support/windowsfixture.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+class NewPrjDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override { FDlg = std::make_unique<TNewPrjDlg>(nullptr); }
+
+    void Show()
+    {
+        FDlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FDlg.get()));
+    }
+
+    QSize Matrix() const { return {FDlg->EdMX()->value(), FDlg->EdMY()->value()}; }
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TNewPrjDlg> FDlg;
+};
+
+// The label whose buddy is the given control.
+QString LabelOf(const QWidget* dialog, const QWidget* edit)
+{
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->buddy() == edit)
+            return label->text();
+    return {};
+}
+
+QStringList ItemsOf(const QButtonGroup* items)
+{
+    QStringList result;
+    for (int index = 0; items->button(index); ++index)
+        result << items->button(index)->text();
+    return result;
+}
+
+} // namespace
+
+TEST_F(NewPrjDlgTest, ControlsCarryTheirNamesRangesDefaultsAndHints)
+{
+    EXPECT_EQ(FDlg->objectName(), "NewPrjDlg");
+    EXPECT_EQ(FDlg->windowTitle(), "New project");
+    EXPECT_EQ(FDlg->minimumSize(), QSize(347, 341));
+    EXPECT_EQ(FDlg->maximumSize(), QSize(347, 341));
+    EXPECT_EQ(FDlg->statusTip(),
+              "Set the initial values for the project parameters. All values can be changed in the future.");
+    EXPECT_FALSE(FDlg->windowFlags().testAnyFlags(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint))
+        << "no title-bar buttons";
+
+    struct Edit {
+        const char* name;
+        QString label;
+        int minimum, maximum, step, value;
+        QString hint;
+    };
+    const Edit edits[] = {
+        {"EdPxCnt", "Pixels count", 16, 128, 8, 16, "Initial count of real pixels"},
+        {"EdMX", "X:", 1, 16, 1, 4, "Horizontal dimension of matrix"},
+        {"EdMY", "Y:", 1, 16, 1, 4, "Vertical dimension of matrix"},
+        {"EdClCnt", "Clones count", 0, 6, 1, 0, "Initial count of pixel clones"},
+        {"EdWidth", "Width", 100, 4000, 100, 800, "Width of virtual screen"},
+        {"EdHeight", "Height", 100, 4000, 100, 800, "Height of virtual screen"},
+    };
+    for (const Edit& e : edits) {
+        const auto* edit = FDlg->findChild<QSpinBox*>(e.name);
+        ASSERT_NE(edit, nullptr) << e.name;
+        EXPECT_EQ(LabelOf(FDlg.get(), edit), e.label) << e.name;
+        EXPECT_EQ(edit->minimum(), e.minimum) << e.name;
+        EXPECT_EQ(edit->maximum(), e.maximum) << e.name;
+        EXPECT_EQ(edit->singleStep(), e.step) << e.name;
+        EXPECT_EQ(edit->value(), e.value) << e.name;
+        EXPECT_EQ(edit->statusTip(), e.hint) << e.name;
+        EXPECT_TRUE(edit->toolTip().isEmpty()) << e.name << ": hints are never pop-ups";
+    }
+
+    struct Group {
+        QGroupBox* group;
+        const char* name;
+        QString title;
+        QButtonGroup* items;
+        QStringList texts;
+        QString hint;
+    };
+    const Group groups[] = {
+        {FDlg->PlacePxMode(), "PlacePxMode", "Pixel place", FDlg->PlacePxModeItems(),
+         {"Horizontal line", "Vertical line", "Matrix"}, "How to place original pixels"},
+        {FDlg->PlaceClMode(), "PlaceClMode", "Clone place", FDlg->PlaceClModeItems(), {"To the right", "Below"},
+         "How to place clones in relation to real pixels"},
+        {FDlg->MatrixSz(), "MatrixSz", "Matrix", nullptr, {}, "Matrix dimension"},
+    };
+    for (const Group& g : groups) {
+        EXPECT_EQ(g.group->objectName(), g.name);
+        EXPECT_EQ(g.group->title(), g.title) << g.name;
+        EXPECT_EQ(g.group->statusTip(), g.hint) << g.name;
+        if (g.items) {
+            EXPECT_EQ(ItemsOf(g.items), g.texts) << g.name;
+            EXPECT_EQ(g.items->checkedId(), 0) << g.name;
+        }
+    }
+    EXPECT_FALSE(FDlg->MatrixSz()->isEnabled());
+    EXPECT_FALSE(FDlg->PlaceClMode()->isEnabled());
+
+    EXPECT_EQ(FDlg->BtnCreate()->objectName(), "BtnCreate");
+    EXPECT_EQ(FDlg->BtnCreate()->text(), "Create");
+    EXPECT_EQ(FDlg->BtnCreate()->statusTip(), "Create new project with this settings");
+    EXPECT_TRUE(FDlg->BtnCreate()->isDefault());
+    EXPECT_EQ(FDlg->BtnCancel()->objectName(), "BtnCancel");
+    EXPECT_EQ(FDlg->BtnCancel()->text(), "Cancel");
+
+    const TNewProjectValues values = FDlg->Values();
+    const TNewProjectValues defaults;
+    EXPECT_EQ(std::tie(values.PixelCount, values.PixelPlace, values.MatrixX, values.MatrixY, values.CloneCount,
+                       values.ClonePlace, values.Width, values.Height),
+              std::tie(defaults.PixelCount, defaults.PixelPlace, defaults.MatrixX, defaults.MatrixY,
+                       defaults.CloneCount, defaults.ClonePlace, defaults.Width, defaults.Height));
+}
+
+TEST_F(NewPrjDlgTest, MatrixAlwaysHasRoomForTheCountAsFarAsItsLimitAllows)
+{
+    enum TField { Count, X, Y };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<TField, int>> changes;
+        QSize matrix;
+    };
+    const Case cases[] = {
+        {"16 fits the 4 x 4 already", {{Count, 24}, {Count, 16}}, {5, 5}},
+        {"raising the count to 24 gives 5 x 5", {{Count, 24}}, {5, 5}},
+        {"128 gives 12 x 12", {{Count, 128}}, {12, 12}},
+        {"a count that fits leaves the sizes alone", {{X, 8}, {Count, 32}}, {8, 4}},
+        {"lowering X to 4 then raises Y one step at a time, to 6", {{Count, 24}, {X, 4}}, {4, 6}},
+        {"lowering Y raises X the same way", {{Count, 24}, {Y, 3}}, {8, 3}},
+        {"lowering X to 2 at 16 pixels raises Y to 8", {{X, 2}}, {2, 8}},
+        {"raising X never lowers Y", {{Count, 24}, {X, 16}}, {16, 5}},
+        {"X lowered to 7 with 128 pixels stops with Y at its limit", {{Count, 128}, {X, 7}}, {7, 16}},
+        {"Y lowered to 1 with 128 pixels stops with X at its limit", {{Count, 128}, {Y, 1}}, {16, 1}},
+        {"after the limit the other size adjusts again", {{Count, 128}, {X, 7}, {Y, 15}}, {9, 15}},
+    };
+    for (const Case& c : cases) {
+        // The rules hold whatever the placement, although only the matrix uses them.
+        for (int mode : {0, 1, 2}) {
+            FDlg = std::make_unique<TNewPrjDlg>(nullptr);
+            FDlg->PlacePxModeItems()->button(mode)->setChecked(true);
+            for (const auto& [field, value] : c.changes) {
+                QSpinBox* edit = field == Count ? FDlg->EdPxCnt() : field == X ? FDlg->EdMX() : FDlg->EdMY();
+                edit->setValue(value);
+            }
+            EXPECT_EQ(Matrix(), c.matrix) << c.name << ", mode " << mode;
+            EXPECT_EQ(FDlg->Values().MatrixX, c.matrix.width()) << c.name;
+            EXPECT_EQ(FDlg->Values().MatrixY, c.matrix.height()) << c.name;
+        }
+    }
+}
+
+TEST_F(NewPrjDlgTest, ArrowKeysStepTheCountByEightAndTheMatrixFollows)
+{
+    Show();
+    FDlg->EdPxCnt()->setFocus();
+    QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Up);
+    EXPECT_EQ(FDlg->EdPxCnt()->value(), 24);
+    EXPECT_EQ(Matrix(), QSize(5, 5));
+    QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Down);
+    QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Down);
+    EXPECT_EQ(FDlg->EdPxCnt()->value(), 16) << "the range ends at 16";
+}
+
+TEST_F(NewPrjDlgTest, MatrixSizesAreUsableOnlyForAMatrixAndClonePlaceOnlyWithClones)
+{
+    Show();
+    const bool matrixEnabled[] = {false, false, true};
+    for (int mode : {2, 0, 1, 2}) {
+        QAbstractButton* button = FDlg->PlacePxModeItems()->button(mode);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        ASSERT_EQ(FDlg->PlacePxModeItems()->checkedId(), mode);
+        EXPECT_EQ(FDlg->MatrixSz()->isEnabled(), matrixEnabled[mode]) << "mode " << mode;
+        EXPECT_EQ(FDlg->EdMX()->isEnabled(), matrixEnabled[mode]) << "mode " << mode;
+        EXPECT_EQ(FDlg->Values().PixelPlace, mode);
+    }
+
+    QSpinBox* clones = FDlg->EdClCnt();
+    clones->setFocus();
+    const std::pair<Qt::Key, bool> steps[] = {
+        {Qt::Key_Up, true}, {Qt::Key_Up, true}, {Qt::Key_Down, true}, {Qt::Key_Down, false}, {Qt::Key_Down, false}};
+    for (const auto& [key, enabled] : steps) {
+        QTest::keyClick(clones, key);
+        EXPECT_EQ(FDlg->PlaceClMode()->isEnabled(), enabled) << "clones " << clones->value();
+    }
+    EXPECT_EQ(clones->value(), 0);
+}
+
+TEST_F(NewPrjDlgTest, CreateHasTheFocusEachTimeTheDialogIsShown)
+{
+    Show();
+    EXPECT_EQ(FDlg->focusWidget(), FDlg->BtnCreate());
+    FDlg->EdWidth()->setFocus();
+    FDlg->hide();
+    Show();
+    EXPECT_EQ(FDlg->focusWidget(), FDlg->BtnCreate());
+}
+
+TEST_F(NewPrjDlgTest, EnterCreatesAndEscapeCancels)
+{
+    Show();
+    // Enter in a spin edit still reaches the default button.
+    FDlg->EdClCnt()->setFocus();
+    QTest::keyClick(FDlg->EdClCnt(), Qt::Key_Up);
+    QTest::keyClick(FDlg->EdClCnt(), Qt::Key_Return);
+    EXPECT_EQ(FDlg->result(), QDialog::Accepted);
+    EXPECT_FALSE(FDlg->isVisible());
+    EXPECT_EQ(FDlg->Values().CloneCount, 1);
+
+    Show();
+    QTest::keyClick(FDlg.get(), Qt::Key_Escape);
+    EXPECT_EQ(FDlg->result(), QDialog::Rejected);
+    EXPECT_FALSE(FDlg->isVisible());
+}
+
+TEST_F(NewPrjDlgTest, PlaceNearCentresOnTheReferenceOrGoesUnderIt)
+{
+    struct Case {
+        const char* name;
+        QRect reference;
+        QPoint position;
+    };
+    const Case cases[] = {
+        {"centred on a larger window", {100, 100, 760, 600}, {307, 230}},
+        {"halves are truncated", {0, 0, 101, 401}, {50 - 173, 200 - 170}},
+        {"a window one step taller than the dialog still centres it", {50, 40, 400, 343}, {77, 41}},
+        {"an equally tall window has the dialog under it", {50, 40, 400, 341}, {77, 40 + 341 + 25}},
+        {"the thin main window has the dialog 25 pixels under it", {0, 0, 760, 62}, {207, 87}},
+    };
+    for (const Case& c : cases) {
+        FDlg->PlaceNear(c.reference);
+        EXPECT_EQ(FDlg->pos(), c.position) << c.name;
+    }
+}
+
+TEST_F(NewPrjDlgTest, SettingsComeBackAsTheyWereStored)
+{
+    // Every state the dialog can show, including the ones where a size stopped
+    // at its limit without room for the count.
+    struct Case {
+        const char* name;
+        std::function<void(TNewPrjDlg&)> set;
+        QSize matrix;
+    };
+    const Case cases[] = {
+        {"matrix, clones below, own screen size",
+         [](TNewPrjDlg& d) {
+             d.PlacePxModeItems()->button(2)->setChecked(true);
+             d.EdPxCnt()->setValue(40);
+             d.EdMX()->setValue(3);
+             d.EdClCnt()->setValue(3);
+             d.PlaceClModeItems()->button(1)->setChecked(true);
+             d.EdWidth()->setValue(1200);
+             d.EdHeight()->setValue(3000);
+         },
+         {3, 14}},
+        {"Y at its limit", [](TNewPrjDlg& d) {
+             d.EdPxCnt()->setValue(128);
+             d.EdMX()->setValue(7);
+         }, {7, 16}},
+        {"X at its limit", [](TNewPrjDlg& d) {
+             d.EdPxCnt()->setValue(128);
+             d.EdMY()->setValue(7);
+         }, {16, 7}},
+        {"vertical line without clones after a matrix with clones",
+         [](TNewPrjDlg& d) {
+             d.PlacePxModeItems()->button(2)->setChecked(true);
+             d.EdClCnt()->setValue(2);
+             d.PlacePxModeItems()->button(1)->setChecked(true);
+             d.EdClCnt()->setValue(0);
+         },
+         {4, 4}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        TNewPrjDlg stored(nullptr);
+        c.set(stored);
+        ASSERT_EQ(QSize(stored.EdMX()->value(), stored.EdMY()->value()), c.matrix) << c.name;
+        const QString path = FDir.filePath(QStringLiteral("cuewright%1.ini").arg(++run));
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            settings.beginGroup(QStringLiteral("NewPrjDlg"));
+            stored.SaveSettings(settings);
+            settings.endGroup();
+            EXPECT_EQ(settings.allKeys(),
+                      (QStringList{"NewPrjDlg/EdClCnt.Value", "NewPrjDlg/EdHeight.Value", "NewPrjDlg/EdMX.Value",
+                                   "NewPrjDlg/EdMY.Value", "NewPrjDlg/EdPxCnt.Value", "NewPrjDlg/EdWidth.Value",
+                                   "NewPrjDlg/MatrixSz.Enabled", "NewPrjDlg/PlaceClMode.Enabled",
+                                   "NewPrjDlg/PlaceClMode.ItemIndex", "NewPrjDlg/PlacePxMode.ItemIndex"}))
+                << c.name;
+        }
+
+        QSettings settings(path, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("NewPrjDlg"));
+        FDlg = std::make_unique<TNewPrjDlg>(nullptr);
+        FDlg->RestoreSettings(settings);
+        const TNewProjectValues a = stored.Values();
+        const TNewProjectValues b = FDlg->Values();
+        EXPECT_EQ(std::tie(b.PixelCount, b.PixelPlace, b.MatrixX, b.MatrixY, b.CloneCount, b.ClonePlace, b.Width,
+                           b.Height),
+                  std::tie(a.PixelCount, a.PixelPlace, a.MatrixX, a.MatrixY, a.CloneCount, a.ClonePlace, a.Width,
+                           a.Height))
+            << c.name;
+        EXPECT_EQ(FDlg->MatrixSz()->isEnabled(), stored.MatrixSz()->isEnabled()) << c.name;
+        EXPECT_EQ(FDlg->PlaceClMode()->isEnabled(), stored.PlaceClMode()->isEnabled()) << c.name;
+    }
+}
+
+TEST_F(NewPrjDlgTest, ContradictoryStoredValuesComeBackConsistent)
+{
+    struct Case {
+        const char* name;
+        QString ini;
+        bool matrixEnabled;
+        bool placeClEnabled;
+        QSize matrix;
+        int count;
+        int width;
+    };
+    const Case cases[] = {
+        {"enabled states follow the choices, not the file",
+         "MatrixSz.Enabled=true\nPlaceClMode.Enabled=false\nPlacePxMode.ItemIndex=0\nEdClCnt.Value=3\n", false, true,
+         {4, 4}, 16, 800},
+        {"sizes disabled in the file are usable for a matrix",
+         "MatrixSz.Enabled=false\nPlaceClMode.Enabled=true\nPlacePxMode.ItemIndex=2\nEdClCnt.Value=0\n", true, false,
+         {4, 4}, 16, 800},
+        {"a matrix too small for the count grows as under the user's hands",
+         "EdPxCnt.Value=64\nEdMX.Value=4\nEdMY.Value=2\n", false, false, {16, 2}, 64, 800},
+        {"out of range values are held to the range, the matrix follows",
+         "EdPxCnt.Value=999\nEdMX.Value=0\nEdMY.Value=99\nEdWidth.Value=99999\n", false, false, {1, 16}, 128, 4000},
+        {"unreadable values and a missing item keep what the dialog had",
+         "EdPxCnt.Value=many\nPlacePxMode.ItemIndex=7\nEdWidth.Value=\n", false, false, {4, 4}, 16, 800},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        // A file of its own each time: QSettings caches a file's contents and
+        // may miss a rewrite of equal length within the same second.
+        const QString path = FDir.filePath(QStringLiteral("edited%1.ini").arg(++run));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("[NewPrjDlg]\n" + c.ini).toUtf8());
+        file.close();
+        QSettings settings(path, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("NewPrjDlg"));
+        FDlg = std::make_unique<TNewPrjDlg>(nullptr);
+        FDlg->RestoreSettings(settings);
+        EXPECT_EQ(FDlg->MatrixSz()->isEnabled(), c.matrixEnabled) << c.name;
+        EXPECT_EQ(FDlg->PlaceClMode()->isEnabled(), c.placeClEnabled) << c.name;
+        EXPECT_EQ(Matrix(), c.matrix) << c.name;
+        EXPECT_EQ(FDlg->EdPxCnt()->value(), c.count) << c.name;
+        EXPECT_EQ(FDlg->EdWidth()->value(), c.width) << c.name;
+    }
+}
+
+namespace {
+
+using TPositions = std::vector<std::pair<qint32, qint32>>;
+
+TPositions Positions(const TProject& project)
+{
+    TPositions result;
+    for (const TPixel* p : project.Template().Pixels())
+        result.emplace_back(p->X(), p->Y());
+    return result;
+}
+
+TPositions Line(int count, int dx, int dy)
+{
+    TPositions result;
+    for (int k = 0; k < count; ++k)
+        result.emplace_back(26 + dx * k, 26 + dy * k);
+    return result;
+}
+
+class NewPrjCommandTest : public WindowsFixture {
+protected:
+    TProject* Project() const { return FWindows->WorkScreen->Project(); }
+    TNewPrjDlg* Dialog() const { return FWindows->NewPrjDlg; }
+
+    // The dialog is answered with its buttons, as the user would.
+    void AnswerWith(QPushButton* (TNewPrjDlg::*button)() const, std::function<void(TNewPrjDlg&)> set = {})
+    {
+        FPrompter->OnDialog = [this, button, set](QDialog& dialog) {
+            EXPECT_EQ(&dialog, Dialog());
+            EXPECT_TRUE(dialog.isVisible());
+            if (set)
+                set(*Dialog());
+            QTest::mouseClick((Dialog()->*button)(), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted;
+        };
+    }
+
+    const QString FQuestion = QStringLiteral("Attention!|Current project not saved!\rDo you want to save it?");
+};
+
+void ClickItem(QButtonGroup* items, int index)
+{
+    QAbstractButton* button = items->button(index);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+} // namespace
+
+TEST_F(NewPrjCommandTest, CreateGeneratesTheLayoutOfTheDialogsValues)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TNewPrjDlg&)> set;
+        TPositions pixels;
+        int clones;
+        // The first clone of each set, the sets in order.
+        TPositions firstClones;
+        QSize screen;
+    };
+    TPositions matrixOf18;
+    for (int k = 0; k < 18; ++k)
+        matrixOf18.emplace_back(26 + 26 * (k % 4), 26 + 26 * (k / 4));
+    const Case cases[] = {
+        {"defaults", {}, Line(16, 26, 0), 0, {}, {800, 800}},
+        {"matrix of 18 four wide: rows of 4, 4, 4, 4 and 2",
+         [](TNewPrjDlg& d) {
+             ClickItem(d.PlacePxModeItems(), 2);
+             d.EdPxCnt()->setValue(18);
+             d.EdMX()->setValue(4);
+         },
+         matrixOf18, 0, {}, {800, 800}},
+        {"six clone sets to the right widen the screen",
+         [](TNewPrjDlg& d) { d.EdClCnt()->setValue(6); }, Line(16, 26, 0), 96,
+         {{442, 26}, {858, 26}, {1274, 26}, {1690, 26}, {2106, 26}, {2522, 26}}, {2951, 800}},
+        {"a vertical line of 128 heightens the screen",
+         [](TNewPrjDlg& d) {
+             ClickItem(d.PlacePxModeItems(), 1);
+             d.EdPxCnt()->setValue(128);
+         },
+         Line(128, 0, 26), 0, {}, {800, 3367}},
+        {"clone sets below on a screen of its own size",
+         [](TNewPrjDlg& d) {
+             d.EdClCnt()->setValue(2);
+             ClickItem(d.PlaceClModeItems(), 1);
+             d.EdWidth()->setValue(1200);
+             d.EdHeight()->setValue(300);
+         },
+         Line(16, 26, 0), 32, {{26, 52}, {26, 78}}, {1200, 300}},
+    };
+    for (const Case& c : cases) {
+        CreateWindows();
+        StartWith({});
+        FWindows->LCW->show();
+        AnswerWith(&TNewPrjDlg::BtnCreate, c.set);
+        const int before = LogCount();
+        RunCommand("ActNew");
+        EXPECT_EQ(FPrompter->Asked, QStringList{"dialog NewPrjDlg"}) << c.name << ": no project, no question";
+        ASSERT_NE(Project(), nullptr) << c.name;
+        EXPECT_EQ(Positions(*Project()), c.pixels) << c.name;
+        for (int i = 0; i < Project()->PixelCount(); ++i)
+            EXPECT_EQ(Project()->Template().Pixels()[i]->Id(), i) << c.name;
+        const auto& clones = Project()->Template().Clones();
+        ASSERT_EQ(clones.Count(), c.clones) << c.name;
+        for (size_t set = 0; set < c.firstClones.size(); ++set) {
+            const TClone* first = clones[int(set) * Project()->PixelCount()];
+            EXPECT_EQ(std::make_pair(first->X(), first->Y()), c.firstClones[set]) << c.name << ", set " << set;
+        }
+        EXPECT_EQ(QSize(Project()->Width(), Project()->Height()), c.screen) << c.name;
+        EXPECT_TRUE(Project()->Selection().IsEmpty()) << c.name;
+        EXPECT_TRUE(Project()->FileName().isEmpty()) << c.name;
+        EXPECT_TRUE(Project()->Modyfied()) << c.name;
+        ASSERT_GT(LogCount(), before) << c.name;
+        EXPECT_EQ(LogEntries(before).back(), TEntry(0, "Created new project")) << c.name;
+    }
+}
+
+TEST_F(NewPrjCommandTest, TheQuestionComesFirstAndCancellingItShowsNoDialog)
+{
+    TProject* project = StartWithEmptyProject();
+    FWindows->LCW->show();
+    FPrompter->Answers = {TPrompter::Cancel};
+    AnswerWith(&TNewPrjDlg::BtnCreate);
+    const int before = LogCount();
+    RunCommand("ActNew");
+    EXPECT_EQ(FPrompter->Asked, QStringList{FQuestion});
+    EXPECT_EQ(Project(), project);
+    EXPECT_EQ(Project()->PixelCount(), 0);
+    EXPECT_EQ(LogCount(), before);
+}
+
+TEST_F(NewPrjCommandTest, CancellingTheDialogKeepsTheProject)
+{
+    StartWithEmptyProject();
+    FWindows->LCW->show();
+    FPrompter->Answers = {TPrompter::No};
+    AnswerWith(&TNewPrjDlg::BtnCancel, [](TNewPrjDlg& d) { d.EdClCnt()->setValue(2); });
+    const int before = LogCount();
+    RunCommand("ActNew");
+    EXPECT_EQ(FPrompter->Asked, (QStringList{FQuestion, "dialog NewPrjDlg"}));
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->PixelCount(), 0) << "a new project would have 16 pixels";
+    EXPECT_EQ(LogCount(), before);
+}
+
+TEST_F(NewPrjCommandTest, AnsweringNoToTheQuestionGoesOnToTheDialog)
+{
+    StartWithEmptyProject();
+    FWindows->LCW->show();
+    FPrompter->Answers = {TPrompter::No};
+    AnswerWith(&TNewPrjDlg::BtnCreate);
+    RunCommand("ActNew");
+    EXPECT_EQ(FPrompter->Asked, (QStringList{FQuestion, "dialog NewPrjDlg"}));
+    EXPECT_EQ(Project()->PixelCount(), 16);
+    EXPECT_EQ(Project()->Template().Pixels()[0]->Id(), 0) << "the numbering starts again";
+}
+
+TEST_F(NewPrjCommandTest, WithTheMainWindowHiddenTheDialogsValuesAreUsedUnasked)
+{
+    StartWith({});
+    Dialog()->PlacePxModeItems()->button(1)->setChecked(true);
+    Dialog()->EdPxCnt()->setValue(24);
+    AnswerWith(&TNewPrjDlg::BtnCancel);
+    RunCommand("ActNew");
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Positions(*Project()), Line(24, 0, 26));
+    EXPECT_EQ(LogEntries().back(), TEntry(0, "Created new project"));
+}
+
+TEST_F(NewPrjCommandTest, DialogOpensNearTheWindowShowingTheVirtualScreen)
+{
+    // Where the dialog goes for a reference is checked above; here only which
+    // window is the reference.
+    // The dialog's outer size counts: once shown it has a frame.
+    const auto near = [this](const QRect& r) {
+        const QSize size = Dialog()->frameGeometry().size();
+        const QPoint centred(r.x() + r.width() / 2 - size.width() / 2, r.y() + r.height() / 2 - size.height() / 2);
+        return centred.y() > r.y() ? centred : QPoint(centred.x(), r.y() + r.height() + 25);
+    };
+    StartWith({});
+    // Shown once, so that its frame is known when it is placed, as it is
+    // from the second time on.
+    Dialog()->show();
+    Dialog()->hide();
+    TLCW* main = FWindows->LCW;
+    TWorkScreen* screen = FWindows->WorkScreen;
+    main->show();
+    main->setGeometry(40, 30, 760, 62);
+    QPoint shownAt;
+    FPrompter->OnDialog = [&shownAt](QDialog& dialog) {
+        shownAt = dialog.pos();
+        return false;
+    };
+
+    screen->hide();
+    RunCommand("ActNew");
+    EXPECT_EQ(shownAt, near(main->frameGeometry())) << "the virtual screen is hidden";
+
+    screen->show();
+    screen->setGeometry(300, 200, 820, 640);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen->isFloating());
+    ASSERT_NE(near(screen->frameGeometry()), near(main->frameGeometry()));
+    RunCommand("ActNew");
+    EXPECT_EQ(shownAt, near(screen->frameGeometry())) << "a floating virtual screen is a window of its own";
+
+    screen->setFloating(false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->window(), main);
+    RunCommand("ActNew");
+    EXPECT_EQ(shownAt, near(main->frameGeometry())) << "a docked virtual screen shows in the main window";
+}
+
+TEST_F(NewPrjCommandTest, TheRealPromptShowsTheDialogModally)
+{
+    FWindows->SetPrompter(std::make_unique<TDialogPrompter>(FWindows->LCW));
+    StartWith({});
+    FWindows->LCW->show();
+    bool shownModally = false;
+    bool createFocused = false;
+    Idle();
+    ASSERT_TRUE(FWindows->LCW->Actions()["ActNew"]->isEnabled());
+    QTimer::singleShot(0, [this, &shownModally, &createFocused] {
+        shownModally = QApplication::activeModalWidget() == Dialog();
+        createFocused = Dialog()->focusWidget() == Dialog()->BtnCreate();
+        ClickItem(Dialog()->PlacePxModeItems(), 1);
+        QTest::mouseClick(Dialog()->BtnCreate(), Qt::LeftButton);
+    });
+    // Should the click miss, the run must not hang in the dialog.
+    QTimer::singleShot(5000, Dialog(), &QDialog::reject);
+    FWindows->LCW->Actions()["ActNew"]->trigger();
+    EXPECT_TRUE(shownModally);
+    EXPECT_TRUE(createFocused);
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Positions(*Project()), Line(16, 0, 26));
+}
