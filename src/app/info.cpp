@@ -4,16 +4,24 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QLabel* AddBox(QVBoxLayout* layout, const QString& title, const QString& hint, const QString& labelName)
 {
     auto* box = new QGroupBox(title);
     box->setStatusTip(hint);
-    auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(3, 0, 3, 3);
     auto* label = new QLabel(QStringLiteral(" "), box);
     label->setObjectName(labelName);
     label->setWordWrap(true);
+    // The label keeps 3 pixels from the box's border at the sides and the
+    // bottom. Styles already pad a group box's contents inside its border;
+    // that padding counts, or two boxes would not fit into the panel.
+    const QMargins padding = box->contentsMargins();
+    constexpr int Margin = 3;
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(std::max(0, Margin - padding.left()), 0, std::max(0, Margin - padding.right()),
+                                  std::max(0, Margin - padding.bottom()));
     boxLayout->addWidget(label);
     layout->addWidget(box);
     return label;
@@ -34,8 +42,10 @@ TInfo::TInfo(TLCW* main) : TPanel(main, QStringLiteral("Info"), QStringLiteral("
     FHintText = AddBox(layout, QStringLiteral("Hint"), QStringLiteral("Hint of hint :-)"), QStringLiteral("HintText"));
     FInfoText = AddBox(layout, QStringLiteral("Info"), QStringLiteral("Additional info"), QStringLiteral("InfoText"));
     layout->addStretch();
+    // The 80 pixels are the panel's own area. A docked panel's title bar
+    // comes on top of them, as a floating window's title does.
+    content->setFixedHeight(80);
     setWidget(content);
-    setFixedHeight(80);
     resize(400, 80);
 }
 

@@ -180,8 +180,10 @@ void TLCW::WireCommands()
 
 void TLCW::ActListUpdate()
 {
-    if (WindowsExist())
+    if (WindowsExist()) {
         ApplyActionStates(::ActListUpdate(TakeAppSnapshot(FActions)), FActions);
+        Windows().PropForm->Refresh();
+    }
 }
 
 void TLCW::UpdateCaptions()

@@ -99,6 +99,7 @@ void TProjectCommands::ActSaveExecute()
     if (!project || !project->Modyfied())
         return;
     project->Save();
+    Windows().PropForm->Refresh();
     Windows().PropForm->update();
 }
 

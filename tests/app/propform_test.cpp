@@ -1,0 +1,359 @@
+#include "app/objectinspector.h"
+#include "app/propform.h"
+#include "screen/animform.h"
+#include "support/windowsfixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// An empty project with two pixels and a clone of the first, the screen and
+// the properties panel shown, and the project saved so that every test sees
+// whether an edit marks it.
+class PropFormTest : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        FProject = StartWithEmptyProject();
+        FFirst = FProject->AddPixel(100, 100);
+        FSecond = FProject->AddPixel(200, 100);
+        FProject->SelectRect(90, 90, 110, 110);
+        FProject->CloneSelection(0, 0, false);
+        FClone = FProject->Template().Clones()[0];
+        FProject->Selection().Clear();
+        FProject->SetFileName(TempPath(QStringLiteral("props.lcwbp")));
+        FWindows->LCW->ShowPanel(FWindows->WorkScreen);
+        FWindows->LCW->ShowPanel(FWindows->PropForm);
+        Save();
+        Idle();
+    }
+
+    void Save() { ASSERT_TRUE(FProject->Save()); }
+    void Select(TClone* item)
+    {
+        FProject->Selection().Clear();
+        FProject->Selection().Add(item);
+        Idle();
+    }
+
+    // As the program lets go of a project: the frame list first.
+    void CloseProject()
+    {
+        FWindows->AnimForm->SetProject(nullptr);
+        FWindows->WorkScreen->DestroyProject();
+        FProject = nullptr;
+    }
+
+    TObjectInspector& Inspector() const { return *FWindows->PropForm->ObjProp(); }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < Inspector().RowCount(); ++row)
+            names << Inspector().RowName(row);
+        return names;
+    }
+    QString Shown(const char* name) const { return Inspector().ValueText(QString::fromLatin1(name)); }
+    template <class TEditor>
+    TEditor* Editor(const char* name) const
+    {
+        return qobject_cast<TEditor*>(Inspector().Editor(QString::fromLatin1(name)));
+    }
+
+    // Types into a property's field as the user does, without finishing.
+    template <class TEditor>
+    TEditor* TypeInto(const char* name, const QString& text)
+    {
+        auto* editor = Editor<TEditor>(name);
+        EXPECT_NE(editor, nullptr) << name;
+        if (!editor)
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    }
+    // Types and finishes with Enter.
+    template <class TEditor = QSpinBox>
+    void Enter(const char* name, const QString& text)
+    {
+        if (auto* editor = TypeInto<TEditor>(name, text))
+            QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    // Puts the keyboard into an editor; that needs the panel to be the
+    // active window.
+    void Focus(QWidget* editor)
+    {
+        FWindows->PropForm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FWindows->PropForm));
+        editor->setFocus();
+        ASSERT_TRUE(editor->hasFocus());
+    }
+
+    TProject* FProject = nullptr;
+    TPixel* FFirst = nullptr;
+    TPixel* FSecond = nullptr;
+    TClone* FClone = nullptr;
+};
+
+const QStringList PixelRows{"Id", "X", "Y", "R", "G", "B", "Bright", "Fade"};
+const QStringList CloneRows{"Parent", "X", "Y"};
+const QStringList ProjectRows{"Description", "CloneVisible", "Width", "Height"};
+
+} // namespace
+
+TEST_F(PropFormTest, EditingAPixelsValueWritesItThroughItsSetter)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        std::function<int(const TPixel&)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Id", "5", [](const TPixel& p) { return p.Id(); }, 5},
+        {"X", "150", [](const TPixel& p) { return p.X(); }, 150},
+        {"Y", "-20", [](const TPixel& p) { return p.Y(); }, -20},
+        {"R", "200", [](const TPixel& p) { return int(p.R()); }, 200},
+        {"G", "100", [](const TPixel& p) { return int(p.G()); }, 100},
+        {"B", "50", [](const TPixel& p) { return int(p.B()); }, 50},
+        {"Bright", "128", [](const TPixel& p) { return int(p.Bright()); }, 128},
+        {"Fade", "-20", [](const TPixel& p) { return int(p.Fade()); }, -20},
+    };
+    Select(FSecond);
+    ASSERT_EQ(Names(), PixelRows);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Save();
+        ASSERT_FALSE(FProject->Modyfied());
+        Enter(c.name, c.typed);
+        EXPECT_EQ(c.read(*FSecond), c.expected);
+        EXPECT_TRUE(FProject->Modyfied());
+        EXPECT_EQ(FFirst->X(), 100) << "only the shown pixel changes";
+        Idle();
+        EXPECT_EQ(Shown(c.name), c.typed);
+    }
+}
+
+TEST_F(PropFormTest, WritingTheValueAPixelAlreadyHasLeavesTheProjectUnmodified)
+{
+    Select(FFirst);
+    Enter("R", QString::number(FFirst->R()));
+    Enter("X", QStringLiteral("100"));
+    EXPECT_FALSE(FProject->Modyfied());
+}
+
+TEST_F(PropFormTest, AnEditRepaintsTheVirtualScreen)
+{
+    // In animation design the pixel is a disc of its colour, drawn only when
+    // the screen repaints; nothing else repaints it here.
+    FWindows->WorkScreen->TabsChange(1);
+    ASSERT_EQ(FProject->Mode(), modeAnimationEdit);
+    Select(FFirst);
+    Enter("R", QStringLiteral("0"));
+    Enter("G", QStringLiteral("0"));
+    Enter("B", QStringLiteral("0"));
+    Idle();
+    ASSERT_EQ(FProject->Bitmap().pixelColor(100, 100), QColor(0, 0, 0));
+
+    Enter("G", QStringLiteral("255"));
+    Idle();
+    EXPECT_EQ(FProject->Bitmap().pixelColor(100, 100), QColor(0, 255, 0));
+}
+
+TEST_F(PropFormTest, ValuesStayInsideTheirRanges)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        Qt::Key then; // a step after the typed value is entered
+        std::function<int(const TPixel&)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"R", "250", Qt::Key_PageUp, [](const TPixel& p) { return int(p.R()); }, 255},
+        {"G", "999", Qt::Key_unknown, [](const TPixel& p) { return int(p.G()); }, 99},
+        {"B", "-5", Qt::Key_unknown, [](const TPixel& p) { return int(p.B()); }, 5},
+        {"Bright", "3", Qt::Key_PageDown, [](const TPixel& p) { return int(p.Bright()); }, 0},
+        // A signed byte: no wrap-around at either end.
+        {"Fade", "-120", Qt::Key_PageDown, [](const TPixel& p) { return int(p.Fade()); }, -128},
+        {"Fade", "120", Qt::Key_PageUp, [](const TPixel& p) { return int(p.Fade()); }, 127},
+        {"Fade", "200", Qt::Key_unknown, [](const TPixel& p) { return int(p.Fade()); }, 20},
+        {"Id", "-1", Qt::Key_unknown, [](const TPixel& p) { return p.Id(); }, 1},
+    };
+    Select(FFirst);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.typed.toStdString());
+        Enter(c.name, c.typed);
+        if (c.then != Qt::Key_unknown)
+            QTest::keyClick(Editor<QSpinBox>(c.name), c.then);
+        EXPECT_EQ(c.read(*FFirst), c.expected);
+        Idle();
+    }
+}
+
+TEST_F(PropFormTest, TheProjectIsShownWhileNothingIsSelected)
+{
+    ASSERT_EQ(Names(), ProjectRows);
+    EXPECT_EQ(Shown("Width"), QStringLiteral("800"));
+    EXPECT_EQ(Shown("Height"), QStringLiteral("800"));
+
+    Enter<QLineEdit>("Description", QStringLiteral("Stage left"));
+    EXPECT_EQ(FProject->Description(), QStringLiteral("Stage left"));
+    EXPECT_TRUE(FProject->Modyfied());
+
+    Save();
+    const bool visible = FProject->CloneVisible();
+    QTest::keyClick(Editor<QCheckBox>("CloneVisible"), Qt::Key_Space);
+    EXPECT_EQ(FProject->CloneVisible(), !visible);
+    EXPECT_TRUE(FProject->Modyfied());
+
+    // The screen's size is no part of the file: it does not mark the project.
+    Save();
+    Enter("Width", QStringLiteral("1000"));
+    Enter("Height", QStringLiteral("600"));
+    EXPECT_EQ(FProject->Width(), 1000);
+    EXPECT_EQ(FProject->Height(), 600);
+    EXPECT_FALSE(FProject->Modyfied());
+    Idle();
+    EXPECT_EQ(FProject->Bitmap().pixelColor(5, 5), QColor(0xF0, 0xF0, 0xF0)) << "repainted after the resize";
+}
+
+TEST_F(PropFormTest, TheScreenNeverLosesItsBitmap)
+{
+    Enter("Width", QStringLiteral("0"));
+    EXPECT_EQ(FProject->Width(), 800);
+    Enter("Height", QStringLiteral("-50"));
+    EXPECT_GT(FProject->Height(), 0);
+    EXPECT_FALSE(FProject->Bitmap().isNull());
+}
+
+TEST_F(PropFormTest, ACloneShowsItsParentAndEditsItsPosition)
+{
+    FSecond->SetId(7);
+    FClone->SetParent(FSecond);
+    Select(FClone);
+    ASSERT_EQ(Names(), CloneRows);
+    EXPECT_EQ(Shown("Parent"), QStringLiteral("7"));
+    EXPECT_EQ(Inspector().Editor(QStringLiteral("Parent")), nullptr) << "read-only";
+    Save();
+
+    Enter("X", QStringLiteral("300"));
+    Enter("Y", QStringLiteral("310"));
+    EXPECT_EQ(FClone->X(), 300);
+    EXPECT_EQ(FClone->Y(), 310);
+    EXPECT_TRUE(FProject->Modyfied());
+    EXPECT_EQ(FSecond->X(), 200) << "the parent stays where it is";
+}
+
+TEST_F(PropFormTest, FollowsTheSelectionTheValuesAndTheProject)
+{
+    // The first selected item is shown, whatever follows it.
+    FProject->Selection().Add(FSecond);
+    FProject->Selection().Add(FFirst);
+    Idle();
+    ASSERT_EQ(Names(), PixelRows);
+    EXPECT_EQ(Shown("X"), QStringLiteral("200"));
+
+    // A change made elsewhere, as a drag does.
+    FSecond->SetX(240);
+    FSecond->SetR(17);
+    Idle();
+    EXPECT_EQ(Shown("X"), QStringLiteral("240"));
+    EXPECT_EQ(Shown("R"), QStringLiteral("17"));
+
+    Select(FClone);
+    EXPECT_EQ(Names(), CloneRows);
+
+    // Deleting the shown pixel: the inspector moves on without touching it.
+    Select(FSecond);
+    FProject->DeleteSelected();
+    Idle();
+    EXPECT_EQ(Names(), ProjectRows);
+
+    // A new project replaces the old one, perhaps at the same address.
+    FProject->SetDescription(QStringLiteral("old"));
+    Idle();
+    EXPECT_EQ(Shown("Description"), QStringLiteral("old"));
+    StartWith({QStringLiteral("-N")});
+    Idle();
+    EXPECT_EQ(Names(), ProjectRows);
+    EXPECT_EQ(Shown("Description"), QString());
+
+    CloseProject();
+    Idle();
+    EXPECT_TRUE(Names().isEmpty());
+}
+
+TEST_F(PropFormTest, TheFieldBeingTypedInIsNotOverwritten)
+{
+    Select(FFirst);
+    auto* r = Editor<QSpinBox>("R");
+    ASSERT_NE(r, nullptr);
+    Focus(r);
+    TypeInto<QSpinBox>("R", QStringLiteral("12"));
+    FFirst->SetG(33);
+    Idle();
+    ASSERT_EQ(Editor<QSpinBox>("R"), r) << "the lines were not replaced";
+    EXPECT_EQ(r->text(), QStringLiteral("12"));
+
+    QTest::keyClick(r, Qt::Key_Return);
+    EXPECT_EQ(FFirst->R(), 12);
+    // Once the keyboard leaves the field (a click on a property's name),
+    // the other values catch up.
+    const QRect name = Inspector().visualItemRect(Inspector().item(0, 0));
+    QTest::mouseClick(Inspector().viewport(), Qt::LeftButton, {}, name.center());
+    ASSERT_FALSE(Inspector().Editing());
+    Idle();
+    EXPECT_EQ(Shown("G"), QStringLiteral("33"));
+}
+
+TEST_F(PropFormTest, AnEditFinishedAfterTheObjectWentChangesNothing)
+{
+    Select(FFirst);
+    auto* r = Editor<QSpinBox>("R");
+    ASSERT_NE(r, nullptr);
+    const quint8 firstR = FFirst->R();
+    const quint8 secondR = FSecond->R();
+    TypeInto<QSpinBox>("R", QStringLiteral("42"));
+
+    // The selection moves on before the inspector had an idle moment.
+    FProject->Selection().Clear();
+    FProject->Selection().Add(FSecond);
+    QTest::keyClick(r, Qt::Key_Return);
+    EXPECT_EQ(FFirst->R(), firstR);
+    EXPECT_EQ(FSecond->R(), secondR);
+    EXPECT_FALSE(FProject->Modyfied());
+    Idle();
+    EXPECT_EQ(Shown("R"), QString::number(secondR));
+}
+
+TEST_F(PropFormTest, AFieldLeftOpenWhileItsPixelIsDeletedIsDropped)
+{
+    Select(FFirst);
+    auto* r = Editor<QSpinBox>("R");
+    ASSERT_NE(r, nullptr);
+    Focus(r);
+    TypeInto<QSpinBox>("R", QStringLiteral("42"));
+
+    FProject->DeleteSelected();
+    Save();
+    Idle(); // the old fields go; the keyboard leaves the one typed in
+    EXPECT_EQ(Names(), ProjectRows);
+    EXPECT_FALSE(FProject->Modyfied());
+    EXPECT_EQ(FProject->PixelCount(), 1);
+
+    // The project going while its description is typed is the same.
+    auto* description = Editor<QLineEdit>("Description");
+    ASSERT_NE(description, nullptr);
+    Focus(description);
+    QTest::keyClicks(description, QStringLiteral("gone"));
+    CloseProject();
+    Idle();
+    EXPECT_TRUE(Names().isEmpty());
+}
