@@ -100,7 +100,6 @@ void TProjectCommands::ActSaveExecute()
         return;
     project->Save();
     Windows().PropForm->Refresh();
-    Windows().PropForm->update();
 }
 
 void TProjectCommands::ActSaveAsExecute()
