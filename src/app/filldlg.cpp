@@ -1,6 +1,7 @@
 #include "filldlg.h"
 
 #include "colorpicker.h"
+#include "controls.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -10,18 +11,6 @@
 #include <QSpinBox>
 
 namespace {
-
-QSpinBox* NewSpinEdit(QWidget* parent, const QString& name, int minimum, int maximum, int value, const QString& hint)
-{
-    auto* edit = new QSpinBox(parent);
-    // The settings find the stored values by these names.
-    edit->setObjectName(name);
-    edit->setRange(minimum, maximum);
-    edit->setValue(value);
-    edit->setStatusTip(hint);
-    edit->setMinimumWidth(64);
-    return edit;
-}
 
 TColorPicker* NewPicker(QWidget* parent, TColorPicker::TComponent component, const QString& name, const QString& hint)
 {

@@ -1,8 +1,10 @@
 #include "newprjdlg.h"
 
 #include "lcw.h"
-#include "screen/workscreen.h"
+#include "settings.h"
 #include "windows.h"
+
+#include "screen/workscreen.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -10,28 +12,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QSettings>
 #include <QSpinBox>
 
 #include <cmath>
 
 namespace {
-
-QSpinBox* NewSpinEdit(QWidget* parent, const QString& name, int minimum, int maximum, int step, int value,
-                      const QString& hint)
-{
-    auto* edit = new QSpinBox(parent);
-    // The settings find the stored values by these names.
-    edit->setObjectName(name);
-    edit->setRange(minimum, maximum);
-    edit->setSingleStep(step);
-    edit->setValue(value);
-    edit->setStatusTip(hint);
-    edit->setMinimumWidth(64);
-    return edit;
-}
 
 QLabel* NewLabel(QWidget* parent, const QString& caption, QSpinBox* edit)
 {
@@ -40,41 +26,16 @@ QLabel* NewLabel(QWidget* parent, const QString& caption, QSpinBox* edit)
     return label;
 }
 
-// A group of radio buttons in one column whose checked id is the item index.
-// The buttons carry the group's hint: they cover the whole group.
-QGroupBox* NewRadioGroup(QWidget* parent, const QString& name, const QString& caption, const QStringList& items,
-                         const QString& hint, QButtonGroup*& buttons)
-{
-    auto* group = new QGroupBox(caption, parent);
-    group->setObjectName(name);
-    group->setStatusTip(hint);
-    buttons = new QButtonGroup(group);
-    auto* layout = new QVBoxLayout(group);
-    for (int index = 0; index < items.size(); ++index) {
-        auto* button = new QRadioButton(items[index], group);
-        button->setStatusTip(hint);
-        buttons->addButton(button, index);
-        layout->addWidget(button);
-    }
-    buttons->button(0)->setChecked(true);
-    return group;
-}
-
-void RestoreValue(QSettings& settings, const QString& key, QSpinBox* edit)
-{
-    bool ok = false;
-    const int value = settings.value(key).toInt(&ok);
-    if (ok)
-        edit->setValue(value);
-}
-
-void RestoreIndex(QSettings& settings, const QString& key, QButtonGroup* items)
-{
-    bool ok = false;
-    const int index = settings.value(key).toInt(&ok);
-    if (ok && items->button(index))
-        items->button(index)->setChecked(true);
-}
+// In this order the count comes back before the sizes, each through its
+// change handler as if typed: every state the dialog can show comes back as
+// it was, and sizes without room for the count grow as they would under the
+// user's hands.
+const std::initializer_list<TStoredProperty> StoredProperties = {
+    {"EdClCnt", "Value"},      {"EdHeight", "Value"},        {"EdWidth", "Value"},
+    {"PlaceClMode", "ItemIndex"}, {"PlacePxMode", "ItemIndex"}, {"EdPxCnt", "Value"},
+    {"EdMX", "Value"},         {"EdMY", "Value"},            {"MatrixSz", "Enabled"},
+    {"PlaceClMode", "Enabled"},
+};
 
 } // namespace
 
@@ -90,20 +51,19 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     auto* templ = new QGroupBox(QStringLiteral("Template"), this);
     templ->setObjectName(QStringLiteral("Template"));
 
-    FEdPxCnt = NewSpinEdit(templ, QStringLiteral("EdPxCnt"), 16, 128, 8, 16,
-                           QStringLiteral("Initial count of real pixels"));
-    FPlacePxMode = NewRadioGroup(
+    FEdPxCnt =
+        NewSpinEdit(templ, QStringLiteral("EdPxCnt"), 16, 128, 16, QStringLiteral("Initial count of real pixels"), 8);
+    FPlacePxMode = new TRadioGroup(
         templ, QStringLiteral("PlacePxMode"), QStringLiteral("Pixel place"),
         {QStringLiteral("Horizontal line"), QStringLiteral("Vertical line"), QStringLiteral("Matrix")},
-        QStringLiteral("How to place original pixels"), FPlacePxModeItems);
+        QStringLiteral("How to place original pixels"));
 
     FMatrixSz = new QGroupBox(QStringLiteral("Matrix"), templ);
     FMatrixSz->setObjectName(QStringLiteral("MatrixSz"));
     FMatrixSz->setStatusTip(QStringLiteral("Matrix dimension"));
     FMatrixSz->setEnabled(false);
-    FEdMX = NewSpinEdit(FMatrixSz, QStringLiteral("EdMX"), 1, 16, 1, 4,
-                        QStringLiteral("Horizontal dimension of matrix"));
-    FEdMY = NewSpinEdit(FMatrixSz, QStringLiteral("EdMY"), 1, 16, 1, 4, QStringLiteral("Vertical dimension of matrix"));
+    FEdMX = NewSpinEdit(FMatrixSz, QStringLiteral("EdMX"), 1, 16, 4, QStringLiteral("Horizontal dimension of matrix"));
+    FEdMY = NewSpinEdit(FMatrixSz, QStringLiteral("EdMY"), 1, 16, 4, QStringLiteral("Vertical dimension of matrix"));
     auto* matrixLayout = new QGridLayout(FMatrixSz);
     matrixLayout->addWidget(NewLabel(FMatrixSz, QStringLiteral("X:"), FEdMX), 0, 0);
     matrixLayout->addWidget(FEdMX, 0, 1);
@@ -111,17 +71,16 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     matrixLayout->addWidget(FEdMY, 1, 1);
     matrixLayout->setColumnStretch(1, 1);
 
-    FEdClCnt = NewSpinEdit(templ, QStringLiteral("EdClCnt"), 0, 6, 1, 0,
-                           QStringLiteral("Initial count of pixel clones"));
-    FPlaceClMode = NewRadioGroup(templ, QStringLiteral("PlaceClMode"), QStringLiteral("Clone place"),
-                                 {QStringLiteral("To the right"), QStringLiteral("Below")},
-                                 QStringLiteral("How to place clones in relation to real pixels"), FPlaceClModeItems);
+    FEdClCnt = NewSpinEdit(templ, QStringLiteral("EdClCnt"), 0, 6, 0, QStringLiteral("Initial count of pixel clones"));
+    FPlaceClMode = new TRadioGroup(templ, QStringLiteral("PlaceClMode"), QStringLiteral("Clone place"),
+                                   {QStringLiteral("To the right"), QStringLiteral("Below")},
+                                   QStringLiteral("How to place clones in relation to real pixels"));
     FPlaceClMode->setEnabled(false);
 
-    FEdWidth = NewSpinEdit(templ, QStringLiteral("EdWidth"), 100, 4000, 100, 800,
-                           QStringLiteral("Width of virtual screen"));
-    FEdHeight = NewSpinEdit(templ, QStringLiteral("EdHeight"), 100, 4000, 100, 800,
-                            QStringLiteral("Height of virtual screen"));
+    FEdWidth =
+        NewSpinEdit(templ, QStringLiteral("EdWidth"), 100, 4000, 800, QStringLiteral("Width of virtual screen"), 100);
+    FEdHeight =
+        NewSpinEdit(templ, QStringLiteral("EdHeight"), 100, 4000, 800, QStringLiteral("Height of virtual screen"), 100);
 
     // Pixels on the left, clones and the screen size on the right.
     auto* pixels = new QGridLayout;
@@ -160,7 +119,7 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     layout->addWidget(templ, 1);
     layout->addLayout(buttons);
 
-    connect(FPlacePxModeItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    connect(FPlacePxMode->Buttons(), &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             PlacePxModeClick();
     });
@@ -174,14 +133,24 @@ TNewProjectValues TNewPrjDlg::Values() const
 {
     TNewProjectValues values;
     values.PixelCount = FEdPxCnt->value();
-    values.PixelPlace = FPlacePxModeItems->checkedId();
+    values.PixelPlace = FPlacePxMode->ItemIndex();
     values.MatrixX = FEdMX->value();
     values.MatrixY = FEdMY->value();
     values.CloneCount = FEdClCnt->value();
-    values.ClonePlace = FPlaceClModeItems->checkedId();
+    values.ClonePlace = FPlaceClMode->ItemIndex();
     values.Width = FEdWidth->value();
     values.Height = FEdHeight->value();
     return values;
+}
+
+QButtonGroup* TNewPrjDlg::PlacePxModeItems() const
+{
+    return FPlacePxMode->Buttons();
+}
+
+QButtonGroup* TNewPrjDlg::PlaceClModeItems() const
+{
+    return FPlaceClMode->Buttons();
 }
 
 void TNewPrjDlg::PlaceNear()
@@ -205,31 +174,12 @@ void TNewPrjDlg::PlaceNear(const QRect& reference)
 
 void TNewPrjDlg::SaveSettings(QSettings& settings) const
 {
-    settings.setValue(QStringLiteral("EdClCnt.Value"), FEdClCnt->value());
-    settings.setValue(QStringLiteral("EdHeight.Value"), FEdHeight->value());
-    settings.setValue(QStringLiteral("EdMX.Value"), FEdMX->value());
-    settings.setValue(QStringLiteral("EdMY.Value"), FEdMY->value());
-    settings.setValue(QStringLiteral("EdPxCnt.Value"), FEdPxCnt->value());
-    settings.setValue(QStringLiteral("EdWidth.Value"), FEdWidth->value());
-    settings.setValue(QStringLiteral("PlaceClMode.ItemIndex"), FPlaceClModeItems->checkedId());
-    settings.setValue(QStringLiteral("PlacePxMode.ItemIndex"), FPlacePxModeItems->checkedId());
-    settings.setValue(QStringLiteral("MatrixSz.Enabled"), FMatrixSz->isEnabledTo(this));
-    settings.setValue(QStringLiteral("PlaceClMode.Enabled"), FPlaceClMode->isEnabledTo(this));
+    StoredProperty::Save(settings, *this, StoredProperties);
 }
 
 void TNewPrjDlg::RestoreSettings(QSettings& settings)
 {
-    RestoreValue(settings, QStringLiteral("EdClCnt.Value"), FEdClCnt);
-    RestoreValue(settings, QStringLiteral("EdHeight.Value"), FEdHeight);
-    RestoreValue(settings, QStringLiteral("EdWidth.Value"), FEdWidth);
-    RestoreIndex(settings, QStringLiteral("PlaceClMode.ItemIndex"), FPlaceClModeItems);
-    RestoreIndex(settings, QStringLiteral("PlacePxMode.ItemIndex"), FPlacePxModeItems);
-    // The count first, then the sizes, each through its change handler as if
-    // typed: every state the dialog can show comes back as it was, and sizes
-    // without room for the count grow as they would under the user's hands.
-    RestoreValue(settings, QStringLiteral("EdPxCnt.Value"), FEdPxCnt);
-    RestoreValue(settings, QStringLiteral("EdMX.Value"), FEdMX);
-    RestoreValue(settings, QStringLiteral("EdMY.Value"), FEdMY);
+    StoredProperty::Restore(settings, *this, StoredProperties);
     // The stored enabled states only repeat what the choices imply; a file
     // that says otherwise must not leave the matrix sizes usable for a line.
     PlacePxModeClick();
@@ -249,7 +199,7 @@ void TNewPrjDlg::FormShow()
 
 void TNewPrjDlg::PlacePxModeClick()
 {
-    FMatrixSz->setEnabled(FPlacePxModeItems->checkedId() == TNewProjectValues::ppMatrix);
+    FMatrixSz->setEnabled(FPlacePxMode->ItemIndex() == TNewProjectValues::ppMatrix);
 }
 
 void TNewPrjDlg::EdClCntChange()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls.h"
 #include "project/generator.h"
 
 #include <QDialog>
@@ -34,13 +35,13 @@ public:
     QSpinBox* EdPxCnt() const { return FEdPxCnt; }
     QGroupBox* PlacePxMode() const { return FPlacePxMode; }
     // The buttons of the pixel placement, their ids being the item indexes.
-    QButtonGroup* PlacePxModeItems() const { return FPlacePxModeItems; }
+    QButtonGroup* PlacePxModeItems() const;
     QGroupBox* MatrixSz() const { return FMatrixSz; }
     QSpinBox* EdMX() const { return FEdMX; }
     QSpinBox* EdMY() const { return FEdMY; }
     QSpinBox* EdClCnt() const { return FEdClCnt; }
     QGroupBox* PlaceClMode() const { return FPlaceClMode; }
-    QButtonGroup* PlaceClModeItems() const { return FPlaceClModeItems; }
+    QButtonGroup* PlaceClModeItems() const;
     QSpinBox* EdWidth() const { return FEdWidth; }
     QSpinBox* EdHeight() const { return FEdHeight; }
     QPushButton* BtnCreate() const { return FBtnCreate; }
@@ -61,14 +62,12 @@ private:
     void Grow(QSpinBox* dimension);
 
     QSpinBox* FEdPxCnt;
-    QGroupBox* FPlacePxMode;
-    QButtonGroup* FPlacePxModeItems;
+    TRadioGroup* FPlacePxMode;
     QGroupBox* FMatrixSz;
     QSpinBox* FEdMX;
     QSpinBox* FEdMY;
     QSpinBox* FEdClCnt;
-    QGroupBox* FPlaceClMode;
-    QButtonGroup* FPlaceClModeItems;
+    TRadioGroup* FPlaceClMode;
     QSpinBox* FEdWidth;
     QSpinBox* FEdHeight;
     QPushButton* FBtnCreate;

@@ -1,5 +1,6 @@
 #include "opt.h"
 
+#include "controls.h"
 #include "lcw.h"
 #include "settings.h"
 #include "windows.h"
@@ -51,14 +52,6 @@ QRadioButton* NewRadio(QWidget* parent, const char* name, const QString& caption
     auto* button = Named(new QRadioButton(caption, parent), name);
     button->setChecked(checked);
     return button;
-}
-
-QSpinBox* NewSpin(QWidget* parent, const char* name, int minimum, int maximum, int value)
-{
-    auto* edit = Named(new QSpinBox(parent), name);
-    edit->setRange(minimum, maximum);
-    edit->setValue(value);
-    return edit;
 }
 
 // A page: its title label on top, then its groups.
@@ -159,8 +152,8 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
     auto* newPixelLayout = new QVBoxLayout(newPixel);
     FPixelColor = Named(new TColorButton(newPixel), "PixelColor");
     FPixelColor->SetButtonColor(Defaults.PixelColor);
-    FFade = NewSpin(newPixel, "Fade", -128, 127, Defaults.Fade);
-    FBright = NewSpin(newPixel, "Bright", 0, 255, Defaults.Bright);
+    FFade = NewSpinEdit(newPixel, QStringLiteral("Fade"), -128, 127, Defaults.Fade);
+    FBright = NewSpinEdit(newPixel, QStringLiteral("Bright"), 0, 255, Defaults.Bright);
     AddRow(newPixelLayout, newPixel, QStringLiteral("Color"), FPixelColor);
     AddRow(newPixelLayout, newPixel, QStringLiteral("Fade"), FFade);
     AddRow(newPixelLayout, newPixel, QStringLiteral("Bright"), FBright);
@@ -168,7 +161,7 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
     auto* animation = Named(new QGroupBox(QStringLiteral("New Animation"), pixels), "NewAnimationGroup",
                             QStringLiteral("Properties of added frame"));
     auto* animationLayout = new QVBoxLayout(animation);
-    FDuration = NewSpin(animation, "Duration", 0, 255, Defaults.Duration);
+    FDuration = NewSpinEdit(animation, QStringLiteral("Duration"), 0, 255, Defaults.Duration);
     FBackground = Named(new TColorButton(animation), "Background");
     FBackground->SetButtonColor(Defaults.Background);
     AddRow(animationLayout, animation, QStringLiteral("Frame duration"), FDuration);
@@ -195,7 +188,7 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
     FOneInstance->setEnabled(false);
     page->addWidget(FOneInstance);
     FAutosave = NewCheck(other, "Autosave", QStringLiteral("Autosave unsaved files every"), Defaults.Autosave);
-    FInterval = NewSpin(other, "Interval", 0, 60, Defaults.Interval);
+    FInterval = NewSpinEdit(other, QStringLiteral("Interval"), 0, 60, Defaults.Interval);
     FInterval->setEnabled(false);
     auto* autosave = new QHBoxLayout;
     autosave->addWidget(FAutosave);

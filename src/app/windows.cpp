@@ -15,8 +15,6 @@
 #include "settings.h"
 
 #include <QSettings>
-#include <QSpinBox>
-#include <QSlider>
 
 #include <cassert>
 
@@ -121,11 +119,6 @@ TWindows::~TWindows()
 void TWindows::SetPrompter(std::unique_ptr<TPrompter> prompter)
 {
     FPrompter = std::move(prompter);
-}
-
-void TWindows::DiscardSettings()
-{
-    FSettings.reset();
 }
 
 QList<QWidget*> TWindows::All() const

@@ -39,9 +39,6 @@ public:
     // In creation order.
     QList<QWidget*> All() const;
 
-    // The windows go without writing their settings back (a second copy of
-    // the program, which must not overwrite the running one's).
-    void DiscardSettings();
 
     TLCW* LCW = nullptr;
     TOpt* Opt = nullptr;
