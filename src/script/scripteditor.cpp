@@ -294,16 +294,17 @@ int TScriptEditor::LineBackMarker(TColor background)
     return marker;
 }
 
-void TScriptEditor::ApplyLineColors(const TLineColors& colors)
+void TScriptEditor::ApplyLineColors(std::initializer_list<int> candidates, const TLineColors& colors)
 {
     for (int marker = mkFirstLineBack; marker <= mkLastLineBack; ++marker)
         markerDeleteAll(marker);
     SendScintilla(SCI_SETINDICATORCURRENT, TextColorIndicator);
     SendScintilla(SCI_INDICATORCLEARRANGE, 0, SendScintilla(SCI_GETLENGTH));
-    for (int line = 0; line < lines(); ++line) {
+    for (const int number : candidates) {
+        const int line = number - 1;
         TColor foreground = 0;
         TColor background = 0;
-        if (!colors || !colors(line + 1, foreground, background))
+        if (line < 0 || line >= lines() || !colors || !colors(number, foreground, background))
             continue;
         const int marker = LineBackMarker(background);
         if (marker >= 0)

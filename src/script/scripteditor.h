@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 // The script editor: fixed-pitch text with a gutter of bookmarks, line
@@ -61,9 +62,10 @@ public:
     void GotoBookmark(int number);
 
     using TLineColors = std::function<bool(int line, TColor& foreground, TColor& background)>;
-    // Recolours every line: lines for which colors says true get its text
-    // and background colours, the others the editor's own.
-    void ApplyLineColors(const TLineColors& colors);
+    // Recolours the editor: of the candidate lines (numbered from 1), those
+    // for which colors says true get its text and background colours; every
+    // other line has the editor's own.
+    void ApplyLineColors(std::initializer_list<int> candidates, const TLineColors& colors);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -215,9 +215,12 @@ void TScript::ShowCaret()
 
 void TScript::RepaintEditor()
 {
-    FEditor->ApplyLineColors([this](int line, TColor& foreground, TColor& background) {
-        return FInterpreter->Debug() && FInterpreter->SpecialLineColors(line, foreground, background);
-    });
+    // Only the next line and the run-to target can have colours of their own.
+    FEditor->ApplyLineColors({FInterpreter->NextLine(), FInterpreter->RunToLine()},
+                             [this](int line, TColor& foreground, TColor& background) {
+                                 return FInterpreter->Debug() &&
+                                        FInterpreter->SpecialLineColors(line, foreground, background);
+                             });
     FEditor->viewport()->update();
 }
 
