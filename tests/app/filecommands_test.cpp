@@ -203,11 +203,7 @@ TEST_F(ImportTest, InsertPutsTheLinesAtTheCaretWithOrWithoutMarkers)
 
 TEST_F(ImportTest, ReplaceAsksAboutAModifiedScriptAndKeepsItsFileName)
 {
-    const QString path = TempPath(QStringLiteral("show.sc"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("CLR\r\n");
-    file.close();
+    const QString path = WriteTempFile(QStringLiteral("show.sc"), "CLR\r\n");
     Script().OpenScript(path);
     Editor().setText(QStringLiteral("changed"));
     SetOptions([](TOptionValues& v) { v.InsertScript = false; });

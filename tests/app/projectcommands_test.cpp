@@ -51,11 +51,7 @@ TEST_F(ProjectCommandsTest, FileOnTheCommandLineOpensAndNamesTheTitles)
 
 TEST_F(ProjectCommandsTest, UnreadableFileStartsUnnamedWithWhatWasRead)
 {
-    const QString path = TempPath(QStringLiteral("broken.lcwbp"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a project");
-    file.close();
+    const QString path = WriteTempFile(QStringLiteral("broken.lcwbp"), "not a project");
     StartWith({path});
     ASSERT_NE(Project(), nullptr);
     EXPECT_EQ(Project()->FileName(), QString());

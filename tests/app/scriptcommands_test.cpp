@@ -11,14 +11,6 @@ namespace {
 class ScriptCommandsTest : public WindowsFixture {
 protected:
     TScript& Script() const { return *FWindows->Script; }
-    QString Write(const QString& name, const QByteArray& data) const
-    {
-        const QString path = TempPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        return path;
-    }
     void Run(const char* name) { FWindows->LCW->Actions()[name]->trigger(); }
     void Modify() { Script().Editor()->setText(QStringLiteral("PNT\r\nEND\r\n")); }
 };
@@ -27,7 +19,7 @@ protected:
 
 TEST_F(ScriptCommandsTest, StartUpOpensTheNamedScriptOrLogsAndGoesOn)
 {
-    const QString path = Write(QStringLiteral("show.sc"), "PNT\r\nEND\r\n");
+    const QString path = WriteTempFile(QStringLiteral("show.sc"), "PNT\r\nEND\r\n");
     StartWith({QStringLiteral("-S"), path});
     EXPECT_EQ(Script().FileName(), path);
     EXPECT_EQ(Script().Editor()->LineText(0), "PNT");
@@ -50,7 +42,7 @@ TEST_F(ScriptCommandsTest, StartUpOpensTheNamedScriptOrLogsAndGoesOn)
 TEST_F(ScriptCommandsTest, NewAndOpenAskFirstAndStopOnCancel)
 {
     StartWith({});
-    const QString path = Write(QStringLiteral("a.sc"), "WT=01\r\n");
+    const QString path = WriteTempFile(QStringLiteral("a.sc"), "WT=01\r\n");
     Modify();
     FPrompter->Answers = {TPrompter::Cancel};
     Run("ActScriptOpen");

@@ -23,14 +23,6 @@ protected:
     TScript& Script() const { return *FWindows->Script; }
     TScriptEditor& Editor() const { return *Script().Editor(); }
 
-    QString WriteFile(const QString& name, const QByteArray& data) const
-    {
-        const QString path = TempPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        return path;
-    }
     static QByteArray ReadFile(const QString& path)
     {
         QFile file(path);
@@ -134,7 +126,7 @@ TEST_F(ScriptPanelTest, CaptionShortensNamesLongerThan25Characters)
 
 TEST_F(ScriptPanelTest, NewScriptForgetsTextUndoFileAndModifiedFlag)
 {
-    const QString path = WriteFile("old.sc", "CLR\r\n");
+    const QString path = WriteTempFile("old.sc", "CLR\r\n");
     Script().OpenScript(path);
     TypeLine("PNT");
     ASSERT_TRUE(Script().Modified());
@@ -189,7 +181,7 @@ TEST_F(ScriptPanelTest, OpenAndSaveKeepTheFileLineEnds)
         {"CLR\nWT=01", {"CLR", "WT=01"}, "NEG CLR\nWT=01\n"},
     };
     for (const Case& c : cases) {
-        const QString path = WriteFile("ends.sc", c.data);
+        const QString path = WriteTempFile("ends.sc", c.data);
         const int before = LogCount();
         Script().OpenScript(path);
         EXPECT_EQ(Editor().Lines(), c.lines) << c.data.toStdString();
@@ -204,7 +196,7 @@ TEST_F(ScriptPanelTest, OpenAndSaveKeepTheFileLineEnds)
 
 TEST_F(ScriptPanelTest, FailedOpenLeavesTheEditorAsItWas)
 {
-    const QString path = WriteFile("kept.sc", "CLR\n");
+    const QString path = WriteTempFile("kept.sc", "CLR\n");
     Script().OpenScript(path);
     Type("X");
     const QString missing = TempPath("missing.sc");
@@ -221,7 +213,7 @@ TEST_F(ScriptPanelTest, FailedOpenLeavesTheEditorAsItWas)
 
 TEST_F(ScriptPanelTest, FailedSaveKeepsTheOldFileAndTheScriptModified)
 {
-    const QString path = WriteFile("old.sc", "CLR\r\n");
+    const QString path = WriteTempFile("old.sc", "CLR\r\n");
     Script().OpenScript(path);
     Editor().setCursorPosition(0, 3);
     Type(" PC=FF0000 PM=000102030405060708090A0B0C0D0E0F WT=0A");
@@ -287,7 +279,7 @@ TEST_F(ScriptPanelTest, CloseQuestionAnswersDecideWhetherTheCallerGoesOn)
     }
 
     // A script with a file is named in the question.
-    const QString path = WriteFile("named.sc", "CLR\n");
+    const QString path = WriteTempFile("named.sc", "CLR\n");
     Script().OpenScript(path);
     Type("X");
     FPrompter->Asked.clear();
@@ -349,7 +341,7 @@ TEST_F(ScriptPanelTest, CompletionListHasItsSizeAndDoubleClickDoesNotChoose)
 
 TEST_F(ScriptPanelTest, BookmarkKeysSetMoveClearAndGoToNumberedLines)
 {
-    const QString path = WriteFile("marks.sc", "CLR\nPNT\nWT=01\nEND\n");
+    const QString path = WriteTempFile("marks.sc", "CLR\nPNT\nWT=01\nEND\n");
     Script().OpenScript(path);
     Script().show();
     const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
@@ -404,7 +396,7 @@ TEST_F(ScriptPanelTest, SingleCompletionMatchIsInsertedAtOnce)
 
 TEST_F(ScriptPanelTest, ChangeBarMarksEditedLinesAndTurnsThemSavedOnSave)
 {
-    const QString path = WriteFile("bar.sc", "CLR\nPNT\nWT=01\n");
+    const QString path = WriteTempFile("bar.sc", "CLR\nPNT\nWT=01\n");
     Script().OpenScript(path);
     const unsigned modified = 1u << TScriptEditor::mkModified;
     const unsigned saved = 1u << TScriptEditor::mkSaved;
@@ -422,7 +414,7 @@ TEST_F(ScriptPanelTest, ChangeBarMarksEditedLinesAndTurnsThemSavedOnSave)
 
 TEST_F(ScriptPanelTest, EditorServesTheInterpreterCaretAndReadOnlyState)
 {
-    const QString path = WriteFile("host.sc", "CLR\nPNT\nWT=01\n");
+    const QString path = WriteTempFile("host.sc", "CLR\nPNT\nWT=01\n");
     Script().OpenScript(path);
     Script().SetCaretLine(2);
     EXPECT_EQ(Script().CaretLine(), 2);

@@ -48,6 +48,15 @@ protected:
     void TearDown() override { FWindows.reset(); }
 
     QString TempPath(const QString& name) const { return FDir.filePath(name); }
+    // Writes a file of the test's own folder; its path.
+    QString WriteTempFile(const QString& name, const QByteArray& data) const
+    {
+        const QString path = TempPath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(data);
+        return path;
+    }
     QString SettingsFile() const { return TempPath(QStringLiteral("cuewright.ini")); }
 
     // Lets the event loop go idle once, as it does between a user's inputs:
