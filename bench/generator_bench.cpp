@@ -83,7 +83,77 @@ void BenchGenerate(benchmark::State& state)
     state.counters["lines"] = double(lineCount);
 }
 
+// A 16 x 16 matrix and 200 frames of a pattern that moves: diagonal
+// stripes in four colours and two brightnesses slide one pixel per frame
+// over a black ground, so most pixels change from one frame to the next.
+struct TMovingPattern {
+    static constexpr int Side = 16;
+    static constexpr int Frames = 200;
+    TQuietLog Log;
+    TBasicProjectHost Host{Log};
+    std::unique_ptr<TProject> Project;
+
+    TMovingPattern()
+    {
+        Project = std::make_unique<TProject>(Host);
+        for (int i = 0; i < Side * Side; ++i)
+            Project->AddPixel(26 + 26 * (i % Side), 26 + 26 * (i / Side));
+        const TColor palette[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+        for (int f = 0; f < Frames; ++f) {
+            for (int i = 0; i < Side * Side; ++i) {
+                const int phase = (i % Side + i / Side + f) % 12;
+                TPixel* p = Project->Template().Pixels()[i];
+                p->SetColor(phase < 4 ? palette[((i % Side + i / Side + f) / 12) % 4] : 0);
+                p->SetBright(phase < 2 ? 255 : 160);
+            }
+            Project->AddFrame()->SetTime(4);
+        }
+    }
+};
+
+void BenchMovingPattern(benchmark::State& state)
+{
+    static TMovingPattern fixture;
+    fixture.Host.EditOptions().Optimize = state.range(0) != 0;
+    qint64 lineCount = 0;
+    qint64 bytes = 0;
+    double generate = 0;
+    double plain = 0;
+    for (auto _ : state) {
+        TScriptLines lines;
+        auto start = std::chrono::steady_clock::now();
+        ExportToScript(*fixture.Project, lines);
+        auto middle = std::chrono::steady_clock::now();
+        quint64 sum = 0;
+        for (const TFrame* frame : fixture.Project->Frames())
+            for (const TFramePixel& p : frame->Pixels())
+                sum += p.PlainColor() + quint8(p.Fade()) + p.Bright() + quint32(p.Id());
+        benchmark::DoNotOptimize(sum);
+        auto end = std::chrono::steady_clock::now();
+        const double g = std::chrono::duration<double>(middle - start).count();
+        generate += g;
+        plain += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(g);
+        lineCount = lines.Count();
+        bytes = 0;
+        // As saved: every line ends with CR LF.
+        for (int i = 0; i < lines.Count(); ++i)
+            bytes += lines.Line(i).size() + 2;
+    }
+    state.counters["ratio_to_plain_pass"] = generate / plain;
+    state.counters["lines"] = double(lineCount);
+    state.counters["bytes"] = double(bytes);
+}
+
 } // namespace
+
+BENCHMARK(BenchMovingPattern)
+    ->Name("MovingPattern16x16")
+    ->ArgName("optimize")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BenchGenerate)
     ->Name("Generate")

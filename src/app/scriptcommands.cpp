@@ -6,7 +6,7 @@
 #include "windows.h"
 
 #include "project/project.h"
-#include "scriptgen/exporter.h"
+#include "scriptgen/exportcheck.h"
 #include "screen/workscreen.h"
 #include "script/interpreter.h"
 #include "script/scripteditor.h"
@@ -69,10 +69,15 @@ void TScriptCommands::ActExportToScriptExecute()
     if (!project)
         return;
     QStringList lines;
-    ExportToScript(*project, lines);
-    if (lines.isEmpty())
+    const std::optional<TExportedFrames> frames = ExportToScript(*project, lines);
+    if (!frames || lines.isEmpty())
         return;
     const TOptionValues options = Windows().Opt->Values();
+    // The generated lines are replayed against the frames they came from, so
+    // that a script showing anything else never goes out unnoticed.
+    const TExportCheck check = CheckExport(*project, lines, *frames, options.Optimize);
+    if (!check.Passed())
+        project->Host().Log().AddWarning(check.Summary());
     TScript* script = Windows().Script;
     QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     if (options.InsertScript) {

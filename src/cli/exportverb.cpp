@@ -43,6 +43,10 @@ int RunExportVerb(const QStringList& args, TVerbIo& io)
 
     QStringList lines;
     ExportToScript(project, lines);
+    // The script as the import leaves it in the program's editor: an empty
+    // last line after the generated ones, since the debugger never executes
+    // a script's last line.
+    lines << QString();
     if (out.isEmpty()) {
         for (const QString& line : lines)
             io.Out << line.toUtf8().constData() << '\n';

@@ -94,3 +94,10 @@ TJsonWriter& TJsonWriter::BoolValue(bool value)
     FText += value ? "true" : "false";
     return *this;
 }
+
+TJsonWriter& TJsonWriter::NullValue()
+{
+    BeforeValue();
+    FText += "null";
+    return *this;
+}

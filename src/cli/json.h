@@ -19,6 +19,7 @@ public:
     TJsonWriter& Value(const QString& value);
     // Not an overload of Value: every integer would also convert to bool.
     TJsonWriter& BoolValue(bool value);
+    TJsonWriter& NullValue();
 
     TJsonWriter& Member(const QString& key, qint64 value) { return Key(key).Value(value); }
     TJsonWriter& Member(const QString& key, const QString& value) { return Key(key).Value(value); }

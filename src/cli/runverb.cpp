@@ -78,7 +78,7 @@ void WriteLine(std::ostream& out, const TJsonWriter& json)
 class TRunInterpreterHost : public TTextInterpreterHost {
 public:
     TRunInterpreterHost(const QStringList& lines, TProject& project, TLogSink& log, std::ostream& out)
-        : TTextInterpreterHost(lines, project), FLog(log), FOut(out)
+        : TTextInterpreterHost(lines, &project), FLog(log), FOut(out)
     {
     }
 

@@ -6,6 +6,7 @@
 #include "newverb.h"
 #include "renderverb.h"
 #include "runverb.h"
+#include "verifyverb.h"
 
 #include <ostream>
 
@@ -47,6 +48,9 @@ const std::vector<TVerb>& Verbs()
         {"run", RunVerbUsage, "Run a script in the debugger and print what it shows as JSON lines", RunRunVerb},
         {"export", ExportVerbUsage, "Print the script lines the program generates from a project's animation",
          RunExportVerb},
+        {"verify", VerifyVerbUsage,
+         "Export a project's animation, run the script and print every frame pixel it shows otherwise, as JSON lines",
+         RunVerifyVerb},
         {RenderVerbName, RenderVerbUsage, "Draw a project as the virtual screen shows it in a mode, as a PNG file",
          RunRenderVerb},
     };

@@ -172,8 +172,15 @@ QStringList TScriptEditor::Lines() const
 
 void TScriptEditor::SetLines(const QStringList& lines)
 {
+    // Scintilla's own set-text message ends at a NUL byte, which an 8-bit
+    // script may hold; appending takes a length.
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+    const bool readOnly = isReadOnly();
     FLoading = true;
-    setText(lines.join(QLatin1Char('\n')));
+    setReadOnly(false);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+    setReadOnly(readOnly);
     FLoading = false;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     markerDeleteAll(mkModified);

@@ -4,28 +4,43 @@
 #include <QString>
 #include <QStringList>
 
-// Script files (.sc): plain 8-bit text, one script line per text line.
+// Script files (.sc): plain 8-bit text, one script line per text line. The
+// program and the command-line tool read them only through here, so both
+// see the same lines, and writing gives back every byte that was read.
 namespace ScriptFile {
 
 // The line end of scripts that were not read from a file.
 inline const QByteArray DefaultLineEnd = "\r\n";
 
-struct TContent {
-    QStringList Lines;
+// How a file's bytes became characters. A file that is valid UTF-8 (plain
+// ASCII included) is read as such; any other is read byte for byte, each
+// byte the character of the same number, so that nothing is replaced.
+enum class TEncoding { Utf8, Bytes };
+
+// What writing a script back needs to know of the file it came from.
+struct TFormat {
     // The kind of line end found first (CR LF, LF or CR); CR LF when none.
     QByteArray LineEnd = DefaultLineEnd;
+    TEncoding Encoding = TEncoding::Utf8;
 };
 
-// CR LF, LF and CR all end a line. A text that ends with a line end has a
-// last, empty line, as an editor shows it.
+struct TContent {
+    QStringList Lines;
+    TFormat Format;
+};
+
+// CR LF, LF and CR all end a line. A final line end ends the last line and
+// starts no further one, since writing ends every line: the lines read are
+// exactly the lines written. An empty text is one empty line.
 TContent Parse(const QByteArray& data);
+// The text of the lines, each ending with the format's line end.
+QByteArray Compose(const QStringList& lines, const TFormat& format = {});
 
 // Reads a script file; returns the error's message, or an empty string.
 QString Read(const QString& fileName, TContent& content);
 
-// Every line, the last one included, ends with lineEnd. Writes through a
-// temporary file that replaces the old one only when complete. Returns the
-// error's message, or an empty string.
-QString Write(const QString& fileName, const QStringList& lines, const QByteArray& lineEnd = DefaultLineEnd);
+// Writes through a temporary file that replaces the old one only when
+// complete. Returns the error's message, or an empty string.
+QString Write(const QString& fileName, const QStringList& lines, const TFormat& format = {});
 
 } // namespace ScriptFile

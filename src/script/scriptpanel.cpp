@@ -16,8 +16,7 @@
 #include <QVBoxLayout>
 
 TScript::TScript(TLCW* main)
-    : TPanel(main, QStringLiteral("Script"), QStringLiteral("Script"), QStringLiteral("Script editor panel")),
-      FLineEnd(ScriptFile::DefaultLineEnd)
+    : TPanel(main, QStringLiteral("Script"), QStringLiteral("Script"), QStringLiteral("Script editor panel"))
 {
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -110,7 +109,7 @@ void TScript::UpdateCaption()
 void TScript::NewScript()
 {
     FFileName.clear();
-    FLineEnd = ScriptFile::DefaultLineEnd;
+    FFormat = {};
     UpdateCaption();
     FEditor->SetLines({QString()});
     Log().AddInfo(QStringLiteral("New script created"));
@@ -122,13 +121,8 @@ void TScript::OpenScript(const QString& fileName)
     const QString error = ScriptFile::Read(fileName, content);
     if (!error.isEmpty())
         throw EError(error);
-    // The reader gives a final line end its own empty line, but saving ends
-    // every line: kept, that line would grow the file by one line end at
-    // every open and save.
-    if (content.Lines.size() > 1 && content.Lines.last().isEmpty())
-        content.Lines.removeLast();
     FEditor->SetLines(content.Lines);
-    FLineEnd = content.LineEnd;
+    FFormat = content.Format;
     FFileName = fileName;
     UpdateCaption();
     Log().AddInfo(QStringLiteral("Open script file \"%1\"").arg(fileName));
@@ -143,7 +137,7 @@ bool TScript::SaveScript(const QString& fileName)
         Log().AddError(QStringLiteral("Script not saved: no file name"));
         return false;
     }
-    const QString error = ScriptFile::Write(name, FEditor->Lines(), FLineEnd);
+    const QString error = ScriptFile::Write(name, FEditor->Lines(), FFormat);
     if (!error.isEmpty()) {
         Log().AddError(error);
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scriptfile.h"
+
 #include "app/panel.h"
 #include "interpreter.h"
 
@@ -83,7 +85,7 @@ private:
     qint64 FTicksAtSpeed = 0;
     quint64 FTickCount = 0;
     QString FFileName;
-    // The line end the script was read with, written back on save.
-    QByteArray FLineEnd;
+    // Line end and encoding the script was read with, kept on save.
+    ScriptFile::TFormat FFormat;
     std::unique_ptr<TInterpreter> FInterpreter;
 };

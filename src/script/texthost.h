@@ -7,10 +7,11 @@
 // The script panel's editor without a window: the script's lines and a
 // caret. Read-only state, scrolling and repainting have nothing to show, and
 // the run timer is ticked by whoever drives the interpreter. Subclasses say
-// where pictures and log messages go.
+// where pictures and log messages go. Without a project the interpreter's
+// copies of the pixels belong to nothing, and changing them marks nothing.
 class TTextInterpreterHost : public TInterpreterHost {
 public:
-    TTextInterpreterHost(QStringList lines, TProject& project) : FLines(std::move(lines)), FProject(project) {}
+    TTextInterpreterHost(QStringList lines, TProject* project) : FLines(std::move(lines)), FProject(project) {}
 
     int LineCount() const override { return int(FLines.size()); }
     std::optional<QString> LineText(int line) const override
@@ -26,10 +27,10 @@ public:
     void RepaintEditor() override {}
     void StartRunTimer(int) override {}
     void StopRunTimer() override {}
-    TProject* Project() const override { return &FProject; }
+    TProject* Project() const override { return FProject; }
 
 private:
     QStringList FLines;
-    TProject& FProject;
+    TProject* FProject;
     int FCaret = 1;
 };

@@ -5,7 +5,7 @@
 
 #include <string>
 
-bool ExportToScript(TProject& project, TScriptLines& lines)
+std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& lines)
 {
     const TOptionValues options = project.Host().Options();
     TLogSink& log = project.Host().Log();
@@ -14,7 +14,7 @@ bool ExportToScript(TProject& project, TScriptLines& lines)
     if (options.OneFrame) {
         if (!project.CurrentFrame()) {
             log.AddWarning(QStringLiteral("No frame selected for script generating"));
-            return false;
+            return std::nullopt;
         }
         first = last = project.FrameIndex();
     }
@@ -42,12 +42,14 @@ bool ExportToScript(TProject& project, TScriptLines& lines)
                                       "a pixel map can address pixels 0 to %2 only")
                            .arg(unaddressable.size())
                            .arg(MaxScriptPixel));
-    return true;
+    return TExportedFrames{first, last};
 }
 
-void ExportToScript(TProject& project, QStringList& lines)
+std::optional<TExportedFrames> ExportToScript(TProject& project, QStringList& lines)
 {
     TScriptLines written;
-    if (ExportToScript(project, written))
+    const std::optional<TExportedFrames> frames = ExportToScript(project, written);
+    if (frames)
         lines = written.ToStringList();
+    return frames;
 }

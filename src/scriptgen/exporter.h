@@ -3,12 +3,21 @@
 #include "scriptlines.h"
 
 #include <QStringList>
+#include <optional>
 
 class TProject;
 
+// The frames one export writes, as positions in the frame list.
+struct TExportedFrames {
+    int First = 0;
+    int Last = -1;
+    int Count() const { return Last - First + 1; }
+};
+
 // Writes the project's animation as script lines into lines, replacing what
-// they held. With the option to export only the selected frame and no frame
-// selected, logs a warning and leaves lines untouched.
-bool ExportToScript(TProject& project, TScriptLines& lines);
+// they held, and tells which frames they show. With the option to export only
+// the selected frame and no frame selected, logs a warning, leaves lines
+// untouched and gives nothing.
+std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& lines);
 // The same as a list of strings.
-void ExportToScript(TProject& project, QStringList& lines);
+std::optional<TExportedFrames> ExportToScript(TProject& project, QStringList& lines);

@@ -30,9 +30,29 @@ void AddByteCommand(TScriptLines& lines, char first, char second, unsigned value
     lines.EndLine();
 }
 
+quint64 GroupKey(TColor color, qint8 fade, quint8 bright)
+{
+    return quint64(color) << 16 | quint64(quint8(fade)) << 8 | bright;
+}
+
 quint64 GroupKey(const TFramePixel& pixel)
 {
-    return quint64(pixel.PlainColor()) << 16 | quint64(quint8(pixel.Fade())) << 8 | pixel.Bright();
+    return GroupKey(pixel.PlainColor(), pixel.Fade(), pixel.Bright());
+}
+
+quint64 GroupKey(const TPixGroup& group)
+{
+    return GroupKey(group.Color(), group.Fade(), group.Bright());
+}
+
+// "PC=", "GC=": the colour as red, green, blue.
+void AddColorCommand(TScriptLines& lines, char first, TColor color)
+{
+    char* out = PutCommand(lines.Extend(9), first, 'C');
+    out = PutHex2(out, color & 0xFF);
+    out = PutHex2(out, (color >> 8) & 0xFF);
+    PutHex2(out, (color >> 16) & 0xFF);
+    lines.EndLine();
 }
 
 bool SameValues(const TFramePixel& a, const TFramePixel& b)
@@ -64,6 +84,8 @@ void TPreparedPixGroup::Start(const TFrame* prevFrame, const TFrame& frame)
     FGroups.clear();
     FKeys.clear();
     FPixelIndex = 0;
+    FPen = {};
+    FLeftOut = TLeftOut::None;
     FPool.reserve(frame.Pixels().size());
     while ((size_t(1) << FSlotBits) < std::max<size_t>(1024, 2 * frame.Pixels().size()))
         ++FSlotBits;
@@ -80,8 +102,18 @@ void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
         const size_t index = size_t(FPixelIndex++);
         // A pixel the previous frame does not have counts as changed.
         const auto& previous = FPrevFrame->Pixels();
-        if (index < previous.size() && SameValues(pixel, previous[index]))
+        if (index < previous.size() && SameValues(pixel, previous[index])) {
+            if (pixel.Id() >= 0 && pixel.Id() <= MaxScriptPixel) {
+                const quint64 key = GroupKey(pixel);
+                if (FLeftOut == TLeftOut::None) {
+                    FLeftOut = TLeftOut::OneKey;
+                    FLeftOutKey = key;
+                } else if (key != FLeftOutKey) {
+                    FLeftOut = TLeftOut::MixedKeys;
+                }
+            }
             return;
+        }
     }
     if (pixel.Id() < 0 || pixel.Id() > MaxScriptPixel) {
         FUnaddressable.insert(pixel.Id());
@@ -158,44 +190,50 @@ void TPreparedPixGroup::Generate(const TFrame* prevFrame, const TFrame& frame)
     AddByteCommand(FLines, 'W', 'T', frame.Time());
 }
 
+bool TPreparedPixGroup::LeftOutPixelsMatch(const TPixGroup& group) const
+{
+    return FLeftOut == TLeftOut::None || (FLeftOut == TLeftOut::OneKey && FLeftOutKey == GroupKey(group));
+}
+
 void TPreparedPixGroup::WriteGroup(const TPixGroup& group, int k)
 {
-    char prefix = 'P';
-    bool clear = false;
-    if (FSettings.Optimize && k == 0 && group.Count() >= FSettings.PixelCount / 2) {
-        prefix = 'G';
-        clear = group.Color() == 0 && group.Fade() == 0 && group.Bright() == 255;
-    }
-    // Values equal to those written for the group before are left out. After
-    // "CLR" this alone decides, so a fade or brightness that differs from the
-    // cleared pen is written and not lost.
-    const bool repeat = k > 0 && FSettings.Optimize;
-    const bool writeColor = !(repeat && group.Color() == FLastColor);
-    const bool writeFade = !clear && !(repeat && group.Fade() == FLastFade);
-    const bool writeBright = !clear && !(repeat && group.Bright() == FLastBright);
-    if (clear) {
+    // The group-wide commands and "CLR" repaint every pixel of the
+    // controller: only the first and largest group may use them, and only
+    // when no pixel left out as unchanged would come out wrong.
+    if (FSettings.Optimize && k == 0 && group.Count() >= FSettings.PixelCount / 2 && LeftOutPixelsMatch(group))
+        WriteGroupWide(group);
+    else
+        WritePenGroup(group);
+}
+
+void TPreparedPixGroup::WriteGroupWide(const TPixGroup& group)
+{
+    if (group.Color() == 0 && group.Fade() == 0 && group.Bright() == 255) {
         FLines.AddLine("CLR");
-    } else if (writeColor) {
-        char* out = PutCommand(FLines.Extend(9), prefix, 'C');
-        out = PutHex2(out, group.Color() & 0xFF);
-        out = PutHex2(out, (group.Color() >> 8) & 0xFF);
-        PutHex2(out, (group.Color() >> 16) & 0xFF);
-        FLines.EndLine();
+        FPen = {TColor(0), qint8(0), quint8(255)};
+        return;
     }
-    if (writeFade)
-        AddByteCommand(FLines, prefix, 'F', quint8(group.Fade()));
-    if (writeBright)
-        AddByteCommand(FLines, prefix, 'B', group.Bright());
-    if (!clear) {
-        if (FSettings.Comment)
-            FLines.AddLine("pixel map");
-        // Ids are 0..255 here: larger ones join no group.
-        char* out = PutCommand(FLines.Extend(3 + 2 * qsizetype(group.Ids().size())), 'P', 'M');
-        for (qint32 id : group.Ids())
-            out = PutHex2(out, unsigned(id));
-        FLines.EndLine();
-    }
-    FLastColor = group.Color();
-    FLastBright = group.Bright();
-    FLastFade = group.Fade();
+    // The pixels are set already, so no map follows; the pen is untouched.
+    AddColorCommand(FLines, 'G', group.Color());
+    AddByteCommand(FLines, 'G', 'F', quint8(group.Fade()));
+    AddByteCommand(FLines, 'G', 'B', group.Bright());
+}
+
+void TPreparedPixGroup::WritePenGroup(const TPixGroup& group)
+{
+    if (FPen.Color != group.Color())
+        AddColorCommand(FLines, 'P', group.Color());
+    if (FPen.Fade != group.Fade())
+        AddByteCommand(FLines, 'P', 'F', quint8(group.Fade()));
+    if (FPen.Bright != group.Bright())
+        AddByteCommand(FLines, 'P', 'B', group.Bright());
+    if (FSettings.Comment)
+        FLines.AddLine("pixel map");
+    // Ids are 0..255 here: larger ones join no group.
+    char* out = PutCommand(FLines.Extend(3 + 2 * qsizetype(group.Ids().size())), 'P', 'M');
+    for (qint32 id : group.Ids())
+        out = PutHex2(out, unsigned(id));
+    FLines.EndLine();
+    if (FSettings.Optimize)
+        FPen = {group.Color(), group.Fade(), group.Bright()};
 }

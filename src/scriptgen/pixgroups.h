@@ -4,6 +4,7 @@
 
 #include "scriptlines.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -79,6 +80,24 @@ private:
     void QuickSort(int l, int r);
     void WriteGroup(const TPixGroup& group, int k);
 
+    // Whether every pixel left out as unchanged (of those a pixel map can
+    // name) already shows the group's values, so that commands acting on
+    // every pixel repaint none of them wrongly.
+    bool LeftOutPixelsMatch(const TPixGroup& group) const;
+    void WritePenGroup(const TPixGroup& group);
+    void WriteGroupWide(const TPixGroup& group);
+
+    // What the controller's pen is known to hold while a frame is written.
+    // Nothing is known at a frame's start, whatever ran before, and nothing
+    // ever without optimisation, so that every group writes its whole pen.
+    struct TPen {
+        std::optional<TColor> Color;
+        std::optional<qint8> Fade;
+        std::optional<quint8> Bright;
+    };
+    // Which values the pixels left out as unchanged in this frame have.
+    enum class TLeftOut { None, OneKey, MixedKeys };
+
     TScriptLines& FLines;
     TScriptSettings FSettings;
     std::set<qint32>& FUnaddressable;
@@ -102,9 +121,9 @@ private:
     int FSlotBits = 0;
     quint32 FFrameNumber = 0;
     qint32 FPixelIndex = 0;
-    TColor FLastColor = 0;
-    qint8 FLastFade = 0;
-    quint8 FLastBright = 0;
+    TPen FPen;
+    TLeftOut FLeftOut = TLeftOut::None;
+    quint64 FLeftOutKey = 0;
 };
 
 // Pixel maps name pixels with two hexadecimal digits.

@@ -48,14 +48,15 @@ TEST_F(ExportVerbTest, PrintsTheGeneratedLinesWithTheGivenOptions)
         std::string out;
     };
     const Case cases[] = {
-        // Two groups of one pixel each: the sort exchanges them.
+        // Two groups of one pixel each: the sort exchanges them. The script
+        // ends with the empty line an import leaves, so its last wait runs.
         {{}, "PC=000000\nPF=00\nPB=FF\nPM=01\nPC=FF0000\nPF=00\nPB=FF\nPM=00\nWT=0A\n"
-             "PC=00FF00\nPF=00\nPB=FF\nPM=01\nPC=FF0000\nPF=00\nPB=FF\nPM=00\nWT=05\n"},
-        // Half of two pixels is one: the black first group clears; in frame 2
-        // only pixel 1 changed.
-        {{"--optimize"}, "CLR\nPC=FF0000\nPM=00\nWT=0A\nGC=00FF00\nGF=00\nGB=FF\nPM=01\nWT=05\n"},
+             "PC=00FF00\nPF=00\nPB=FF\nPM=01\nPC=FF0000\nPF=00\nPB=FF\nPM=00\nWT=05\n\n"},
+        // Half of two pixels is one: the black first group clears. In frame 2
+        // only pixel 1 changed; "GC=" would paint pixel 0 green too.
+        {{"--optimize"}, "CLR\nPC=FF0000\nPM=00\nWT=0A\nPC=00FF00\nPF=00\nPB=FF\nPM=01\nWT=05\n\n"},
         {{"--frame", "2", "--comment"}, "frame 2\nPC=00FF00\nPF=00\nPB=FF\npixel map\nPM=01\n"
-                                        "PC=FF0000\nPF=00\nPB=FF\npixel map\nPM=00\nshow frame \nWT=05\n"},
+                                        "PC=FF0000\nPF=00\nPB=FF\npixel map\nPM=00\nshow frame \nWT=05\n\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(QStringList{"export", Path("anim.lcwbp")} + c.options), 0);
@@ -69,7 +70,7 @@ TEST_F(ExportVerbTest, WritesAScriptFileWithCrLfAfterEveryLine)
     EXPECT_EQ(FOut.str(), "");
     QFile file(Path("out.sc"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "PC=000000\r\nPF=00\r\nPB=FF\r\nPM=01\r\nPC=FF0000\r\nPF=00\r\nPB=FF\r\nPM=00\r\nWT=0A\r\n");
+    EXPECT_EQ(file.readAll(), "PC=000000\r\nPF=00\r\nPB=FF\r\nPM=01\r\nPC=FF0000\r\nPF=00\r\nPB=FF\r\nPM=00\r\nWT=0A\r\n\r\n");
 }
 
 TEST_F(ExportVerbTest, FrameOutsideTheAnimationIsAUsageError)

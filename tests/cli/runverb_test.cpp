@@ -103,8 +103,9 @@ TEST_F(RunVerbTest, UnreadableInputIsAnError)
 
 TEST_F(RunVerbTest, StepsThroughTheScriptAsTheEditorShowsIt)
 {
-    // Every kind of line end; the one at the end gives an empty last line.
-    const QString script = WriteScript("PB=FF PM=00 WT=02\r\nPC=0000FF PM=01 PNT\nV0=05 REV\rRPT\r\n");
+    // Every kind of line end. The editor's last line never runs; here it is
+    // empty, as an import leaves it.
+    const QString script = WriteScript("PB=FF PM=00 WT=02\r\nPC=0000FF PM=01 PNT\nV0=05 REV\rRPT\r\n\r\n");
     const TRun run = Run({script, "--pixels", "3"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
@@ -129,8 +130,8 @@ TEST_F(RunVerbTest, EndsOfARun)
         {"V0=01\nEND\nV0=02\n", {}, R"({"end":"END","steps":2,"vars":[1,)"},
         {"V0=01\nV0=02", {}, R"({"end":"script","steps":2,"vars":[1,)"},
         {"V0=01", {}, R"({"end":"script","steps":1,"vars":[0,)"},
-        {"RPT\nV0+01 INF\n", {"--max-steps", "10"}, R"({"end":"max-steps","steps":10,"vars":[9,)"},
-        {"V0=01\nEND\n", {"--auto"}, R"({"end":"END","steps":3,"vars":[1,)"},
+        {"RPT\nV0+01 INF\n\n", {"--max-steps", "10"}, R"({"end":"max-steps","steps":10,"vars":[9,)"},
+        {"V0=01\nEND\n\n", {"--auto"}, R"({"end":"END","steps":3,"vars":[1,)"},
         // Line 1 comes back to itself within its step until the repetition
         // bound ends the step; V0 stops at 255.
         {"RST V0+01 INF\nV0=02\n", {"--auto", "--max-steps", "7"}, R"({"end":"max-steps","steps":7,"vars":[255,)"},
@@ -143,9 +144,24 @@ TEST_F(RunVerbTest, EndsOfARun)
     }
 }
 
+TEST_F(RunVerbTest, AFinalLineEndStartsNoLineThatWouldRun)
+{
+    // Three lines, as the script panel opens them: the third is the last and
+    // never runs, so pixel 1 stays dark.
+    const QString script = WriteScript("CLR\nPC=FF0000 PB=FF PM=00 WT=01\nPC=00FF00 PM=01 WT=01\n");
+    const TRun run = Run({script, "--pixels", "2"});
+    EXPECT_EQ(run.Status, 0);
+    const std::vector<std::string> expected = {
+        R"({"show":2,"pixels":[[255,0,0,255,0],[0,0,0,0,0]]})",
+        R"({"end":"script","steps":3,"vars":)" + NoVars
+            + R"(,"pen":[255,0,255],"reverse":false,"loops":[],"pixels":[[255,0,0,255,0],[0,0,0,0,0]]})",
+    };
+    EXPECT_EQ(run.Lines, expected);
+}
+
 TEST_F(RunVerbTest, AutoTicksShowEveryWaitStep)
 {
-    const QString script = WriteScript("PF=01 PB=FF PM=00 WT=02\nV1=01\n");
+    const QString script = WriteScript("PF=01 PB=FF PM=00 WT=02\nV1=01\n\n");
     const TRun run = Run({script, "--pixels", "1", "--auto"});
     EXPECT_EQ(run.Status, 0);
     // The first tick shows a wait step, as after a stop; "WT=02" three more.
@@ -162,7 +178,7 @@ TEST_F(RunVerbTest, AutoTicksShowEveryWaitStep)
 
 TEST_F(RunVerbTest, SeedRepeatsTheRandomNumbers)
 {
-    const QString script = WriteScript("V0=RD V1=RP V2=RD V3=RD PC=RDRDRD\n");
+    const QString script = WriteScript("V0=RD V1=RP V2=RD V3=RD PC=RDRDRD\n\n");
     const TRun first = Run({script, "--pixels", "1", "--seed", "7"});
     const TRun again = Run({script, "--pixels", "1", "--seed", "7"});
     const TRun other = Run({script, "--pixels", "1", "--seed", "8"});
@@ -189,7 +205,7 @@ TEST_F(RunVerbTest, ProjectPixelsKeepBrightnessAndFadeButNotColour)
         project.SetFileName(file);
         ASSERT_TRUE(project.Save());
     }
-    const TRun run = Run({WriteScript("PNT\n"), "--project", file});
+    const TRun run = Run({WriteScript("PNT\n\n"), "--project", file});
     EXPECT_EQ(run.Status, 0);
     const std::vector<std::string> expected = {
         R"({"show":1,"pixels":[[0,0,0,200,10],[0,0,0,5,-3]]})",

@@ -5,6 +5,23 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using ScriptFile::TEncoding;
+
+namespace {
+
+// Every byte value but the two that end lines.
+QByteArray AllBytesButLineEnds()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value) {
+        if (value != '\r' && value != '\n')
+            bytes += char(value);
+    }
+    return bytes;
+}
+
+} // namespace
+
 TEST(ScriptFileParse, AnyLineEndEndsALineAndTheFirstKindIsKept)
 {
     struct Case {
@@ -15,33 +32,77 @@ TEST(ScriptFileParse, AnyLineEndEndsALineAndTheFirstKindIsKept)
     const Case cases[] = {
         {"", {""}, "\r\n"},
         {"CLR", {"CLR"}, "\r\n"},
-        {"CLR\r\nWT=01\r\n", {"CLR", "WT=01", ""}, "\r\n"},
+        // A final line end ends the last line; it starts none.
+        {"CLR\r\nWT=01\r\n", {"CLR", "WT=01"}, "\r\n"},
         {"CLR\nWT=01", {"CLR", "WT=01"}, "\n"},
-        {"CLR\rWT=01\r", {"CLR", "WT=01", ""}, "\r"},
+        {"CLR\rWT=01\r", {"CLR", "WT=01"}, "\r"},
+        {"CLR\n\n", {"CLR", ""}, "\n"},
         // Mixed ends: each ends a line; the first found is written back.
         {"a\nb\r\nc\rd", {"a", "b", "c", "d"}, "\n"},
-        {"\r\n\r\n", {"", "", ""}, "\r\n"},
-        {"\n\r", {"", "", ""}, "\n"},
+        {"\r\n\r\n", {"", ""}, "\r\n"},
+        {"\n\r", {"", ""}, "\n"},
+        {"\n", {""}, "\n"},
     };
     for (const Case& c : cases) {
         const ScriptFile::TContent content = ScriptFile::Parse(c.data);
         EXPECT_EQ(content.Lines, c.lines) << c.data.toStdString();
-        EXPECT_EQ(content.LineEnd, c.lineEnd) << c.data.toStdString();
+        EXPECT_EQ(content.Format.LineEnd, c.lineEnd) << c.data.toStdString();
     }
+}
+
+TEST(ScriptFileParse, EveryByteComesBackAsItWasRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray data;
+        TEncoding encoding;
+    };
+    const QByteArray all = AllBytesButLineEnds();
+    const Case cases[] = {
+        {"every byte value, no valid UTF-8", "CLR\r\n" + all + "\r\nWT=01 caf\xE9\r\n", TEncoding::Bytes},
+        {"a lone byte above 127 in a comment", "pen rouge \xE9t\xE9\nPC=FF0000\n", TEncoding::Bytes},
+        {"UTF-8 words", "bleu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\nPC=0000FF\n", TEncoding::Utf8},
+        {"a byte order mark", "\xEF\xBB\xBF" "CLR\n", TEncoding::Utf8},
+        {"a NUL byte", QByteArray("CLR\0PNT\n", 8), TEncoding::Utf8},
+        {"an encoded surrogate", "x\xED\xA0\x80y\n", TEncoding::Bytes},
+    };
+    for (const Case& c : cases) {
+        const ScriptFile::TContent content = ScriptFile::Parse(c.data);
+        EXPECT_EQ(content.Format.Encoding, c.encoding) << c.name;
+        EXPECT_EQ(ScriptFile::Compose(content.Lines, content.Format), c.data) << c.name;
+    }
+    // Read byte for byte, each byte is the character of its number, so the
+    // interpreter sees the same white space and keywords as the controller.
+    const ScriptFile::TContent content = ScriptFile::Parse("CLR\r\n" + all + "\r\n");
+    ASSERT_EQ(content.Lines.size(), 2);
+    ASSERT_EQ(content.Lines[1].size(), 254);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        EXPECT_EQ(content.Lines[1][i].unicode(), quint8(all[i])) << i;
+}
+
+TEST(ScriptFileWrite, CharactersTypedIntoAnEightBitFileKeepTheOtherBytes)
+{
+    ScriptFile::TContent content = ScriptFile::Parse("caf\xE9\nWT=01\n");
+    ASSERT_EQ(content.Format.Encoding, TEncoding::Bytes);
+    content.Lines[1] = QStringLiteral("WT=02 \u00E9 \u20AC \U0001F600");
+    EXPECT_EQ(ScriptFile::Compose(content.Lines, content.Format),
+              "caf\xE9\nWT=02 \xE9 \xE2\x82\xAC \xF0\x9F\x98\x80\n");
+    // New scripts are UTF-8 with CR LF.
+    EXPECT_EQ(ScriptFile::Compose({QStringLiteral("\u00E9t\u00E9"), "CLR"}), "\xC3\xA9t\xC3\xA9\r\nCLR\r\n");
 }
 
 TEST(ScriptFileWrite, EveryLineEndsWithTheLineEndAndReadsBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.sc");
-    ASSERT_EQ(ScriptFile::Write(path, {"CLR", "", "WT=01"}, "\n"), QString());
+    ASSERT_EQ(ScriptFile::Write(path, {"CLR", "", "WT=01"}, {"\n", TEncoding::Utf8}), QString());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "CLR\n\nWT=01\n");
     ScriptFile::TContent content;
     ASSERT_EQ(ScriptFile::Read(path, content), QString());
-    EXPECT_EQ(content.Lines, (QStringList{"CLR", "", "WT=01", ""}));
-    EXPECT_EQ(content.LineEnd, "\n");
+    EXPECT_EQ(content.Lines, (QStringList{"CLR", "", "WT=01"}));
+    EXPECT_EQ(content.Format.LineEnd, "\n");
     EXPECT_EQ(ScriptFile::Read(dir.filePath("missing.sc"), content),
               "Unable to open file \"" + dir.filePath("missing.sc") + "\"");
 }

@@ -67,10 +67,12 @@ TEST_F(ExportTest, WorkedExampleOptimizedWithComments)
 {
     Example();
     FProject.SetMode(modeAnimationEdit);
-    const QStringList expected = {"frame 1", "GC=FF0000", "GF=00", "GB=FF", "pixel map", "PM=0001",
-                                  "PC=00FF00", "PB=80", "pixel map", "PM=03", "PC=000000", "PB=FF",
-                                  "pixel map", "PM=02", "show frame ", "WT=0A", "frame 2", "CLR",
-                                  "PC=FF0000", "pixel map", "PM=03", "show frame ", "WT=05"};
+    // The red group is set group-wide and needs no map; the pen is unknown
+    // until the green group sets it, and "CLR" leaves fade 0 and brightness 255.
+    const QStringList expected = {"frame 1", "GC=FF0000", "GF=00", "GB=FF", "PC=00FF00", "PF=00",
+                                  "PB=80", "pixel map", "PM=03", "PC=000000", "PB=FF", "pixel map",
+                                  "PM=02", "show frame ", "WT=0A", "frame 2", "CLR", "PC=FF0000",
+                                  "pixel map", "PM=03", "show frame ", "WT=05"};
     EXPECT_EQ(Export(true, true), expected);
 }
 
@@ -168,7 +170,7 @@ TEST_F(ExportTest, SmallTemplatesAlwaysWriteTheFirstGroupGroupWide)
     Frame({{Red}, {Green}, {Blue}}, 1);
     const QStringList lines = Export(true, false);
     // Three groups of one: the sort puts the last one first.
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"GC=0000FF", "GF=00", "GB=FF", "PM=02"}));
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{"GC=0000FF", "GF=00", "GB=FF", "PC=00FF00"}));
 }
 
 TEST_F(ExportTest, SameColourDifferentBrightnessWritesNoSecondColourLine)
@@ -206,8 +208,9 @@ TEST_F(ExportTest, AFrameLongerThanTheOneBeforeIsExportedCompletely)
     FProject.AddPixel(100, 26);
     Frame({{Red}, {Red}, {Green}}, 1);
     const QStringList lines = Export(true, false);
-    // Pixels 0 and 1 are unchanged; pixel 2 has no counterpart and counts as changed.
-    EXPECT_EQ(lines.mid(lines.indexOf("WT=01") + 1), (QStringList{"GC=00FF00", "GF=00", "GB=FF", "PM=02", "WT=01"}));
+    // Pixels 0 and 1 are unchanged; pixel 2 has no counterpart and counts as
+    // changed. Its group is large enough, but "GC=" would paint 0 and 1 green.
+    EXPECT_EQ(lines.mid(lines.indexOf("WT=01") + 1), (QStringList{"PC=00FF00", "PF=00", "PB=FF", "PM=02", "WT=01"}));
 }
 
 TEST_F(ExportTest, GroupsOfOneFrameDoNotLeakIntoTheNext)

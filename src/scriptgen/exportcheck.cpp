@@ -1,0 +1,125 @@
+#include "exportcheck.h"
+
+#include "pixgroups.h"
+#include "project/logsink.h"
+#include "project/project.h"
+#include "script/texthost.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class TQuietLog : public TLogSink {
+public:
+    void Add(const QString&, int) override {}
+};
+
+// The script panel without a window, whose screen hands every picture on.
+class TCheckHost : public TTextInterpreterHost {
+public:
+    using TShow = std::function<void(const TOwningList<TPixel>&)>;
+    TCheckHost(QStringList lines, TShow show) : TTextInterpreterHost(std::move(lines), nullptr), FShow(std::move(show))
+    {
+    }
+    void ShowPixels(const TOwningList<TPixel>& pixels) override { FShow(pixels); }
+    TLogSink& Log() override { return FLog; }
+
+private:
+    TShow FShow;
+    TQuietLog FLog;
+};
+
+TPixelLook LookOf(const TFramePixel& pixel)
+{
+    return {pixel.R(), pixel.G(), pixel.B(), pixel.Bright(), pixel.Fade()};
+}
+
+TPixelLook LookOf(const TPixel& pixel)
+{
+    return {pixel.R(), pixel.G(), pixel.B(), pixel.Bright(), pixel.Fade()};
+}
+
+bool Shows(const TPixelLook& want, const TPixelLook& got, bool mayHaveFaded)
+{
+    if (want.R != got.R || want.G != got.G || want.B != got.B)
+        return false;
+    // A rising pixel turns to fall once it is at full brightness; -128 stays.
+    const bool turned = mayHaveFaded && want.Fade < 0 && got.Fade == qint8(-want.Fade);
+    if (want.Fade != got.Fade && !turned)
+        return false;
+    const bool black = want.R == 0 && want.G == 0 && want.B == 0;
+    return black || mayHaveFaded || want.Bright == got.Bright;
+}
+
+QString LookText(const TPixelLook& look)
+{
+    // The colour as a script writes it.
+    const QString color = QString::asprintf("%02X%02X%02X", look.R, look.G, look.B);
+    return QStringLiteral("colour %1, brightness %2, fade %3").arg(color).arg(look.Bright).arg(look.Fade);
+}
+
+} // namespace
+
+QString TExportCheck::Summary() const
+{
+    if (Differences.empty())
+        return {};
+    const TExportDifference& first = Differences.front();
+    const QString what = first.Got ? QStringLiteral("shows %1 instead of %2").arg(LookText(*first.Got), LookText(first.Want))
+                                   : QStringLiteral("is never shown");
+    return QStringLiteral("The generated script does not show the animation exactly: in frame %1, pixel %2 %3 "
+                          "(%4 differing pixels in all)")
+        .arg(first.Frame)
+        .arg(first.Pixel)
+        .arg(what)
+        .arg(Differences.size());
+}
+
+TExportCheck CheckExport(const TProject& project, const QStringList& lines, const TExportedFrames& frames,
+                         bool optimize, const QString& startLine)
+{
+    TExportCheck result;
+    result.Frames = frames.Count();
+    int shown = 0;
+    const auto compare = [&](const TOwningList<TPixel>& pixels) {
+        const int index = frames.First + shown++;
+        if (index > frames.Last)
+            return;
+        const TFrame* frame = project.Frame(index);
+        const TFrame* previous = index > frames.First ? project.Frame(index - 1) : nullptr;
+        const auto& want = frame->Pixels();
+        const size_t count = std::min(want.size(), size_t(pixels.Count()));
+        for (size_t p = 0; p < count; ++p) {
+            const TFramePixel& pixel = want[p];
+            if (pixel.Id() < 0 || pixel.Id() > MaxScriptPixel)
+                continue;
+            const bool leftOut = optimize && previous && p < previous->Pixels().size() &&
+                                 LookOf(previous->Pixels()[p]) == LookOf(pixel);
+            const TPixelLook got = LookOf(*pixels[int(p)]);
+            if (!Shows(LookOf(pixel), got, leftOut && pixel.Fade() != 0))
+                result.Differences.push_back({index + 1, pixel.Id(), LookOf(pixel), got});
+        }
+    };
+
+    QStringList script = lines;
+    script << QString();
+    TCheckHost host(script, compare);
+    TInterpreter interpreter(host);
+    interpreter.StartDebug(project.Template().Pixels());
+    if (!startLine.isEmpty())
+        interpreter.ExecuteLine(startLine);
+    // Generated scripts have no loops: every step takes one line further.
+    for (qsizetype step = 0; interpreter.Debug() && step <= script.size(); ++step)
+        interpreter.ActDbgStepExecute();
+
+    for (int index = frames.First + shown; index <= frames.Last; ++index) {
+        const auto& want = project.Frame(index)->Pixels();
+        const size_t count = std::min(want.size(), size_t(project.PixelCount()));
+        for (size_t p = 0; p < count; ++p) {
+            if (want[p].Id() >= 0 && want[p].Id() <= MaxScriptPixel)
+                result.Differences.push_back({index + 1, want[p].Id(), LookOf(want[p]), std::nullopt});
+        }
+    }
+    return result;
+}

@@ -1,0 +1,103 @@
+#include "cli/tool.h"
+#include "support/testhost.h"
+
+#include "project/project.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+class VerifyVerbTest : public ::testing::Test {
+protected:
+    // Four pixels: all red, then red, red, green, green.
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        TTestHost host;
+        TProject project(host);
+        for (int i = 0; i < 4; ++i)
+            project.AddPixel(26 * (i + 1), 26)->SetColor(RGBToColor(255, 0, 0));
+        project.AddFrame()->SetTime(3);
+        project.Template().Pixels()[2]->SetColor(RGBToColor(0, 255, 0));
+        project.Template().Pixels()[3]->SetColor(RGBToColor(0, 255, 0));
+        project.AddFrame()->SetTime(2);
+        project.SetFileName(Path("anim.lcwbp"));
+        ASSERT_TRUE(project.Save());
+        // Pixels 0 and 1 trade numbers: scripts then light the other lamp.
+        project.Template().Pixels()[0]->SetId(1);
+        project.Template().Pixels()[1]->SetId(0);
+        project.Template().Pixels()[0]->SetColor(RGBToColor(0, 0, 255));
+        project.ClearFrames();
+        project.AddFrame()->SetTime(1);
+        project.SetFileName(Path("swapped.lcwbp"));
+        ASSERT_TRUE(project.Save());
+    }
+    QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
+    TRun Run(const QStringList& args)
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        TRun run;
+        run.Status = RunTool(args, out, err, FLog);
+        run.Out = out.str();
+        run.Err = err.str();
+        return run;
+    }
+
+    QTemporaryDir FDir;
+    TTestLog FLog;
+};
+
+} // namespace
+
+TEST_F(VerifyVerbTest, EveryOptionCombinationShowsTheFrames)
+{
+    for (const QStringList& options : {QStringList{}, QStringList{"--optimize"}, QStringList{"--comment"},
+                                       QStringList{"--optimize", "--comment"}}) {
+        const TRun run = Run(QStringList{"verify", Path("anim.lcwbp")} + options);
+        EXPECT_EQ(run.Status, 0) << options.join(' ').toStdString();
+        EXPECT_EQ(run.Out, "{\"frames\":2,\"differing\":0}\n") << options.join(' ').toStdString();
+    }
+}
+
+TEST_F(VerifyVerbTest, ExportedOptimizedScriptRunsAsTheAnimation)
+{
+    ASSERT_EQ(Run({"export", Path("anim.lcwbp"), "--optimize", "-o", Path("s.sc")}).Status, 0);
+    const TRun run = Run({"run", Path("s.sc"), "--project", Path("anim.lcwbp")});
+    EXPECT_EQ(run.Status, 0);
+    // Each wait shows its frame; the empty last line lets the last wait run.
+    EXPECT_EQ(run.Out.substr(0, run.Out.find("{\"end\"")),
+              "{\"show\":4,\"pixels\":[[255,0,0,255,0],[255,0,0,255,0],[255,0,0,255,0],[255,0,0,255,0]]}\n"
+              "{\"show\":9,\"pixels\":[[255,0,0,255,0],[255,0,0,255,0],[0,255,0,255,0],[0,255,0,255,0]]}\n");
+}
+
+TEST_F(VerifyVerbTest, ListsEveryDifferingPixel)
+{
+    // Frame 1 wants pixel 0 blue and pixel 1 red; the script names them by
+    // their swapped numbers, so each lamp shows the other's colour.
+    const TRun run = Run({"verify", Path("swapped.lcwbp")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "{\"frame\":1,\"pixel\":1,\"want\":[0,0,255,255,0],\"got\":[255,0,0,255,0]}\n"
+                       "{\"frame\":1,\"pixel\":0,\"want\":[255,0,0,255,0],\"got\":[0,0,255,255,0]}\n"
+                       "{\"frames\":1,\"differing\":2}\n");
+}
+
+TEST_F(VerifyVerbTest, UsageAndReadErrors)
+{
+    EXPECT_EQ(Run({"verify"}).Status, 2);
+    EXPECT_EQ(Run({"verify", Path("anim.lcwbp"), "--frame", "1"}).Status, 2);
+    const TRun missing = Run({"verify", Path("missing.lcwbp")});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "");
+    ASSERT_FALSE(FLog.Entries.empty());
+    EXPECT_EQ(FLog.Entries.back().first, 2);
+}
