@@ -156,10 +156,14 @@ bool TScriptEditor::eventFilter(QObject* watched, QEvent* event)
 
 QString TScriptEditor::LineText(int index) const
 {
-    QString result = text(index);
-    while (result.endsWith(QLatin1Char('\n')) || result.endsWith(QLatin1Char('\r')))
-        result.chop(1);
-    return result;
+    // Read by length: QScintilla's own line text ends at a NUL byte.
+    QByteArray bytes(qsizetype(SendScintilla(SCI_LINELENGTH, long(index))), '\0');
+    if (bytes.isEmpty())
+        return {};
+    SendScintilla(SCI_GETLINE, static_cast<unsigned long>(index), bytes.data());
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
 }
 
 QStringList TScriptEditor::Lines() const

@@ -69,7 +69,7 @@ QString TExportCheck::Summary() const
     const QString what = first.Got ? QStringLiteral("shows %1 instead of %2").arg(LookText(*first.Got), LookText(first.Want))
                                    : QStringLiteral("is never shown");
     return QStringLiteral("The generated script does not show the animation exactly: in frame %1, pixel %2 %3 "
-                          "(%4 differing pixels in all)")
+                          "(differing pixels in all: %4)")
         .arg(first.Frame)
         .arg(first.Pixel)
         .arg(what)

@@ -179,6 +179,22 @@ TEST_F(DebugWindowTest, StepsFollowALoopAndTheScreenChangesOnlyAtWaits)
     EXPECT_EQ(Screen(Pixel1), green) << "the screen keeps what the script showed last";
 }
 
+TEST_F(DebugWindowTest, AnOpenedScriptRunsTheLinesTheToolRuns)
+{
+    // Three lines: the final line end starts no fourth, so the third is the
+    // editor's last and never runs, here as in cuewright-tool run.
+    const QString path = WriteTempFile(QStringLiteral("s.sc"), "CLR\nPC=FF0000 PB=FF PM=00 WT=01\nPC=00FF00 PM=01 WT=01\n");
+    Script().OpenScript(path);
+    ASSERT_EQ(Script().LineCount(), 3);
+    Run("ActDebug");
+    Run("ActDebugStep");
+    Run("ActDebugStep");
+    EXPECT_EQ(Screen(Pixel0), QColor(255, 0, 0));
+    Run("ActDebugStep");
+    EXPECT_FALSE(Interp().Debug());
+    EXPECT_EQ(Screen(Pixel1), QColor(0, 0, 0)) << "line 3 did not run";
+}
+
 TEST_F(DebugWindowTest, RunToLineStopsBeforeTheTargetWithTheEditorDisabledMeanwhile)
 {
     Load({"V0=01", "V1=01", "V2=01", "V3=01", ""});

@@ -222,6 +222,51 @@ TEST_F(ImportTest, ReplaceAsksAboutAModifiedScriptAndKeepsItsFileName)
     EXPECT_TRUE(Script().SaveScript());
 }
 
+TEST_F(ImportTest, AScriptShowingOtherPicturesIsReportedAndStillImported)
+{
+    SetOptions([](TOptionValues& v) {
+        v.Optimize = true;
+        v.InsertScript = false;
+    });
+    // The pixels were added after others were deleted, so they carry the
+    // numbers 16 and 17, which the two-pixel screen does not have. Frame 1
+    // is black, where nothing can be seen; frame 2 lights pixel 16 red.
+    TProject* project = Project();
+    ASSERT_EQ(project->Frame(1)->Pixels()[0].Id(), 16);
+    int before = LogCount();
+    RunCommand("ActExportToScript");
+    ASSERT_EQ(LogEntries(before).size(), 1u);
+    EXPECT_EQ(LogEntries(before)[0],
+              TEntry(1, "The generated script does not show the animation exactly: in frame 2, pixel 16 shows "
+                        "colour 000000, brightness 0, fade 0 instead of colour FF0000, brightness 255, fade 0 "
+                        "(differing pixels in all: 1)"));
+
+    // Numbered as their places, they show right.
+    project->ClearFrames();
+    project->Template().Pixels()[0]->SetId(0);
+    project->Template().Pixels()[1]->SetId(1);
+    project->AddFrame();
+    FPrompter->Answers = {TPrompter::No};
+    before = LogCount();
+    RunCommand("ActExportToScript");
+    EXPECT_TRUE(LogEntries(before).empty());
+
+    // Pixels that trade numbers light each the other's lamp.
+    project->Template().Pixels()[0]->SetId(1);
+    project->Template().Pixels()[1]->SetId(0);
+    project->Template().Pixels()[1]->SetColor(0x00FF00);
+    project->AddFrame();
+    FPrompter->Answers = {TPrompter::No};
+    before = LogCount();
+    RunCommand("ActExportToScript");
+    ASSERT_EQ(LogEntries(before).size(), 1u);
+    EXPECT_EQ(LogEntries(before)[0].first, 1);
+    EXPECT_TRUE(LogEntries(before)[0].second.contains("in frame 2, pixel 1 shows colour 00FF00, "))
+        << LogEntries(before)[0].second.toStdString();
+    // The script still reaches the editor.
+    EXPECT_EQ(Editor().Lines().count("WT=" + QString::asprintf("%02X", project->Frame(1)->Time())), 2);
+}
+
 TEST_F(ImportTest, NothingHappensForAnEmptyResult)
 {
     // One frame only, but no frame chosen: the generator warns and gives nothing.

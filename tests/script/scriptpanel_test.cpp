@@ -194,6 +194,34 @@ TEST_F(ScriptPanelTest, OpenAndSaveKeepTheFileLineEnds)
     }
 }
 
+TEST_F(ScriptPanelTest, OpenAndSaveKeepEveryByte)
+{
+    QByteArray all;
+    for (int value = 0; value < 256; ++value) {
+        if (value != '\r' && value != '\n')
+            all += char(value);
+    }
+    struct Case {
+        const char* name;
+        QByteArray data;
+        QString shown; // line 2 as the editor shows it
+    };
+    const Case cases[] = {
+        {"every byte value, not UTF-8", "CLR\r\n" + all + "\r\nPC=FF0000 caf\xE9\r\n", QString::fromLatin1(all)},
+        {"UTF-8", "CLR\n\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\nPC=0000FF\n", QStringLiteral("\u00E9t\u00E9 \u20AC")},
+    };
+    for (const Case& c : cases) {
+        const QString path = WriteTempFile("bytes.sc", c.data);
+        Script().OpenScript(path);
+        EXPECT_EQ(Script().LineText(2), c.shown) << c.name;
+        // Another line is edited; every byte of the others comes back.
+        Editor().setCursorPosition(0, 0);
+        Type("NEG ");
+        ASSERT_TRUE(Script().SaveScript());
+        EXPECT_EQ(ReadFile(path), "NEG " + c.data) << c.name;
+    }
+}
+
 TEST_F(ScriptPanelTest, FailedOpenLeavesTheEditorAsItWas)
 {
     const QString path = WriteTempFile("kept.sc", "CLR\n");

@@ -159,7 +159,7 @@ TEST(ExportCheck, FindsEveryPixelAScriptShowsOtherwise)
     EXPECT_EQ(check.Differences[6].Got, (TPixelLook{0, 255, 0, 0, 0}));
     EXPECT_EQ(check.Summary(), "The generated script does not show the animation exactly: in frame 1, pixel 0 shows "
                                "colour 000000, brightness 0, fade 0 instead of colour FF0000, brightness 255, fade 0 "
-                               "(8 differing pixels in all)");
+                               "(differing pixels in all: 8)");
 
     // A script that ends before the last frame never shows it.
     const TExportCheck shortScript = CheckExport(animation.Project(), faulty.mid(0, 5), {0, 1}, true);
