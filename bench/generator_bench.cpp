@@ -2,6 +2,7 @@
 // every frame pixel once. Both are timed in the same iteration.
 
 #include "project/project.h"
+#include "scriptgen/exportcheck.h"
 #include "scriptgen/exporter.h"
 
 #include <benchmark/benchmark.h>
@@ -145,7 +146,26 @@ void BenchMovingPattern(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
 }
 
+// What the window's import adds after generating: the script replayed
+// against the frames it came from.
+void BenchCheck(benchmark::State& state)
+{
+    TFixture& fixture = Fixture();
+    fixture.Host.EditOptions().Optimize = state.range(0) != 0;
+    QStringList lines;
+    const std::optional<TExportedFrames> frames = ExportToScript(*fixture.Project, lines);
+    bool passed = true;
+    for (auto _ : state) {
+        const TExportCheck check = CheckExport(*fixture.Project, lines, *frames, state.range(0) != 0);
+        passed = passed && check.Passed();
+    }
+    state.counters["lines"] = double(lines.size());
+    state.counters["passed"] = passed ? 1 : 0;
+}
+
 } // namespace
+
+BENCHMARK(BenchCheck)->Name("CheckExport")->ArgName("optimize")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BenchMovingPattern)
     ->Name("MovingPattern16x16")

@@ -106,10 +106,13 @@ TExportCheck CheckExport(const TProject& project, const QStringList& lines, cons
     script << QString();
     TCheckHost host(script, compare);
     TInterpreter interpreter(host);
+    // Generated scripts have no loops: every line runs once, and caching the
+    // tokens of hundreds of thousands of lines would only fill memory.
+    interpreter.SetLineCache(false);
     interpreter.StartDebug(project.Template().Pixels());
     if (!startLine.isEmpty())
         interpreter.ExecuteLine(startLine);
-    // Generated scripts have no loops: every step takes one line further.
+    // Each step takes a loop-free script one line further.
     for (qsizetype step = 0; interpreter.Debug() && step <= script.size(); ++step)
         interpreter.ActDbgStepExecute();
 

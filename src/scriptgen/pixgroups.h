@@ -54,8 +54,8 @@ inline int ComparePixGroups(const TPixGroup& a, const TPixGroup& b)
 struct TScriptSettings {
     bool Optimize = false;
     bool Comment = false;
-    // The template's pixel count: a first group of at least half of it is
-    // written with the group-wide commands.
+    // The template's pixel count: with optimisation, a first group of at
+    // least half of it may be written with the group-wide commands.
     qint32 PixelCount = 0;
 };
 
