@@ -52,22 +52,24 @@ TFixture& Fixture()
     return fixture;
 }
 
-void BenchGenerate(benchmark::State& state)
+// Times the export against the plain pass of the same iteration and reports
+// the ratio, the pixels per second and the size of the script as saved.
+void MeasureExport(benchmark::State& state, TProject& project, TBasicProjectHost& host)
 {
-    TFixture& fixture = Fixture();
-    TBasicProjectHost& host = fixture.Host;
     host.EditOptions().Optimize = state.range(0) != 0;
     double generate = 0;
     double plain = 0;
     qint64 lineCount = 0;
+    qint64 bytes = 0;
+    qint64 pixels = 0;
     for (auto _ : state) {
         TScriptLines lines;
         auto start = std::chrono::steady_clock::now();
-        ExportToScript(*fixture.Project, lines);
+        ExportToScript(project, lines);
         auto middle = std::chrono::steady_clock::now();
         // The plain pass: every frame pixel read once.
         quint64 sum = 0;
-        for (const TFrame* frame : fixture.Project->Frames())
+        for (const TFrame* frame : project.Frames())
             for (const TFramePixel& p : frame->Pixels())
                 sum += p.PlainColor() + quint8(p.Fade()) + p.Bright() + quint32(p.Id());
         benchmark::DoNotOptimize(sum);
@@ -75,13 +77,24 @@ void BenchGenerate(benchmark::State& state)
         const double g = std::chrono::duration<double>(middle - start).count();
         generate += g;
         plain += std::chrono::duration<double>(end - middle).count();
-        lineCount = lines.Count();
         state.SetIterationTime(g);
+        lineCount = lines.Count();
+        // As saved: every line ends with CR LF.
+        bytes = 0;
+        for (int i = 0; i < lines.Count(); ++i)
+            bytes += lines.Line(i).size() + 2;
     }
-    const double pixels = double(Pixels) * Frames * double(state.iterations());
-    state.counters["pixels_per_s"] = benchmark::Counter(pixels / generate);
+    for (const TFrame* frame : project.Frames())
+        pixels += qint64(frame->Pixels().size());
+    state.counters["pixels_per_s"] = benchmark::Counter(double(pixels) * double(state.iterations()) / generate);
     state.counters["ratio_to_plain_pass"] = generate / plain;
     state.counters["lines"] = double(lineCount);
+    state.counters["bytes"] = double(bytes);
+}
+
+void BenchGenerate(benchmark::State& state)
+{
+    MeasureExport(state, *Fixture().Project, Fixture().Host);
 }
 
 // A 16 x 16 matrix and 200 frames of a pattern that moves: diagonal
@@ -115,35 +128,7 @@ struct TMovingPattern {
 void BenchMovingPattern(benchmark::State& state)
 {
     static TMovingPattern fixture;
-    fixture.Host.EditOptions().Optimize = state.range(0) != 0;
-    qint64 lineCount = 0;
-    qint64 bytes = 0;
-    double generate = 0;
-    double plain = 0;
-    for (auto _ : state) {
-        TScriptLines lines;
-        auto start = std::chrono::steady_clock::now();
-        ExportToScript(*fixture.Project, lines);
-        auto middle = std::chrono::steady_clock::now();
-        quint64 sum = 0;
-        for (const TFrame* frame : fixture.Project->Frames())
-            for (const TFramePixel& p : frame->Pixels())
-                sum += p.PlainColor() + quint8(p.Fade()) + p.Bright() + quint32(p.Id());
-        benchmark::DoNotOptimize(sum);
-        auto end = std::chrono::steady_clock::now();
-        const double g = std::chrono::duration<double>(middle - start).count();
-        generate += g;
-        plain += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(g);
-        lineCount = lines.Count();
-        bytes = 0;
-        // As saved: every line ends with CR LF.
-        for (int i = 0; i < lines.Count(); ++i)
-            bytes += lines.Line(i).size() + 2;
-    }
-    state.counters["ratio_to_plain_pass"] = generate / plain;
-    state.counters["lines"] = double(lineCount);
-    state.counters["bytes"] = double(bytes);
+    MeasureExport(state, *fixture.Project, fixture.Host);
 }
 
 // What the window's import adds after generating: the script replayed

@@ -228,41 +228,39 @@ TEST_F(ImportTest, AScriptShowingOtherPicturesIsReportedAndStillImported)
         v.Optimize = true;
         v.InsertScript = false;
     });
+    // What one import logs; the replaced script is not saved.
+    const auto import = [this] {
+        FPrompter->Answers = {TPrompter::No};
+        const int before = LogCount();
+        RunCommand("ActExportToScript");
+        return LogEntries(before);
+    };
     // The pixels were added after others were deleted, so they carry the
     // numbers 16 and 17, which the two-pixel screen does not have. Frame 1
     // is black, where nothing can be seen; frame 2 lights pixel 16 red.
     TProject* project = Project();
     ASSERT_EQ(project->Frame(1)->Pixels()[0].Id(), 16);
-    int before = LogCount();
-    RunCommand("ActExportToScript");
-    ASSERT_EQ(LogEntries(before).size(), 1u);
-    EXPECT_EQ(LogEntries(before)[0],
-              TEntry(1, "The generated script does not show the animation exactly: in frame 2, pixel 16 shows "
-                        "colour 000000, brightness 0, fade 0 instead of colour FF0000, brightness 255, fade 0 "
-                        "(differing pixels in all: 1)"));
+    EXPECT_EQ(import(), (std::vector<TEntry>{
+                            {1, "The generated script does not show the animation exactly: in frame 2, pixel 16 shows "
+                                "colour 000000, brightness 0, fade 0 instead of colour FF0000, brightness 255, fade 0 "
+                                "(differing pixels in all: 1)"}}));
 
     // Numbered as their places, they show right.
     project->ClearFrames();
     project->Template().Pixels()[0]->SetId(0);
     project->Template().Pixels()[1]->SetId(1);
     project->AddFrame();
-    FPrompter->Answers = {TPrompter::No};
-    before = LogCount();
-    RunCommand("ActExportToScript");
-    EXPECT_TRUE(LogEntries(before).empty());
+    EXPECT_TRUE(import().empty());
 
     // Pixels that trade numbers light each the other's lamp.
     project->Template().Pixels()[0]->SetId(1);
     project->Template().Pixels()[1]->SetId(0);
     project->Template().Pixels()[1]->SetColor(0x00FF00);
     project->AddFrame();
-    FPrompter->Answers = {TPrompter::No};
-    before = LogCount();
-    RunCommand("ActExportToScript");
-    ASSERT_EQ(LogEntries(before).size(), 1u);
-    EXPECT_EQ(LogEntries(before)[0].first, 1);
-    EXPECT_TRUE(LogEntries(before)[0].second.contains("in frame 2, pixel 1 shows colour 00FF00, "))
-        << LogEntries(before)[0].second.toStdString();
+    const std::vector<TEntry> entries = import();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, 1);
+    EXPECT_TRUE(entries[0].second.contains("in frame 2, pixel 1 shows colour 00FF00, ")) << entries[0].second.toStdString();
     // The script still reaches the editor.
     EXPECT_EQ(Editor().Lines().count("WT=" + QString::asprintf("%02X", project->Frame(1)->Time())), 2);
 }

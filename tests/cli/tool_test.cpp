@@ -2,6 +2,7 @@
 #include "cli/tool.h"
 #include "support/memorydevice.h"
 #include "support/testhost.h"
+#include "support/toolrun.h"
 
 #include "project/project.h"
 
@@ -18,12 +19,6 @@
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 // A string record of the project file.
 QByteArray Record(const QByteArray& bytes)
 {
@@ -36,16 +31,7 @@ protected:
 
     QString Path(const QString& name) const { return FDir.filePath(name); }
 
-    TRun Run(const QStringList& args)
-    {
-        std::ostringstream out;
-        std::ostringstream err;
-        TRun run;
-        run.Status = RunTool(args, out, err, FLog);
-        run.Out = out.str();
-        run.Err = err.str();
-        return run;
-    }
+    TRun Run(const QStringList& args) { return RunToolCaptured(args, FLog); }
 
     // Runs info and parses its one line of output.
     QJsonObject Info(const QString& file, int expectedStatus)

@@ -1,20 +1,12 @@
-#include "cli/tool.h"
 #include "support/testhost.h"
+#include "support/toolrun.h"
 
 #include "project/project.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace {
-
-struct TRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
 
 class VerifyVerbTest : public ::testing::Test {
 protected:
@@ -42,16 +34,7 @@ protected:
         ASSERT_TRUE(project.Save());
     }
     QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
-    TRun Run(const QStringList& args)
-    {
-        std::ostringstream out;
-        std::ostringstream err;
-        TRun run;
-        run.Status = RunTool(args, out, err, FLog);
-        run.Out = out.str();
-        run.Err = err.str();
-        return run;
-    }
+    TRun Run(const QStringList& args) { return RunToolCaptured(args, FLog); }
 
     QTemporaryDir FDir;
     TTestLog FLog;

@@ -1,6 +1,7 @@
 #include "project/project.h"
 #include "scriptgen/exporter.h"
 #include "scriptgen/pixgroups.h"
+#include "scriptgen/looks.h"
 #include "support/testhost.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,6 @@
 #include <set>
 
 namespace {
-
-constexpr TColor Red = RGBToColor(255, 0, 0);
-constexpr TColor Green = RGBToColor(0, 255, 0);
-constexpr TColor Blue = RGBToColor(0, 0, 255);
-constexpr TColor Black = 0;
-
-struct TLook {
-    TColor color;
-    qint8 fade = 0;
-    quint8 bright = 255;
-};
 
 class ExportTest : public ::testing::Test {
 protected:
