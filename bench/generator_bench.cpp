@@ -62,6 +62,12 @@ void MeasureExport(benchmark::State& state, TProject& project, TBasicProjectHost
     qint64 lineCount = 0;
     qint64 bytes = 0;
     qint64 pixels = 0;
+    {
+        // Untimed: lets the allocator settle on the buffer sizes first, so
+        // the figures do not depend on which benchmark happens to run first.
+        TScriptLines warmUp;
+        ExportToScript(project, warmUp);
+    }
     for (auto _ : state) {
         TScriptLines lines;
         auto start = std::chrono::steady_clock::now();

@@ -103,7 +103,8 @@ void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
         // A pixel the previous frame does not have counts as changed.
         const auto& previous = FPrevFrame->Pixels();
         if (index < previous.size() && SameValues(pixel, previous[index])) {
-            if (pixel.Id() >= 0 && pixel.Id() <= MaxScriptPixel) {
+            // Once two left-out pixels differ, no group can match them all.
+            if (FLeftOut != TLeftOut::MixedKeys && pixel.Id() >= 0 && pixel.Id() <= MaxScriptPixel) {
                 const quint64 key = GroupKey(pixel);
                 if (FLeftOut == TLeftOut::None) {
                     FLeftOut = TLeftOut::OneKey;
