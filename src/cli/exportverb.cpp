@@ -41,19 +41,34 @@ int RunExportVerb(const QStringList& args, TVerbIo& io)
     if (frame > 0)
         project.SetFrameIndex(frame - 1);
 
-    QStringList lines;
-    ExportToScript(project, lines);
-    // The script as the import leaves it in the program's editor: an empty
-    // last line after the generated ones, since the debugger never executes
-    // a script's last line.
-    lines << QString();
+    // Lines go out frame by frame, so memory stays with the project's own.
+    // The script ends as the import leaves it in the program's editor: with
+    // an empty last line, since the debugger never executes a script's last
+    // line.
+    const QByteArray lineEnd = out.isEmpty() ? QByteArray("\n") : ScriptFile::DefaultLineEnd;
+    QByteArray chunk;
+    const auto text = [&chunk, &lineEnd](const TScriptLines& lines) {
+        chunk.clear();
+        for (int i = 0; i < lines.Count(); ++i)
+            chunk.append(lines.Line(i).data(), lines.Line(i).size()).append(lineEnd);
+        return QByteArrayView(chunk);
+    };
     if (out.isEmpty()) {
-        for (const QString& line : lines)
-            io.Out << line.toUtf8().constData() << '\n';
+        ExportToScript(project, [&](const TScriptLines& lines) {
+            const QByteArrayView bytes = text(lines);
+            io.Out.write(bytes.data(), bytes.size());
+        });
+        io.Out << lineEnd.constData();
         io.Out.flush();
         return 0;
     }
-    const QString error = ScriptFile::Write(out, lines);
+    ScriptFile::TWriter writer(out);
+    QString error = writer.Open();
+    if (error.isEmpty()) {
+        ExportToScript(project, [&](const TScriptLines& lines) { writer.Append(text(lines)); });
+        writer.Append(lineEnd);
+        error = writer.Commit();
+    }
     if (!error.isEmpty()) {
         io.Log.AddError(error);
         return 1;

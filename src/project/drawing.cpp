@@ -23,7 +23,7 @@ public:
     }
 
     QPainter& Painter() { return FPainter; }
-    const TLabelCache::TLabel& Label(qint32 number) { return FLabels.Get(number, FPainter.font()); }
+    const TLabelCache::TLabel& Label(qint64 number) { return FLabels.Get(number, FPainter.font()); }
     int LabelHeight() const { return FLabelHeight; }
     // Whether anything of a circle or its label can land in the picture.
     // Items beyond it cost no drawing (their labels least of all).
@@ -130,7 +130,7 @@ void DrawSelection(TCanvas& canvas, const TSelection& selection)
 
 } // namespace
 
-const TLabelCache::TLabel& TLabelCache::Get(qint32 number, const QFont& font)
+const TLabelCache::TLabel& TLabelCache::Get(qint64 number, const QFont& font)
 {
     if (font != FFont) {
         FLabels.clear();

@@ -28,11 +28,11 @@ public:
     };
     // The number's text in the given font; the cache starts over when the
     // font changes.
-    const TLabel& Get(qint32 number, const QFont& font);
+    const TLabel& Get(qint64 number, const QFont& font);
 
 private:
     QFont FFont;
-    std::unordered_map<qint32, TLabel> FLabels;
+    std::unordered_map<qint64, TLabel> FLabels;
 };
 
 // Fixed colours of the virtual screen.

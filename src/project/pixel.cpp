@@ -75,9 +75,9 @@ void TClone::ExtendRect(qint32& left, qint32& top, qint32& right, qint32& bottom
         top = FY - PixelRadius;
 }
 
-qint32 TClone::LabelNumber() const
+qint64 TClone::LabelNumber() const
 {
-    const qint32 count = FProject ? FProject->PixelCount() : 0;
+    const qint64 count = FProject ? FProject->PixelCount() : 0;
     return count + (FParent ? FParent->Id() : FParentId);
 }
 

@@ -63,7 +63,8 @@ public:
 
     // The number drawn inside the circle: for a clone the project's pixel
     // count plus the parent's id, so every clone of a pixel shares one label.
-    virtual qint32 LabelNumber() const;
+    // 64 bits wide: ids come from files and may be as large as the type allows.
+    virtual qint64 LabelNumber() const;
 
 protected:
     TClone(TProject* project) : FProject(project), FParent(nullptr) {}
@@ -122,7 +123,7 @@ public:
     void CopyFrom(const TPixel& source, bool withPosition);
     void CopyFrom(const TFramePixel& source, bool withPosition);
 
-    qint32 LabelNumber() const override { return FId; }
+    qint64 LabelNumber() const override { return FId; }
 
 private:
     qint32 FId = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bytetext.h"
 #include "drawing.h"
 #include "frame.h"
 #include "projecthost.h"
@@ -125,6 +126,8 @@ private:
     TProjectHost& FHost;
     TFramesObserver* FFramesObserver = nullptr;
     QString FDescription;
+    // How the description's bytes were read, and so how it is written back.
+    ByteText::TEncoding FDescriptionEncoding = ByteText::TEncoding::Utf8;
     QString FFileName;
     std::unique_ptr<TGrid> FGrid;
     TProjectMode FMode = modeTemplateEdit;

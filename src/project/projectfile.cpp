@@ -1,26 +1,32 @@
 #include "projectfile.h"
 
+#include "bytetext.h"
 #include "error.h"
 #include "project.h"
+#include "regularfile.h"
 #include "stream.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 namespace {
-const QString Signature = QStringLiteral("LCW project");
+const QByteArray Signature = "LCW project";
 } // namespace
 
 QString TProjectFile::Read(TProject& project, const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Unable to open file \"%1\"").arg(fileName);
+    QFile file;
+    if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty())
+        return error;
     TReadStream stream(file);
     try {
-        if (stream.ReadString() != Signature)
+        // The signature's length is checked before its bytes are read: a
+        // damaged length must not make us read a whole large file first.
+        if (stream.ReadInt32() != Signature.size() || stream.ReadBytes(Signature.size()) != Signature)
             throw EError(QStringLiteral("File \"%1\" is not valid project file").arg(fileName));
-        project.FDescription = stream.ReadString();
+        const QByteArray description = stream.ReadStringBytes();
+        project.FDescriptionEncoding = ByteText::Detect(description);
+        project.FDescription = ByteText::Decode(description, project.FDescriptionEncoding);
         project.FTemplate = TTemplate::Load(&project, stream);
         project.LoadFrames(stream);
     } catch (const EError& error) {
@@ -39,8 +45,8 @@ QString TProjectFile::Write(const TProject& project, const QString& fileName)
         return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
     try {
         TWriteStream stream(file);
-        stream.WriteString(Signature);
-        stream.WriteString(project.Description());
+        stream.WriteStringBytes(Signature);
+        stream.WriteStringBytes(ByteText::Encode(project.Description(), project.FDescriptionEncoding));
         project.Template().Save(stream);
         project.SaveFrames(stream);
         stream.Flush();

@@ -57,6 +57,9 @@ qint8 TReadStream::ReadS8()
 
 QByteArray TReadStream::ReadBytes(qint64 count)
 {
+    // A length beyond the end of a file fails before anything is read.
+    if (!FDevice.isSequential() && count > FDevice.size() - FDevice.pos() + (FBuffer.size() - FPos))
+        throw EError(QString::fromLatin1(StreamReadError));
     QByteArray result;
     while (result.size() < count) {
         const qint64 part = std::min(Chunk, count - result.size());
@@ -67,12 +70,12 @@ QByteArray TReadStream::ReadBytes(qint64 count)
     return result;
 }
 
-QString TReadStream::ReadString()
+QByteArray TReadStream::ReadStringBytes()
 {
     const qint32 length = ReadInt32();
     if (length <= 0)
         return {};
-    return QString::fromUtf8(ReadBytes(length));
+    return ReadBytes(length);
 }
 
 TWriteStream::TWriteStream(QIODevice& device) : FDevice(device)
@@ -126,9 +129,8 @@ void TWriteStream::WriteBytes(const QByteArray& bytes)
     WriteExact(bytes.constData(), bytes.size());
 }
 
-void TWriteStream::WriteString(const QString& text)
+void TWriteStream::WriteStringBytes(const QByteArray& bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     WriteInt32(static_cast<qint32>(bytes.size()));
     WriteBytes(bytes);
 }

@@ -24,9 +24,11 @@ public:
     // so a huge length from a damaged file fails at the end of the data
     // instead of reserving gigabytes first.
     QByteArray ReadBytes(qint64 count);
-    // A string record: int32 length, then that many bytes of UTF-8; a length
-    // of 0 or less is the empty text and consumes nothing more.
-    QString ReadString();
+    // A string record: int32 length, then that many bytes, as they are; a
+    // length of 0 or less is the empty text and consumes nothing more.
+    QByteArray ReadStringBytes();
+    // The same read as UTF-8.
+    QString ReadString() { return QString::fromUtf8(ReadStringBytes()); }
     // Reads exactly count bytes into data.
     void ReadExact(char* data, qint64 count)
     {
@@ -69,7 +71,8 @@ public:
     void WriteU8(quint8 value);
     void WriteS8(qint8 value);
     void WriteBytes(const QByteArray& bytes);
-    void WriteString(const QString& text);
+    void WriteString(const QString& text) { WriteStringBytes(text.toUtf8()); }
+    void WriteStringBytes(const QByteArray& bytes);
     void WriteExact(const char* data, qint64 count);
     // Hands the buffered bytes to the device; callers flush before closing.
     void Flush();

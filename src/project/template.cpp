@@ -3,6 +3,8 @@
 #include "error.h"
 #include "stream.h"
 
+#include <unordered_map>
+
 std::unique_ptr<TTemplate> TTemplate::Load(TProject* project, TReadStream& stream)
 {
     auto result = std::make_unique<TTemplate>(project);
@@ -14,8 +16,16 @@ std::unique_ptr<TTemplate> TTemplate::Load(TProject* project, TReadStream& strea
     const qint32 cloneCount = stream.ReadInt32();
     for (qint32 i = 0; i < cloneCount; ++i)
         result->FClones.Add(TClone::Load(project, stream));
-    for (TClone* clone : result->FClones)
-        clone->SetParent(result->FindPixelById(clone->ParentId()));
+    // The first pixel of an id is its clones' parent; one pass finds them all.
+    std::unordered_map<qint32, TPixel*> byId;
+    byId.reserve(size_t(result->FPixels.Count()));
+    for (TPixel* pixel : result->FPixels)
+        byId.try_emplace(pixel->Id(), pixel);
+    for (TClone* clone : result->FClones) {
+        const auto parent = byId.find(clone->ParentId());
+        // An unknown parent: the search raises the error.
+        clone->SetParent(parent != byId.end() ? parent->second : result->FindPixelById(clone->ParentId()));
+    }
     return result;
 }
 

@@ -30,7 +30,8 @@ qint64 WaitWork(qint32 count, qint64 pixels)
 {
     constexpr qint64 PictureWork = 1024;
     constexpr qint64 PictureWorkPerPixel = 256;
-    return PictureWork + (PictureWorkPerPixel + count) * pixels;
+    // Fading takes one pass whatever the count.
+    return PictureWork + (PictureWorkPerPixel + (count > 0 ? 1 : 0)) * pixels;
 }
 
 } // namespace
@@ -424,27 +425,43 @@ void TInterpreter::Wait(qint32 count)
         return;
     }
     ShowDebugPixels();
-    for (qint32 i = 0; i < count; ++i)
-        FadeStep();
+    FadeSteps(count);
 }
 
 void TInterpreter::FadeStep()
 {
-    if (!FDebugPixels)
+    FadeSteps(1);
+}
+
+void TInterpreter::FadeSteps(qint32 count)
+{
+    if (!FDebugPixels || count <= 0)
         return;
+    // Each pixel's end state is computed at once, so a long wait costs one
+    // pass over the pixels, not one per step.
+    const qint64 steps = count;
     for (TPixel* pixel : *FDebugPixels) {
         const qint32 fade = pixel->Fade();
         if (fade == 0)
             continue;
         if (fade > 0) {
-            pixel->SetBright(quint8(std::max(pixel->Bright() - fade, 0)));
+            pixel->SetBright(quint8(std::max<qint64>(pixel->Bright() - steps * fade, 0)));
             continue;
         }
-        const qint32 bright = std::min(pixel->Bright() - fade, 255);
-        pixel->SetBright(quint8(bright));
+        // Rising: full brightness after toTop steps, where the pixel turns.
+        const qint32 rise = -fade;
+        const qint32 bright = pixel->Bright();
+        const qint64 toTop = bright >= 255 ? 1 : (255 - bright + rise - 1) / rise;
+        if (steps < toTop) {
+            pixel->SetBright(quint8(bright + steps * rise));
+            continue;
+        }
+        pixel->SetBright(255);
         // In a signed byte -(-128) is -128 again: such a pixel stays lit.
-        if (bright == 255)
-            pixel->SetFade(SignedByte(-fade));
+        const qint8 turned = SignedByte(rise);
+        pixel->SetFade(turned);
+        if (turned > 0)
+            pixel->SetBright(quint8(std::max<qint64>(255 - (steps - toTop) * turned, 0)));
     }
 }
 

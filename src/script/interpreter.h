@@ -89,6 +89,8 @@ public:
     void ExecuteLine(const QString& line);
     void Wait(qint32 count);
     void FadeStep();
+    // As many fade steps as count, in one pass.
+    void FadeSteps(qint32 count);
     void ShowDebugPixels();
     void MoveCaret(qint32 line);
 

@@ -1,55 +1,16 @@
 #include "scriptfile.h"
 
+#include "project/regularfile.h"
 #include "project/stream.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
-
-namespace {
-
-// Characters above 255 cannot come from a byte-for-byte file; typed into
-// one, they are written as UTF-8, the one way to keep them.
-QByteArray EncodeBytes(const QString& line)
-{
-    QByteArray result;
-    result.reserve(line.size());
-    qsizetype i = 0;
-    while (i < line.size()) {
-        if (line[i].unicode() <= 0xFF) {
-            result += char(line[i].unicode());
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < line.size() && line[end].unicode() > 0xFF)
-            ++end;
-        result += line.mid(i, end - i).toUtf8();
-        i = end;
-    }
-    return result;
-}
-
-// A byte order mark stays a character, wherever it stands, so that it is
-// written back.
-QString DecodeUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(bytes);
-}
-
-} // namespace
 
 ScriptFile::TContent ScriptFile::Parse(const QByteArray& data)
 {
     TContent content;
-    // Decoding and encoding again must give the very bytes back; a file
-    // with anything else (invalid or over-long sequences) reads byte for byte.
-    const bool utf8 = DecodeUtf8(data).toUtf8() == data;
-    content.Format.Encoding = utf8 ? TEncoding::Utf8 : TEncoding::Bytes;
-    const auto decode = [utf8](QByteArrayView bytes) {
-        return utf8 ? DecodeUtf8(bytes) : QString::fromLatin1(bytes);
-    };
+    const TEncoding encoding = ByteText::Detect(data);
+    content.Format.Encoding = encoding;
+    const auto decode = [encoding](QByteArrayView bytes) { return ByteText::Decode(bytes, encoding); };
     bool endSeen = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < data.size(); ++i) {
@@ -75,15 +36,20 @@ QByteArray ScriptFile::Compose(const QStringList& lines, const TFormat& format)
 {
     QByteArray data;
     for (const QString& line : lines)
-        data += (format.Encoding == TEncoding::Utf8 ? line.toUtf8() : EncodeBytes(line)) + format.LineEnd;
+        data += ByteText::Encode(line, format.Encoding) + format.LineEnd;
     return data;
 }
 
 QString ScriptFile::Read(const QString& fileName, TContent& content)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Unable to open file \"%1\"").arg(fileName);
+    QFile file;
+    if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty())
+        return error;
+    if (file.size() > MaxFileSize)
+        return QStringLiteral("Script file \"%1\" is too large: %2 bytes, at most %3")
+            .arg(fileName)
+            .arg(file.size())
+            .arg(MaxFileSize);
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QString::fromLatin1(StreamReadError);
@@ -93,16 +59,34 @@ QString ScriptFile::Read(const QString& fileName, TContent& content)
 
 QString ScriptFile::Write(const QString& fileName, const QStringList& lines, const TFormat& format)
 {
-    const QByteArray data = Compose(lines, format);
-    QSaveFile file(fileName);
+    TWriter writer(fileName);
+    if (QString error = writer.Open(); !error.isEmpty())
+        return error;
+    writer.Append(Compose(lines, format));
+    return writer.Commit();
+}
+
+QString ScriptFile::TWriter::Open()
+{
     // Unbuffered, so that a write failing halfway is seen and never committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName());
+    return {};
+}
+
+void ScriptFile::TWriter::Append(QByteArrayView bytes)
+{
+    if (!FFailed && FFile.write(bytes.data(), bytes.size()) != bytes.size())
+        FFailed = true;
+}
+
+QString ScriptFile::TWriter::Commit()
+{
+    if (FFailed) {
+        FFile.cancelWriting();
         return QString::fromLatin1(StreamWriteError);
     }
-    if (!file.commit())
+    if (!FFile.commit())
         return QString::fromLatin1(StreamWriteError);
     return {};
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "project/bytetext.h"
+
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +15,13 @@ namespace ScriptFile {
 // The line end of scripts that were not read from a file.
 inline const QByteArray DefaultLineEnd = "\r\n";
 
-// How a file's bytes became characters. A file that is valid UTF-8 (plain
-// ASCII included) is read as such; any other is read byte for byte, each
-// byte the character of the same number, so that nothing is replaced.
-enum class TEncoding { Utf8, Bytes };
+// How a file's bytes became characters: the whole file as UTF-8 when it is
+// valid UTF-8, otherwise byte for byte, so that nothing is replaced.
+using TEncoding = ByteText::TEncoding;
+
+// Scripts are text typed or generated for a controller; a file larger than
+// this is refused rather than read into memory.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 // What writing a script back needs to know of the file it came from.
 struct TFormat {
@@ -42,5 +48,20 @@ QString Read(const QString& fileName, TContent& content);
 // Writes through a temporary file that replaces the old one only when
 // complete. Returns the error's message, or an empty string.
 QString Write(const QString& fileName, const QStringList& lines, const TFormat& format = {});
+
+// The same piece by piece, for text too large to compose at once. Nothing
+// replaces the old file unless Commit succeeds.
+class TWriter {
+public:
+    explicit TWriter(const QString& fileName) : FFile(fileName) {}
+    // The error's message, or an empty string.
+    QString Open();
+    void Append(QByteArrayView bytes);
+    QString Commit();
+
+private:
+    QSaveFile FFile;
+    bool FFailed = false;
+};
 
 } // namespace ScriptFile

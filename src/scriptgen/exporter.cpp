@@ -5,7 +5,12 @@
 
 #include <string>
 
-std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& lines)
+namespace {
+
+// Writes the frames into lines. With a sink, each frame's lines are handed
+// over and dropped as soon as they are written; otherwise lines collect the
+// whole script.
+std::optional<TExportedFrames> Export(TProject& project, TScriptLines& lines, const TScriptSink& sink)
 {
     const TOptionValues options = project.Host().Options();
     TLogSink& log = project.Host().Log();
@@ -19,13 +24,15 @@ std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& l
         first = last = project.FrameIndex();
     }
     lines.Clear();
-    // Each frame pixel costs at most two digits of a pixel map; each frame a
-    // few lines of pen commands and its wait.
-    qsizetype pixels = 0;
-    for (int i = first; i <= last; ++i)
-        pixels += qsizetype(project.Frame(i)->Pixels().size());
-    const qsizetype frames = last - first + 1;
-    lines.Reserve(2 * pixels + 64 * frames, pixels / 4 + 8 * frames);
+    if (!sink) {
+        // Each frame pixel costs at most two digits of a pixel map; each
+        // frame a few lines of pen commands and its wait.
+        qsizetype pixels = 0;
+        for (int i = first; i <= last; ++i)
+            pixels += qsizetype(project.Frame(i)->Pixels().size());
+        const qsizetype frames = last - first + 1;
+        lines.Reserve(2 * pixels + 64 * frames, pixels / 4 + 8 * frames);
+    }
     const TScriptSettings settings{options.Optimize, options.Comment, project.PixelCount()};
     std::set<qint32> unaddressable;
     TPreparedPixGroup groups(lines, settings, unaddressable);
@@ -36,6 +43,10 @@ std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& l
         const TFrame* frame = project.Frame(i);
         groups.Generate(prev, *frame);
         prev = frame;
+        if (sink) {
+            sink(lines);
+            lines.Clear();
+        }
     }
     if (!unaddressable.empty())
         log.AddWarning(QStringLiteral("%1 pixels with numbers above %2 left out of the script: "
@@ -43,6 +54,19 @@ std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& l
                            .arg(unaddressable.size())
                            .arg(MaxScriptPixel));
     return TExportedFrames{first, last};
+}
+
+} // namespace
+
+std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& lines)
+{
+    return Export(project, lines, {});
+}
+
+std::optional<TExportedFrames> ExportToScript(TProject& project, const TScriptSink& sink)
+{
+    TScriptLines lines;
+    return Export(project, lines, sink);
 }
 
 std::optional<TExportedFrames> ExportToScript(TProject& project, QStringList& lines)

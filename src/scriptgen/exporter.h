@@ -3,6 +3,7 @@
 #include "scriptlines.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class TProject;
@@ -19,5 +20,9 @@ struct TExportedFrames {
 // the selected frame and no frame selected, logs a warning, leaves lines
 // untouched and gives nothing.
 std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& lines);
+// Receives the lines of each frame as soon as they are written, after which
+// they are dropped: an export of any length then needs memory for one frame.
+using TScriptSink = std::function<void(const TScriptLines& lines)>;
+std::optional<TExportedFrames> ExportToScript(TProject& project, const TScriptSink& sink);
 // The same as a list of strings.
 std::optional<TExportedFrames> ExportToScript(TProject& project, QStringList& lines);

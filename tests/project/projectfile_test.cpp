@@ -10,6 +10,7 @@
 #include <limits>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,7 +132,9 @@ TEST_F(ProjectFileTest, FailedReadsKeepWhatWasCompleteAndDropTheName)
     const Case cases[] = {
         {"other signature", TBytes().I32(11).Raw("LCW Project").I32(0).Data(), notValid, "", 0, 0},
         {"shorter signature", TBytes().I32(3).Raw("LCW").I32(0).Data(), notValid, "", 0, 0},
-        {"signature longer than the file", TBytes().I32(1000).Raw("LCW project").Data(), "Stream read error", "", 0, 0},
+                // Refused by its length, before anything more is read.
+        {"signature longer than the file", TBytes().I32(1000).Raw("LCW project").Data(), notValid, "", 0, 0},
+        {"signature length of a huge file", TBytes().I32(256 << 20).Raw(QByteArray(4096, 'x')).Data(), notValid, "", 0, 0},
         {"empty file", QByteArray(), "Stream read error", "", 0, 0},
         {"cut in the template", TBytes().Raw(head).Raw(pixels.left(20)).Data(), "Stream read error", "desc", 0, 0},
         {"unknown clone parent", TBytes().Raw(head).Raw(pixels).I32(1).Clone(9, 0, 0).I32(0).Data(),
@@ -157,6 +160,57 @@ TEST_F(ProjectFileTest, FailedReadsKeepWhatWasCompleteAndDropTheName)
     EXPECT_EQ(project->FrameCount(), 3);
     EXPECT_EQ(project->FileName(), Path());
     EXPECT_EQ(project->Frame(0)->Pixels().size(), 2u);
+}
+
+TEST_F(ProjectFileTest, DescriptionsKeepTheirBytes)
+{
+    // Template colours are not kept by opening, so the pixel is black.
+    const QByteArray rest = TBytes().I32(1).Pixel(13, 13, 0, 0, 0, 0, 255, 0).I32(0).I32(0).Data();
+    struct Case {
+        const char* name;
+        QByteArray description;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"8-bit text", "Gr\xFC\xDF" "e\xFF\xFE\x80", QString::fromLatin1("Gr\xFC\xDF" "e\xFF\xFE\x80")},
+        {"UTF-8", "B\xC3\xBChne", QStringLiteral("B\u00FChne")},
+        {"a NUL byte", QByteArray("a\0b", 3), QStringView(u"a\0b", 3).toString()},
+    };
+    for (const Case& c : cases) {
+        const QByteArray data = TBytes().Raw(SignatureRecord).I32(qint32(c.description.size())).Raw(c.description).Raw(rest).Data();
+        Write(Path(), data);
+        auto project = Open(Path());
+        EXPECT_EQ(project->Description(), c.shown) << c.name;
+        // Saved unchanged, every byte comes back.
+        ASSERT_TRUE(project->Save()) << c.name;
+        EXPECT_EQ(Contents(Path()), data) << c.name;
+    }
+    // An edit keeps the bytes of the text around it.
+    Write(Path(), TBytes().Raw(SignatureRecord).I32(4).Raw("caf\xE9").Raw(rest).Data());
+    auto project = Open(Path());
+    project->SetDescription(project->Description() + QStringLiteral(" cr\u00E8me"));
+    ASSERT_TRUE(project->Save());
+    EXPECT_EQ(Contents(Path()), TBytes().Raw(SignatureRecord).I32(10).Raw("caf\xE9 cr\xE8me").Raw(rest).Data());
+}
+
+TEST_F(ProjectFileTest, OnlyRegularFilesAreRead)
+{
+    const QString fifo = Path("fifo.lcwbp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), FDir.path()}) {
+        auto project = Open(path);
+        EXPECT_EQ(FHost.LogEntries(), (TEntries{{2, "Unable to open file \"" + path + "\": not a regular file"}}));
+        EXPECT_EQ(project->FileName(), QString());
+    }
+}
+
+TEST_F(ProjectFileTest, ClonesOfTheLargestIdAreLabelledWithoutOverflow)
+{
+    constexpr qint32 Max = std::numeric_limits<qint32>::max();
+    Write(Path(), TBytes().Raw(SignatureRecord).I32(0).I32(1).Pixel(13, 13, Max, 1, 2, 3, 4, 5).I32(1).Clone(Max, 40, 13).I32(0).Data());
+    auto project = Open(Path());
+    ASSERT_EQ(project->CloneCount(), 1);
+    EXPECT_EQ(project->Template().Clones()[0]->LabelNumber(), qint64(Max) + 1);
 }
 
 TEST_F(ProjectFileTest, FramesWithAnotherPixelCountAreReadUnchanged)

@@ -267,10 +267,10 @@ TEST_F(InterpreterTest, SameLineRepetitionIsBounded)
         // An indented line is read again from its first token, RST included.
         {" RST PNT INF", 4, 1 + Most, 0, 1, 3 + Most},
         {"RST RPT PNT INF", 4, 1 + Most, 7, 4, 3},
-        // The work bounds it sooner: long lines, and pictures and wait steps
-        // of many pixels.
+        // The work bounds it sooner: long lines, and pictures of many pixels
+        // (a wait fades them in one pass, however long it is).
         {nullptr, 4, 1 + 228, 0, 1, 3},
-        {"RST WT=FF INF", 256, 1 + 31, 0, 1, 3},
+        {"RST WT=FF INF", 256, 1 + 62, 0, 1, 3},
     };
     for (const Case& c : cases) {
         const QString line = c.Line ? QString::fromLatin1(c.Line) : longLine;
@@ -385,6 +385,38 @@ TEST_F(InterpreterTest, SingleStepsShowPixelsOnlyAtWaits)
     StepTrace(1);
     ASSERT_EQ(FScript.Shows.size(), 3u);
     EXPECT_EQ(FScript.Shows[2][1], (TPixelValues{0, 255, 0, 11, 1}));
+}
+
+TEST_F(InterpreterTest, LongWaitsFadeAsStepByStep)
+{
+    // One fade step by the language's rule: falling by the fade, or rising
+    // by its size and turning to fall at full brightness.
+    const auto step = [](int& bright, int& fade) {
+        if (fade >= 0) {
+            bright = std::max(bright - fade, 0);
+            return;
+        }
+        bright = std::min(bright - fade, 255);
+        if (bright == 255)
+            fade = fade == -128 ? -128 : -fade;
+    };
+    Load({""}, 1);
+    Start();
+    for (const int fade : {-128, -127, -100, -7, -1, 0, 1, 3, 127}) {
+        for (const int bright : {0, 1, 100, 249, 254, 255}) {
+            for (const int count : {0, 1, 2, 3, 7, 36, 255, 50000}) {
+                FInterp.ExecuteLine(QString::asprintf("PF=%02X PB=%02X PM=00", quint8(fade), bright));
+                FInterp.FadeSteps(count);
+                int wantBright = bright;
+                int wantFade = fade;
+                for (int i = 0; i < count; ++i)
+                    step(wantBright, wantFade);
+                const TPixel& pixel = *(*FInterp.DebugPixels())[0];
+                EXPECT_EQ(std::pair(int(pixel.Bright()), int(pixel.Fade())), std::pair(wantBright, wantFade))
+                    << "fade " << fade << ", brightness " << bright << ", " << count << " steps";
+            }
+        }
+    }
 }
 
 TEST_F(InterpreterTest, ExecuteLineRunsTheTextItIsGiven)

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using ScriptFile::TEncoding;
 
 namespace {
@@ -105,4 +107,32 @@ TEST(ScriptFileWrite, EveryLineEndsWithTheLineEndAndReadsBack)
     EXPECT_EQ(content.Format.LineEnd, "\n");
     EXPECT_EQ(ScriptFile::Read(dir.filePath("missing.sc"), content),
               "Unable to open file \"" + dir.filePath("missing.sc") + "\"");
+}
+
+TEST(ScriptFileRead, OnlyRegularFilesOfAScriptsSizeAreRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.sc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Sparse: larger than any script, without filling the disk.
+    const QString huge = dir.filePath("huge.sc");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ScriptFile::MaxFileSize + 1));
+    }
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {fifo, "Unable to open file \"" + fifo + "\": not a regular file"},
+        {"/dev/zero", "Unable to open file \"/dev/zero\": not a regular file"},
+        {dir.path(), "Unable to open file \"" + dir.path() + "\": not a regular file"},
+        {huge, QStringLiteral("Script file \"%1\" is too large: 67108865 bytes, at most 67108864").arg(huge)},
+    };
+    for (const auto& c : cases) {
+        ScriptFile::TContent content{{"kept"}, {}};
+        EXPECT_EQ(ScriptFile::Read(c.path, content), c.error);
+        EXPECT_EQ(content.Lines, QStringList{"kept"});
+    }
 }
