@@ -17,6 +17,8 @@
 #include <sstream>
 #include <tuple>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A string record of the project file.
@@ -316,4 +318,32 @@ TEST_F(ToolTest, InfoEscapesTheDescription)
                                                      .Data());
     const QJsonObject info = Info(file, 0);
     EXPECT_EQ(info["description"].toString(), QString::fromUtf8(description));
+}
+
+TEST_F(ToolTest, SpecialFilesEndPromptlyWithAnError)
+{
+    const QString fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString script = Path("s.sc");
+    {
+        QFile out(script);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("PNT\n\n");
+    }
+    for (const QString& file : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/urandom"), FDir.path()}) {
+        const QList<QStringList> runs = {
+            {"info", file}, {"export", file}, {"verify", file}, {"render", file, "-o", Path("out.png")},
+            {"run", file, "--pixels", "2"}, {"run", script, "--project", file},
+        };
+        for (const QStringList& args : runs) {
+            FLog.Entries.clear();
+            const TRun run = Run(args);
+            EXPECT_EQ(run.Status, 1) << args.join(' ').toStdString();
+            ASSERT_FALSE(FLog.Entries.empty()) << args.join(' ').toStdString();
+            EXPECT_EQ(FLog.Entries.back().first, 2) << args.join(' ').toStdString();
+        }
+        FLog.Entries.clear();
+        Run({"info", file});
+        EXPECT_EQ(FLog.Entries.back().second, "Unable to open file \"" + file + "\": not a regular file");
+    }
 }
