@@ -95,7 +95,7 @@ int RunInfoVerb(const QStringList& args, TVerbIo& io)
     TBasicProjectHost host(log);
     const TProject project(host, fileName);
 
-    TJsonWriter json;
+    TJsonWriter json(io.Out);
     json.BeginObject();
     WriteProjectMembers(json, project);
     // A failed open clears the file name; the logged error says why.
@@ -103,7 +103,8 @@ int RunInfoVerb(const QStringList& args, TVerbIo& io)
     if (failed)
         json.Member(QStringLiteral("error"), log.LastError());
     json.EndObject();
-    io.Out << json.Text().constData() << '\n';
+    json.Flush();
+    io.Out << '\n';
     io.Out.flush();
     return failed ? 1 : 0;
 }

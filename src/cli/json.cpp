@@ -1,5 +1,9 @@
 #include "json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+
 QByteArray JsonQuote(const QString& text)
 {
     static const char* const Hex = "0123456789abcdef";
@@ -32,8 +36,19 @@ QByteArray JsonQuote(const QString& text)
     return result;
 }
 
+void TJsonWriter::Flush()
+{
+    if (FOut && !FText.empty()) {
+        FOut->write(FText.data(), std::streamsize(FText.size()));
+        FText.clear();
+    }
+}
+
 void TJsonWriter::BeforeValue()
 {
+    constexpr size_t Piece = 1 << 20;
+    if (FOut && FText.size() >= Piece)
+        Flush();
     if (FAfterKey) {
         FAfterKey = false;
         return;
@@ -68,7 +83,20 @@ TJsonWriter& TJsonWriter::EndArray() { return Close(']'); }
 TJsonWriter& TJsonWriter::Key(const QString& key)
 {
     BeforeValue();
-    FText += JsonQuote(key);
+    // Keys are our own plain words, written millions of times for a large
+    // project: those need no escaping and no conversion.
+    const bool plain = std::all_of(key.begin(), key.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != QLatin1Char('"') && c != QLatin1Char('\\');
+    });
+    if (plain) {
+        FText += '"';
+        for (const QChar c : key)
+            FText += char(c.unicode());
+        FText += '"';
+    } else {
+        const QByteArray quoted = JsonQuote(key);
+        FText.append(quoted.constData(), size_t(quoted.size()));
+    }
     FText += ':';
     FAfterKey = true;
     return *this;
@@ -77,14 +105,17 @@ TJsonWriter& TJsonWriter::Key(const QString& key)
 TJsonWriter& TJsonWriter::Value(qint64 value)
 {
     BeforeValue();
-    FText += QByteArray::number(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    FText.append(digits, size_t(end - digits));
     return *this;
 }
 
 TJsonWriter& TJsonWriter::Value(const QString& value)
 {
     BeforeValue();
-    FText += JsonQuote(value);
+    const QByteArray quoted = JsonQuote(value);
+    FText.append(quoted.constData(), size_t(quoted.size()));
     return *this;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <iosfwd>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Writes compact JSON text with members in the order they are written;
@@ -10,6 +13,12 @@
 // the commas and colons.
 class TJsonWriter {
 public:
+    TJsonWriter() = default;
+    // Hands the text to out in pieces as it grows, so that a large project's
+    // JSON is never held whole; Flush hands over the rest.
+    explicit TJsonWriter(std::ostream& out) : FOut(&out) {}
+    void Flush();
+
     TJsonWriter& BeginObject();
     TJsonWriter& EndObject();
     TJsonWriter& BeginArray();
@@ -25,14 +34,19 @@ public:
     TJsonWriter& Member(const QString& key, const QString& value) { return Key(key).Value(value); }
 
     // UTF-8 text of everything written so far.
-    const QByteArray& Text() const { return FText; }
+    QByteArray Text() const { return QByteArray::fromStdString(FText); }
+    // The same without a copy, for large output.
+    std::string_view View() const { return FText; }
 
 private:
     void BeforeValue();
     TJsonWriter& Open(char bracket);
     TJsonWriter& Close(char bracket);
 
-    QByteArray FText;
+    // A plain string: appending to it is inlined, which matters for the
+    // millions of small pieces of a large project.
+    std::string FText;
+    std::ostream* FOut = nullptr;
     // Per open container: whether it already holds an element.
     std::vector<bool> FFilled;
     bool FAfterKey = false;

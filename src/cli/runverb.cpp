@@ -70,7 +70,7 @@ void WritePixels(TJsonWriter& json, const TOwningList<TPixel>& pixels)
 
 void WriteLine(std::ostream& out, const TJsonWriter& json)
 {
-    out << json.Text().constData() << '\n';
+    out.write(json.View().data(), std::streamsize(json.View().size())) << '\n';
 }
 
 // The script panel without its window: the script's lines and a caret, a

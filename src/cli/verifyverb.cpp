@@ -20,7 +20,7 @@ void WriteLook(TJsonWriter& json, const TPixelLook& look)
 
 void WriteLine(std::ostream& out, const TJsonWriter& json)
 {
-    out << json.Text().constData() << '\n';
+    out.write(json.View().data(), std::streamsize(json.View().size())) << '\n';
 }
 
 } // namespace
