@@ -1,0 +1,53 @@
+// Project files of any bytes: reading never crashes, hangs or runs out of
+// memory, and whatever was read saves and reads back to the same bytes.
+
+#include "project/project.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+class TQuietLog : public TLogSink {
+public:
+    void Add(const QString&, int) override {}
+};
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    static const QString input = dir.filePath(QStringLiteral("input.lcwbp"));
+    static const QString first = dir.filePath(QStringLiteral("first.lcwbp"));
+    static const QString second = dir.filePath(QStringLiteral("second.lcwbp"));
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    TQuietLog log;
+    TBasicProjectHost host(log);
+    TProject project(host, input);
+    if (project.FileName().isEmpty())
+        return 0;
+    project.SetFileName(first);
+    if (!project.Save())
+        std::abort();
+    TProject again(host, first);
+    if (again.FileName().isEmpty())
+        std::abort();
+    again.SetFileName(second);
+    if (!again.Save() || Contents(first) != Contents(second))
+        std::abort();
+    return 0;
+}

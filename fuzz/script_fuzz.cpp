@@ -1,0 +1,76 @@
+// Script files of any bytes: reading and running them never crashes or
+// hangs, running with the interpreter's line cache gives exactly what
+// reading every line afresh gives, and the text writes back as it was read.
+
+#include "project/owninglist.h"
+#include "project/pixel.h"
+#include "script/interpreter.h"
+#include "script/scriptfile.h"
+#include "script/texthost.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class TQuietLog : public TLogSink {
+public:
+    void Add(const QString&, int) override {}
+};
+
+// Everything the script could show or keep, step by step.
+class TTraceHost : public TTextInterpreterHost {
+public:
+    using TTextInterpreterHost::TTextInterpreterHost;
+    void ShowPixels(const TOwningList<TPixel>& pixels) override
+    {
+        for (const TPixel* pixel : pixels)
+            Trace.insert(Trace.end(), {pixel->R(), pixel->G(), pixel->B(), pixel->Bright(), qint64(pixel->Fade())});
+    }
+    TLogSink& Log() override { return FLog; }
+    std::vector<qint64> Trace;
+
+private:
+    TQuietLog FLog;
+};
+
+std::vector<qint64> Run(const QStringList& lines, bool cache)
+{
+    TOwningList<TPixel> source;
+    for (int i = 0; i < 6; ++i) {
+        auto pixel = std::make_unique<TPixel>(nullptr);
+        pixel->StoreColor(quint8(i * 40), 7, 9, quint8(i * 50), qint8(i - 3));
+        pixel->StoreId(i);
+        source.Add(std::move(pixel));
+    }
+    TTraceHost host(lines, nullptr);
+    TInterpreter interpreter(host);
+    interpreter.Seed(1);
+    interpreter.SetLineCache(cache);
+    interpreter.StartDebug(source);
+    for (int step = 0; step < 100 && interpreter.Debug(); ++step) {
+        interpreter.ActDbgStepExecute();
+        host.Trace.insert(host.Trace.end(), {interpreter.NextLine(), interpreter.ResumeColumn(),
+                                             interpreter.LoopDepth(), qint64(interpreter.PenColor()),
+                                             interpreter.PenFade(), interpreter.PenBright()});
+        for (int v = 0; v < 16; ++v)
+            host.Trace.push_back(interpreter.Vars(v));
+    }
+    return host.Trace;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const ScriptFile::TContent content = ScriptFile::Parse(bytes);
+    // One kind of line end, ending the last line: then every byte comes back.
+    const bool oneKind = !bytes.contains('\r') && (bytes.isEmpty() || bytes.endsWith('\n'));
+    if (oneKind && !bytes.isEmpty() && ScriptFile::Compose(content.Lines, content.Format) != bytes)
+        std::abort();
+    if (Run(content.Lines, true) != Run(content.Lines, false))
+        std::abort();
+    return 0;
+}

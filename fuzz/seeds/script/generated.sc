@@ -1,0 +1,126 @@
+frame 1
+PC=000000
+PF=00
+PB=FF
+pixel map
+PM=0406101618191A1B1C1D1F212225
+PC=00FF00
+PB=87
+pixel map
+PM=07080A171E202328
+PC=000000
+PF=FA
+PB=0F
+pixel map
+PM=000B0C0E13242629
+PC=0000FF
+PF=03
+PB=C3
+pixel map
+PM=0102031112152A
+PC=FF0000
+PF=FD
+PB=4B
+pixel map
+PM=05090D0F1427
+show frame 
+WT=07
+frame 2
+PC=00FF00
+PF=00
+PB=87
+pixel map
+PM=1618
+PC=0000FF
+PF=03
+PB=C3
+pixel map
+PM=10
+show frame 
+WT=10
+frame 3
+show frame 
+WT=12
+frame 4
+PC=FF0000
+PF=FD
+PB=4B
+pixel map
+PM=1F
+PC=0000FF
+PF=03
+PB=C3
+pixel map
+PM=18
+show frame 
+WT=0F
+frame 5
+PC=00FF00
+PF=00
+PB=87
+pixel map
+PM=06090C0F1114151C2627
+PC=FF0000
+PF=FD
+PB=4B
+pixel map
+PM=070E13161A24
+PC=0000FF
+PF=03
+PB=C3
+pixel map
+PM=001721222325
+PC=000000
+PF=FA
+PB=0F
+pixel map
+PM=03050A2A
+show frame 
+WT=0B
+frame 6
+PC=0000FF
+PF=03
+PB=C3
+pixel map
+PM=0B161D202829
+PC=FF0000
+PF=FD
+PB=4B
+pixel map
+PM=0F14181B26
+PC=00FF00
+PF=00
+PB=87
+pixel map
+PM=000E12232A
+PC=000000
+PF=FA
+PB=0F
+pixel map
+PM=0213171C24
+show frame 
+WT=12
+frame 7
+PC=00FF00
+PF=00
+PB=87
+pixel map
+PM=0A0B171D1F21222429
+PC=0000FF
+PF=03
+PB=C3
+pixel map
+PM=020413151923
+PC=FF0000
+PF=FD
+PB=4B
+pixel map
+PM=01060E
+PC=000000
+PF=FA
+PB=0F
+pixel map
+PM=090F1B
+show frame 
+WT=05
+
