@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <sys/stat.h>
+
 namespace {
 
 const QString ProjectQuestion = QStringLiteral("Attention!|Current project not saved!\rDo you want to save it?");
@@ -146,6 +149,22 @@ TEST_F(FileCommandsTest, SaveAllSavesTheModifiedProjectThenTheScript)
     RunCommand("ActSaveAll");
     EXPECT_TRUE(FPrompter->Asked.isEmpty());
     EXPECT_FALSE(Script().Modified());
+}
+
+TEST_F(FileCommandsTest, SpecialFilesOnTheCommandLineAreRefusedAtOnce)
+{
+    const QString project = TempPath(QStringLiteral("project.lcwbp"));
+    const QString script = TempPath(QStringLiteral("script.sc"));
+    for (const QString& fifo : {project, script})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    StartWith({project, QStringLiteral("-S"), script});
+    const auto log = LogEntries();
+    for (const QString& fifo : {project, script}) {
+        const TEntry refused{2, "Unable to open file \"" + fifo + "\": not a regular file"};
+        EXPECT_NE(std::find(log.begin(), log.end(), refused), log.end()) << fifo.toStdString();
+    }
+    EXPECT_TRUE(!Project() || Project()->FileName().isEmpty());
+    EXPECT_EQ(Script().Caption(), "Script [noname]");
 }
 
 namespace {
