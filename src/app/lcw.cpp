@@ -259,15 +259,24 @@ void TLCW::ArrangeDefaultLayout()
 
 void TLCW::LoadLayout()
 {
+    TLog* log = Windows().Log;
+    const QString loading = QStringLiteral("Loading layout from \"%1\"").arg(FLayoutFileName);
+    const QString failed = QStringLiteral("Error loading, file deleted");
+    // The last start died while restoring this layout: it is not tried
+    // again, and the user learns why it is gone.
+    if (LayoutFile::DropInterrupted(FLayoutFileName) && !QFile::exists(FLayoutFileName)) {
+        log->AddInfo(loading);
+        log->AddError(failed);
+    }
     if (!QFile::exists(FLayoutFileName)) {
         ArrangeDefaultLayout();
         return;
     }
-    TLog* log = Windows().Log;
-    log->AddInfo(QStringLiteral("Loading layout from \"%1\"").arg(FLayoutFileName));
+    log->AddInfo(loading);
     if (!LayoutFile::Load(*this, FLayoutFileName)) {
-        log->AddError(QStringLiteral("Error loading, file deleted"));
-        QFile::remove(FLayoutFileName);
+        log->AddError(failed);
+        LayoutFile::Discard(FLayoutFileName);
+        ArrangeDefaultLayout();
     }
 }
 

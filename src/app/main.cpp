@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/lcw.h"
+#include "app/log.h"
 #include "app/settings.h"
 #include "app/singleinstance.h"
 #include "app/windows.h"
@@ -24,6 +25,9 @@ int main(int argc, char* argv[])
 
     TWindows windows(ProgramFiles::BesideProgram(QStringLiteral(".ini")));
     QObject::connect(&instance, &TSingleInstance::OtherInstance, windows.LCW, &TLCW::UniqueInstanceOtherInstance);
+    // Nothing could be logged before the log existed.
+    if (!instance.Problem().isEmpty())
+        windows.Log->AddWarning(instance.Problem());
     windows.LCW->ProcessCommandLine(QApplication::arguments().mid(1));
     windows.LCW->show();
     return QApplication::exec();

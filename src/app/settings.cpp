@@ -22,6 +22,22 @@ QString BesideProgram(const QString& suffix, const QString& programPath)
 
 } // namespace ProgramFiles
 
+namespace SettingsFile {
+
+QString Write(QSettings& settings)
+{
+    // QSettings keeps only the first error it met, reading the file
+    // included; whether the file takes our values is asked on its own.
+    const QSettings::Status before = settings.status();
+    const bool writable = settings.isWritable();
+    settings.sync();
+    if (writable && (before != QSettings::NoError || settings.status() == QSettings::NoError))
+        return {};
+    return QStringLiteral("Error saving settings to file \"%1\"").arg(settings.fileName());
+}
+
+} // namespace SettingsFile
+
 namespace StoredProperty {
 
 namespace {

@@ -20,6 +20,15 @@ QString BesideProgram(const QString& suffix, const QString& program = {});
 
 } // namespace ProgramFiles
 
+namespace SettingsFile {
+
+// Writes the settings to their file. Returns the error to log, naming the
+// file, when they could not be written (a folder or a read-only file in its
+// place, a folder that takes no files); otherwise an empty string.
+QString Write(QSettings& settings);
+
+} // namespace SettingsFile
+
 // A window's stored properties, each named "Control.Property" as the settings
 // file has always named them: "Autosave.Checked", "Interval.Value",
 // "RunSpeed.Position", "Background.ButtonColor". The control is the window or

@@ -86,8 +86,10 @@ TWindows::~TWindows()
               [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
     InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
-    if (FSettings)
-        FSettings->sync();
+    if (FSettings) {
+        if (const QString error = SettingsFile::Write(*FSettings); !error.isEmpty())
+            Log->AddError(error);
+    }
     // Later windows may still log while they go, so they go first and the
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.

@@ -3,9 +3,20 @@
 #include "support/windowsfixture.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using SingleInstanceTest = WindowsFixture;
 
@@ -42,3 +53,322 @@ TEST_F(SingleInstanceTest, ASecondCopyEndsAndTheRunningOneComesForwardWithTheWar
     EXPECT_TRUE(FWindows->LCW->isVisible()) << "the running copy came to the front";
     EXPECT_EQ(FWindows->WorkScreen->Project(), nullptr) << "the other copy's arguments are not used";
 }
+
+namespace {
+
+// Lets the event loop run once for a moment.
+void Idle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+uid_t Me()
+{
+    return ::getuid();
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Folders of the test's own, made with the mode asked for.
+class SingleInstancePlaceTest : public ::testing::Test {
+protected:
+    QString Folder(const QString& name, mode_t mode) const
+    {
+        const QString path = FDir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    }
+    QString File(const QString& name) const
+    {
+        QFile file(FDir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return file.fileName();
+    }
+    static QString OwnFolderIn(const QString& temp, uid_t user)
+    {
+        return temp + QStringLiteral("/cuewright-%1").arg(user);
+    }
+    // Lets the event loop run until the condition holds or ten seconds pass.
+    static bool WaitFor(const std::function<bool()>& condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < 10000)
+            Idle();
+        return condition();
+    }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(SingleInstancePlaceTest, OnlyARealFolderOfTheUserThatNobodyElseEntersIsPrivate)
+{
+    const QString own = Folder("own", 0700);
+    ASSERT_TRUE(QFile::link(own, FDir.filePath("link")));
+    struct Case {
+        const char* name;
+        QString path;
+        uid_t user;
+        bool isPrivate;
+    };
+    const Case cases[] = {
+        {"the user's folder with mode 0700", own, Me(), true},
+        {"open to the group", Folder("group", 0750), Me(), false},
+        {"open to everyone", Folder("everyone", 0777), Me(), false},
+        {"shared like /tmp", Folder("sticky", 01777), Me(), false},
+        {"closed to its owner", Folder("closed", 0500), Me(), false},
+        {"another user's", own, Me() + 1, false},
+        {"a link to the user's folder", FDir.filePath("link"), Me(), false},
+        {"a file", File("file"), Me(), false},
+        {"missing", FDir.filePath("missing"), Me(), false},
+        {"no name", QString(), Me(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TSingleInstance::IsPrivateFolder(c.path, c.user), c.isPrivate) << c.name;
+}
+
+TEST_F(SingleInstancePlaceTest, TheRuntimeFolderWhenItIsPrivateElseAFolderOfOurOwn)
+{
+    const QString runtime = Folder("runtime", 0700);
+    const QString temp = Folder("tmp", 01777);
+    const QString own = OwnFolderIn(temp, Me());
+    QString problem;
+    EXPECT_EQ(TSingleInstance::SocketFolder(runtime, temp, Me(), &problem), runtime);
+    EXPECT_FALSE(QFileInfo::exists(own)) << "nothing is made while the runtime folder serves";
+
+    const QString unusable[] = {QString(), QStringLiteral("runtime"), Folder("open", 0777), Folder("group", 0770),
+                                FDir.filePath("missing")};
+    for (const QString& candidate : unusable) {
+        EXPECT_EQ(TSingleInstance::SocketFolder(candidate, temp, Me(), &problem), own) << candidate.toStdString();
+        EXPECT_EQ(ModeOf(own), mode_t(0700)) << candidate.toStdString();
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
+}
+
+TEST_F(SingleInstancePlaceTest, AFolderOfOursThatSomebodyMadeFirstIsNotUsed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> squat;
+        uid_t user;
+    };
+    const QString elsewhere = Folder("elsewhere", 0700);
+    const Case cases[] = {
+        {"made open to everyone",
+         [](const QString& path) {
+             QDir().mkdir(path);
+             ::chmod(QFile::encodeName(path).constData(), 0777);
+         },
+         Me()},
+        {"a link to a private folder", [&](const QString& path) { QFile::link(elsewhere, path); }, Me()},
+        {"a file", [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); }, Me()},
+        // The folder is this test's; for the user asked about it is another's.
+        {"another user's", [](const QString& path) { QDir().mkdir(path); }, Me() + 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString temp = Folder(QStringLiteral("tmp%1").arg(n++), 01777);
+        const QString own = OwnFolderIn(temp, c.user);
+        c.squat(own);
+        const mode_t before = ModeOf(own);
+        QString problem;
+        EXPECT_EQ(TSingleInstance::SocketFolder(QString(), temp, c.user, &problem), QString()) << c.name;
+        EXPECT_TRUE(problem.contains(own)) << c.name << ": " << problem.toStdString();
+        EXPECT_EQ(ModeOf(own), before) << c.name << ": left as it was found";
+    }
+}
+
+TEST_F(SingleInstancePlaceTest, ACopyWithoutAPrivateFolderRunsAloneAndSaysWhy)
+{
+    const QString open = Folder("open", 0777);
+    TSingleInstance instance(QStringLiteral("cuewright test"), open, Me());
+    EXPECT_FALSE(instance.HandOver({QStringLiteral("a.lcwbp")}));
+    EXPECT_TRUE(instance.ServerName().isEmpty());
+    EXPECT_TRUE(instance.Problem().contains(open)) << instance.Problem().toStdString();
+    EXPECT_TRUE(QDir(open).isEmpty()) << "no socket was made there";
+}
+
+TEST_F(SingleInstancePlaceTest, ASocketOpenToOthersIsNotTalkedTo)
+{
+    for (const mode_t mode : {mode_t(0777), mode_t(0770), mode_t(0702)}) {
+        const QString folder = Folder(QStringLiteral("run%1").arg(mode, 0, 8), 0700);
+        TSingleInstance instance(QStringLiteral("cuewright test"), folder, Me());
+        ASSERT_FALSE(instance.ServerName().isEmpty());
+        // Whoever listens there did not make the socket as this program does.
+        QLocalServer squatter;
+        ASSERT_TRUE(squatter.listen(instance.ServerName()));
+        ::chmod(QFile::encodeName(instance.ServerName()).constData(), mode);
+
+        EXPECT_FALSE(instance.HandOver({QStringLiteral("secret.lcwbp")})) << mode;
+        EXPECT_FALSE(squatter.waitForNewConnection(0)) << mode << ": nobody connected to it";
+        EXPECT_EQ(ModeOf(instance.ServerName()) & 077, mode_t(0)) << mode << ": the copy listens there itself";
+        EXPECT_TRUE(instance.Problem().isEmpty()) << instance.Problem().toStdString();
+    }
+}
+
+// A copy that listens in a private folder of the test, and what it heard.
+class SingleInstanceServerTest : public SingleInstancePlaceTest {
+protected:
+    void SetUp() override
+    {
+        FFolder = Folder(QStringLiteral("run"), 0700);
+        Listen(Me());
+    }
+    void Listen(uid_t user)
+    {
+        FServer = std::make_unique<TSingleInstance>(Identifier, FFolder, user);
+        ASSERT_FALSE(FServer->HandOver({})) << "nothing listens there yet";
+        QObject::connect(FServer.get(), &TSingleInstance::OtherInstance, FServer.get(),
+                         [this](int count, const QStringList& parameters) { FHeard.emplace_back(count, parameters); });
+    }
+    // A client that sends the bytes and goes.
+    static void Send(const QString& name, const QByteArray& message)
+    {
+        QLocalSocket client;
+        client.connectToServer(name);
+        ASSERT_TRUE(client.waitForConnected(1000));
+        client.write(message);
+        ASSERT_TRUE(client.waitForBytesWritten(1000));
+        client.disconnectFromServer();
+    }
+
+    const QString Identifier = QStringLiteral("cuewright test");
+    QString FFolder;
+    std::unique_ptr<TSingleInstance> FServer;
+    std::vector<std::pair<int, QStringList>> FHeard;
+};
+
+TEST_F(SingleInstanceServerTest, TheNextCopyHandsOverAndNothingElseGetsThrough)
+{
+    const auto message = [](const auto&... fields) {
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        (out << ... << fields);
+        return data;
+    };
+    struct Case {
+        const char* name;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {"a list of four thousand million", message(qint32(3), quint32(0xffffffff))},
+        {"a count that is not the list's", message(qint32(5), QStringList{QStringLiteral("a")})},
+        {"a negative count", message(qint32(-1), QStringList())},
+        {"a list and more", message(qint32(1), QStringList{QStringLiteral("a")}, qint32(7))},
+        {"something else", QByteArray("hello")},
+    };
+    for (const Case& c : cases)
+        Send(FServer->ServerName(), c.message);
+
+    // Far more than a hand-over: the copy is cut off while it still sends.
+    QLocalSocket flood;
+    flood.connectToServer(FServer->ServerName());
+    ASSERT_TRUE(flood.waitForConnected(1000));
+    flood.write(QByteArray(16 * TSingleInstance::MaxMessageSize, 'x'));
+    EXPECT_TRUE(WaitFor([&] { return flood.state() == QLocalSocket::UnconnectedState; }))
+        << "the flood was not cut off";
+
+    TSingleInstance next(Identifier, FFolder, Me());
+    EXPECT_TRUE(next.HandOver({QStringLiteral("a.lcwbp"), QString()}));
+    EXPECT_TRUE(WaitFor([&] { return !FHeard.empty(); }));
+    for (int i = 0; i < 5; ++i)
+        Idle();
+    ASSERT_EQ(FHeard.size(), 1u);
+    EXPECT_EQ(FHeard[0].first, 2);
+    EXPECT_EQ(FHeard[0].second, QStringList({QStringLiteral("a.lcwbp"), QString()}));
+}
+
+// The folder keeps other users out; root can still come in, and a folder can
+// still change hands. Neither side talks to a process of another user.
+TEST_F(SingleInstanceServerTest, NoCopyTalksToAProcessOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    const uid_t other = 65534;
+
+    // This copy runs as root, but folder and socket now belong to the other
+    // user, whose copy must not send to it.
+    for (const QString& path : {FFolder, FServer->ServerName()})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), other, other), 0);
+    TSingleInstance theirs(Identifier, FFolder, other);
+    EXPECT_FALSE(theirs.HandOver({QStringLiteral("secret.lcwbp")}));
+
+    // A copy of the other user, in its own folder, does not hear root.
+    const QString folder = Folder(QStringLiteral("theirs"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), other, other), 0);
+    TSingleInstance listening(Identifier, folder, other);
+    ASSERT_FALSE(listening.HandOver({}));
+    bool heard = false;
+    QObject::connect(&listening, &TSingleInstance::OtherInstance, &listening, [&] { heard = true; });
+    QLocalSocket client;
+    client.connectToServer(listening.ServerName());
+    ASSERT_TRUE(client.waitForConnected(1000));
+    QByteArray data;
+    QDataStream(&data, QIODevice::WriteOnly) << qint32(1) << QStringList{QStringLiteral("secret.lcwbp")};
+    client.write(data);
+    EXPECT_TRUE(WaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; })) << "root was not dropped";
+
+    for (int i = 0; i < 5; ++i)
+        Idle();
+    EXPECT_FALSE(heard);
+    EXPECT_TRUE(FHeard.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SingleInstanceServerTest, ALongIdentifierStillGivesASocketThatFits)
+{
+    const QString identifier(300, QLatin1Char('x'));
+    TSingleInstance first(identifier, FFolder, Me());
+    ASSERT_FALSE(first.HandOver({}));
+    EXPECT_TRUE(first.Problem().isEmpty()) << first.Problem().toStdString();
+    bool heard = false;
+    QObject::connect(&first, &TSingleInstance::OtherInstance, &first, [&] { heard = true; });
+    TSingleInstance second(identifier, FFolder, Me());
+    EXPECT_TRUE(second.HandOver({}));
+    EXPECT_TRUE(WaitFor([&] { return heard; }));
+}
+
+// The program itself, started where every folder it could use was taken by
+// somebody else: it runs on its own and says why.
+TEST_F(SingleInstancePlaceTest, TheProgramInTakenFoldersRunsAloneAndSaysWhy)
+{
+    const QString runtime = Folder(QStringLiteral("runtime"), 0777);
+    const QString temp = Folder(QStringLiteral("tmp"), 01777);
+    const QString squatted = Folder(QStringLiteral("tmp/cuewright-%1").arg(Me()), 0777);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUEWRIGHT_INSTANCE_ID"),
+                       QStringLiteral("cuewright taken %1").arg(QCoreApplication::applicationPid()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CUEWRIGHT_PROGRAM), {QStringLiteral("-L"), FDir.filePath(QStringLiteral("t.layout"))});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    QString output;
+    const QString warning =
+        QStringLiteral("1 Other running copies are not looked for: \"%1\" is not a private folder").arg(squatted);
+    EXPECT_TRUE(WaitFor([&] {
+        output += QString::fromUtf8(program.readAllStandardError());
+        return output.contains(warning) || program.state() == QProcess::NotRunning;
+    })) << output.toStdString();
+    EXPECT_TRUE(output.contains(warning)) << output.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << "it runs all the same";
+    program.kill();
+    program.waitForFinished(10000);
+    EXPECT_TRUE(QDir(runtime).isEmpty());
+    EXPECT_TRUE(QDir(squatted).isEmpty()) << "nothing of it was left where others may look";
+}
+
+} // namespace
