@@ -24,13 +24,39 @@ TPropRow IntegerRow(const QString& name, int value, int minimum, int maximum, st
             [set = std::move(set)](const QVariant& v) { set(v.toInt()); }};
 }
 
+// X and Y of a pixel or clone. A selected item takes the selection's
+// rectangle with it, so that cloning and the transforms work from where the
+// items really are.
+std::vector<TPropRow> PositionRows(TClone* item)
+{
+    const auto follow = [item] {
+        if (TProject* project = item->Parent() ? item->Parent()->Project() : item->Project();
+            project && project->Selection().Includes(item))
+            project->Selection().UpdateRect();
+    };
+    return {
+        IntegerRow(QStringLiteral("X"), item->X(), -MaxMagnitude, MaxMagnitude, [item, follow](int v) {
+            item->SetX(v);
+            follow();
+        }),
+        IntegerRow(QStringLiteral("Y"), item->Y(), -MaxMagnitude, MaxMagnitude, [item, follow](int v) {
+            item->SetY(v);
+            follow();
+        }),
+    };
+}
+
 std::vector<TPropRow> PixelRows(TPixel* pixel)
 {
     auto byte = [](int v) { return static_cast<quint8>(v); };
+    const std::vector<TPropRow> position = PositionRows(pixel);
+    // The id is the pixel's number in scripts and the link of its clones in
+    // the file: changing it here would relink clones to another pixel.
+    const TPropRow id{QStringLiteral("Id"), TPropRow::pkInteger, pixel->Id(), 0, 0, {}};
     return {
-        IntegerRow(QStringLiteral("Id"), pixel->Id(), 0, MaxMagnitude, [pixel](int v) { pixel->SetId(v); }),
-        IntegerRow(QStringLiteral("X"), pixel->X(), -MaxMagnitude, MaxMagnitude, [pixel](int v) { pixel->SetX(v); }),
-        IntegerRow(QStringLiteral("Y"), pixel->Y(), -MaxMagnitude, MaxMagnitude, [pixel](int v) { pixel->SetY(v); }),
+        id,
+        position[0],
+        position[1],
         IntegerRow(QStringLiteral("R"), pixel->R(), 0, 255, [pixel, byte](int v) { pixel->SetR(byte(v)); }),
         IntegerRow(QStringLiteral("G"), pixel->G(), 0, 255, [pixel, byte](int v) { pixel->SetG(byte(v)); }),
         IntegerRow(QStringLiteral("B"), pixel->B(), 0, 255, [pixel, byte](int v) { pixel->SetB(byte(v)); }),
@@ -45,11 +71,8 @@ std::vector<TPropRow> CloneRows(TClone* clone)
 {
     // Which lamp a clone repeats is decided when it is made; it only shows here.
     TPropRow parent{QStringLiteral("Parent"), TPropRow::pkInteger, clone->Parent() ? clone->Parent()->Id() : 0, 0, 0, {}};
-    return {
-        parent,
-        IntegerRow(QStringLiteral("X"), clone->X(), -MaxMagnitude, MaxMagnitude, [clone](int v) { clone->SetX(v); }),
-        IntegerRow(QStringLiteral("Y"), clone->Y(), -MaxMagnitude, MaxMagnitude, [clone](int v) { clone->SetY(v); }),
-    };
+    const std::vector<TPropRow> position = PositionRows(clone);
+    return {parent, position[0], position[1]};
 }
 
 std::vector<TPropRow> ProjectRows(TProject* project)

@@ -116,7 +116,6 @@ TEST_F(PropFormTest, EditingAPixelsValueWritesItThroughItsSetter)
         int expected;
     };
     const Case cases[] = {
-        {"Id", "5", [](const TPixel& p) { return p.Id(); }, 5},
         {"X", "150", [](const TPixel& p) { return p.X(); }, 150},
         {"Y", "-20", [](const TPixel& p) { return p.Y(); }, -20},
         {"R", "200", [](const TPixel& p) { return int(p.R()); }, 200},
@@ -184,7 +183,6 @@ TEST_F(PropFormTest, ValuesStayInsideTheirRanges)
         {"Fade", "-120", Qt::Key_PageDown, [](const TPixel& p) { return int(p.Fade()); }, -128},
         {"Fade", "120", Qt::Key_PageUp, [](const TPixel& p) { return int(p.Fade()); }, 127},
         {"Fade", "200", Qt::Key_unknown, [](const TPixel& p) { return int(p.Fade()); }, 20},
-        {"Id", "-1", Qt::Key_unknown, [](const TPixel& p) { return p.Id(); }, 1},
     };
     Select(FFirst);
     for (const Case& c : cases) {
@@ -231,6 +229,27 @@ TEST_F(PropFormTest, TheScreenNeverLosesItsBitmap)
     Enter("Height", QStringLiteral("-50"));
     EXPECT_GT(FProject->Height(), 0);
     EXPECT_FALSE(FProject->Bitmap().isNull());
+}
+
+TEST_F(PropFormTest, ThePixelsIdIsShownButNotEditable)
+{
+    // Its clones find it by the id in the file; another id would relink them.
+    Select(FSecond);
+    EXPECT_EQ(Shown("Id"), QString::number(FSecond->Id()));
+    EXPECT_EQ(Inspector().Editor(QStringLiteral("Id")), nullptr);
+}
+
+TEST_F(PropFormTest, TheSelectionsRectangleFollowsAPositionEdit)
+{
+    // Cloning places the copies right of the selection's rectangle: a stale
+    // one would put them on top of other pixels.
+    for (TClone* item : {static_cast<TClone*>(FSecond), FClone}) {
+        Select(item);
+        Enter("X", QStringLiteral("400"));
+        Enter("Y", QStringLiteral("300"));
+        const TRect rect = FProject->Selection().Rect();
+        EXPECT_EQ(rect, (TRect{400 - PixelRadius, 300 - PixelRadius, 400 + PixelRadius, 300 + PixelRadius}));
+    }
 }
 
 TEST_F(PropFormTest, ACloneShowsItsParentAndEditsItsPosition)
