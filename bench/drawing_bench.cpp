@@ -41,11 +41,6 @@ constexpr int FixturePixels = 256;
 constexpr int FixtureCloneRounds = 6;
 constexpr int FixtureCircles = FixturePixels * (1 + FixtureCloneRounds);
 
-class TDiscardLogSink : public TLogSink {
-public:
-    void Add(const QString&, int) override {}
-};
-
 template <class F>
 double Seconds(F&& work)
 {
@@ -65,7 +60,7 @@ struct TCircle {
 // A project of the program's default options, laid out and coloured, with
 // one frame of its colours for show mode.
 struct TScene {
-    TDiscardLogSink Log;
+    TNullLogSink Log;
     TBasicProjectHost Host{Log};
     TProject Project{Host};
     std::string Error;

@@ -16,15 +16,10 @@ namespace {
 constexpr int Pixels = 256;
 constexpr int Frames = 10000;
 
-class TQuietLog : public TLogSink {
-public:
-    void Add(const QString&, int) override {}
-};
-
 // 256 pixels and 10,000 frames; about a tenth of the pixels change from one
 // frame to the next, in a palette of eight colours, as animations tend to.
 struct TFixture {
-    TQuietLog Log;
+    TNullLogSink Log;
     TBasicProjectHost Host{Log};
     std::unique_ptr<TProject> Project;
 
@@ -109,7 +104,7 @@ void BenchGenerate(benchmark::State& state)
 struct TMovingPattern {
     static constexpr int Side = 16;
     static constexpr int Frames = 200;
-    TQuietLog Log;
+    TNullLogSink Log;
     TBasicProjectHost Host{Log};
     std::unique_ptr<TProject> Project;
 

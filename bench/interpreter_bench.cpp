@@ -50,11 +50,6 @@ const char* const ScriptText[] = {
     "",
 };
 
-class TDiscardLogSink : public TLogSink {
-public:
-    void Add(const QString&, int) override {}
-};
-
 // The editor as a list of lines; the screen only counts its pictures, since
 // drawing them is the project's work, not the interpreter's. It also keeps
 // the lines fetched, in order, for the plain side.
@@ -92,7 +87,7 @@ public:
 private:
     QStringList FLines;
     TProject& FProject;
-    TDiscardLogSink FLog;
+    TNullLogSink FLog;
     int FCaret = 1;
 };
 
@@ -104,7 +99,7 @@ public:
 };
 
 struct TRig {
-    TDiscardLogSink Log;
+    TNullLogSink Log;
     TDebugProjectHost ProjectHost{Log};
     TProject Project{ProjectHost};
     TBenchHost Host{Project};

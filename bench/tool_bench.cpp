@@ -17,11 +17,6 @@
 
 namespace {
 
-class TQuietLog : public TLogSink {
-public:
-    void Add(const QString&, int) override {}
-};
-
 // Counts what is written and keeps nothing.
 class TNullBuffer : public std::streambuf {
 protected:
@@ -35,7 +30,7 @@ struct TLargeProject {
 
     TLargeProject()
     {
-        TQuietLog log;
+        TNullLogSink log;
         TBasicProjectHost host(log);
         TProject project(host);
         for (int i = 0; i < 256; ++i)
@@ -58,7 +53,7 @@ struct TLargeProject {
 void BenchInfo(benchmark::State& state)
 {
     static TLargeProject large;
-    TQuietLog log;
+    TNullLogSink log;
     TNullBuffer buffer;
     std::ostream out(&buffer);
     TBasicProjectHost host(log);

@@ -10,11 +10,6 @@
 
 namespace {
 
-class TQuietLog : public TLogSink {
-public:
-    void Add(const QString&, int) override {}
-};
-
 QByteArray Contents(const QString& path)
 {
     QFile file(path);
@@ -35,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    TQuietLog log;
+    TNullLogSink log;
     TBasicProjectHost host(log);
     TProject project(host, input);
     if (project.FileName().isEmpty())

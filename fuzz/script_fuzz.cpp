@@ -14,11 +14,6 @@
 
 namespace {
 
-class TQuietLog : public TLogSink {
-public:
-    void Add(const QString&, int) override {}
-};
-
 // Everything the script could show or keep, step by step.
 class TTraceHost : public TTextInterpreterHost {
 public:
@@ -32,7 +27,7 @@ public:
     std::vector<qint64> Trace;
 
 private:
-    TQuietLog FLog;
+    TNullLogSink FLog;
 };
 
 std::vector<qint64> Run(const QStringList& lines, bool cache)

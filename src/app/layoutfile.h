@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layoutstate.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -38,10 +40,5 @@ bool DropInterrupted(const QString& fileName);
 // Deletes a layout that could not be loaded. Only files and links go: a name
 // given by the user may be a device or a folder.
 void Discard(const QString& fileName);
-
-// The checks made before Qt sees anything, for the window the data is meant
-// for: QMainWindow::saveState(version 1) and QWidget::saveGeometry data.
-bool IsValidState(const QMainWindow& window, const QByteArray& state);
-bool IsValidGeometry(const QByteArray& geometry);
 
 } // namespace LayoutFile

@@ -29,6 +29,11 @@ QString SocketFileName(const QString& identifier)
     return name.isEmpty() || name.startsWith(QLatin1Char('.')) ? QStringLiteral("_") + name : name;
 }
 
+QString NotPrivate(const QString& folder)
+{
+    return QStringLiteral("Other running copies are not looked for: \"%1\" is not a private folder").arg(folder);
+}
+
 struct THandOver {
     qint32 Count = 0;
     QStringList Parameters;
@@ -67,7 +72,7 @@ TSingleInstance::TSingleInstance(const QString& identifier) : FUser(::getuid())
 TSingleInstance::TSingleInstance(const QString& identifier, const QString& folder, uid_t user) : FUser(user)
 {
     if (!IsPrivateFolder(folder, user))
-        FProblem = QStringLiteral("Other running copies are not looked for: \"%1\" is not a private folder").arg(folder);
+        FProblem = NotPrivate(folder);
     Place(identifier, FProblem.isEmpty() ? folder : QString());
 }
 
@@ -106,7 +111,7 @@ QString TSingleInstance::SocketFolder(const QString& runtimeDir, const QString& 
     if (IsPrivateFolder(own, user))
         return own;
     if (problem)
-        *problem = QStringLiteral("Other running copies are not looked for: \"%1\" is not a private folder").arg(own);
+        *problem = NotPrivate(own);
     return {};
 }
 

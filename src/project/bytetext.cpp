@@ -2,28 +2,19 @@
 
 #include <QStringDecoder>
 
-namespace {
-
-// A byte order mark stays a character, wherever it stands, so that it is
-// written back.
-QString DecodeUtf8(QByteArrayView bytes)
+QString ByteText::Decode(QByteArrayView bytes, TEncoding& encoding)
 {
+    // A byte order mark stays a character, so that it is written back.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(bytes);
-}
-
-} // namespace
-
-ByteText::TEncoding ByteText::Detect(QByteArrayView bytes)
-{
-    // Decoding and encoding again must give the very bytes back; invalid or
-    // over-long sequences do not.
-    return DecodeUtf8(bytes).toUtf8() == bytes ? TEncoding::Utf8 : TEncoding::Bytes;
-}
-
-QString ByteText::Decode(QByteArrayView bytes, TEncoding encoding)
-{
-    return encoding == TEncoding::Utf8 ? DecodeUtf8(bytes) : QString::fromLatin1(bytes);
+    QString text = decoder(bytes);
+    // Encoding again must give the very bytes back; invalid or over-long
+    // sequences do not.
+    if (text.toUtf8() == bytes) {
+        encoding = TEncoding::Utf8;
+        return text;
+    }
+    encoding = TEncoding::Bytes;
+    return QString::fromLatin1(bytes);
 }
 
 QByteArray ByteText::Encode(QStringView text, TEncoding encoding)

@@ -13,12 +13,8 @@ namespace ByteText {
 // others one character per byte, the character of the byte's number.
 enum class TEncoding { Utf8, Bytes };
 
-TEncoding Detect(QByteArrayView bytes);
-QString Decode(QByteArrayView bytes, TEncoding encoding);
-inline QString Decode(QByteArrayView bytes)
-{
-    return Decode(bytes, Detect(bytes));
-}
+// The text of the bytes, and how it was read, so that Encode gives them back.
+QString Decode(QByteArrayView bytes, TEncoding& encoding);
 // In the byte encoding, characters above 255 (which cannot have been read
 // so) are written as UTF-8, the one way to keep them.
 QByteArray Encode(QStringView text, TEncoding encoding);

@@ -42,6 +42,13 @@ QString FormatLogLine(const QTime& time, int kind, const QString& text);
 // starts the program from a terminal sees messages as they happen.
 void EchoLogLine(const QTime& time, int kind, const QString& text);
 
+// A sink that drops every message, for work whose messages nobody reads
+// (a check behind the user's back, benchmarks, fuzzing).
+class TNullLogSink : public TLogSink {
+public:
+    void Add(const QString&, int) override {}
+};
+
 // A sink that only echoes to standard error (command-line tool, tests).
 class TStderrLogSink : public TLogSink {
 public:

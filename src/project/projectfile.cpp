@@ -25,7 +25,6 @@ QString TProjectFile::Read(TProject& project, const QString& fileName)
         if (stream.ReadInt32() != Signature.size() || stream.ReadBytes(Signature.size()) != Signature)
             throw EError(QStringLiteral("File \"%1\" is not valid project file").arg(fileName));
         const QByteArray description = stream.ReadStringBytes();
-        project.FDescriptionEncoding = ByteText::Detect(description);
         project.FDescription = ByteText::Decode(description, project.FDescriptionEncoding);
         project.FTemplate = TTemplate::Load(&project, stream);
         project.LoadFrames(stream);

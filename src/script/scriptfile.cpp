@@ -8,27 +8,26 @@
 ScriptFile::TContent ScriptFile::Parse(const QByteArray& data)
 {
     TContent content;
-    const TEncoding encoding = ByteText::Detect(data);
-    content.Format.Encoding = encoding;
-    const auto decode = [encoding](QByteArrayView bytes) { return ByteText::Decode(bytes, encoding); };
+    // Line ends are the same characters in either encoding.
+    const QString text = ByteText::Decode(data, content.Format.Encoding);
     bool endSeen = false;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             continue;
-        const bool crlf = c == '\r' && i + 1 < data.size() && data[i + 1] == '\n';
+        const bool crlf = c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n');
         if (!endSeen) {
-            content.Format.LineEnd = crlf ? QByteArray("\r\n") : QByteArray(1, c);
+            content.Format.LineEnd = crlf ? QByteArray("\r\n") : QByteArray(1, char(c.unicode()));
             endSeen = true;
         }
-        content.Lines << decode(QByteArrayView(data).sliced(start, i - start));
+        content.Lines << text.sliced(start, i - start);
         if (crlf)
             ++i;
         start = i + 1;
     }
-    if (start < data.size() || content.Lines.isEmpty())
-        content.Lines << decode(QByteArrayView(data).sliced(start));
+    if (start < text.size() || content.Lines.isEmpty())
+        content.Lines << text.sliced(start);
     return content;
 }
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-class TQuietLog : public TLogSink {
-public:
-    void Add(const QString&, int) override {}
-};
-
 // The script panel without a window, whose screen hands every picture on.
 class TCheckHost : public TTextInterpreterHost {
 public:
@@ -27,7 +22,7 @@ public:
 
 private:
     TShow FShow;
-    TQuietLog FLog;
+    TNullLogSink FLog;
 };
 
 TPixelLook LookOf(const TFramePixel& pixel)
