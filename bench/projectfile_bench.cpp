@@ -227,7 +227,7 @@ void BenchOpen(benchmark::State& state, TMemory memory)
     // Every step also runs once untimed, so reused memory is really there.
     const auto readAll = [&] { return ReadAll(fixture.FileName); };
     const auto readLoop = [&] { return ReadLoop(fixture.FileName); };
-    const auto open = [&] { return std::make_unique<TProject>(host, fixture.FileName); };
+    const auto open = [&] { return TProject::Open(host, fixture.FileName).Project; };
     readAll();
     readLoop();
     open();
@@ -273,7 +273,8 @@ void BenchSave(benchmark::State& state)
     const double size = double(fixture.Bytes.size());
     TDiscardLogSink log;
     TBasicProjectHost host(log);
-    TProject project(host, fixture.FileName);
+    const std::unique_ptr<TProject> opened = TProject::Open(host, fixture.FileName).Project;
+    TProject& project = *opened;
     if (const std::string error = CheckOpened(project, log); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
@@ -367,7 +368,7 @@ void BenchOpenMemory(benchmark::State& state)
         peakKnown = ResetPeakRss() && peakKnown;
 
         std::unique_ptr<TProject> project;
-        state.SetIterationTime(Seconds([&] { project = std::make_unique<TProject>(host, fixture.FileName); }));
+        state.SetIterationTime(Seconds([&] { project = TProject::Open(host, fixture.FileName).Project; }));
         if (const std::string error = CheckOpened(*project, log); !error.empty()) {
             state.SkipWithError(error.c_str());
             return;

@@ -32,15 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     TNullLogSink log;
     TBasicProjectHost host(log);
-    TProject project(host, input);
-    if (project.FileName().isEmpty())
+    TOpenResult opened = TProject::Open(host, input);
+    if (!opened.Ok())
         return 0;
+    TProject& project = *opened.Project;
     project.SetFileName(first);
     if (!project.Save())
         std::abort();
-    TProject again(host, first);
-    if (again.FileName().isEmpty())
+    TOpenResult reopened = TProject::Open(host, first);
+    if (!reopened.Ok())
         std::abort();
+    TProject& again = *reopened.Project;
     again.SetFileName(second);
     if (!again.Save() || Contents(first) != Contents(second))
         std::abort();

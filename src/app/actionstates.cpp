@@ -27,6 +27,11 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActProp", !s.PropVisible);
     enable("ActScriptEditor", !s.ScriptVisible);
     enable("ActAnimation", !s.AnimationVisible);
+    enable("ActHistory", !s.HistoryVisible);
+    // Debugging and the preview show colours that are not the project's:
+    // going back in the history under them would mix the two.
+    enable("ActUndo", p && notD && notA && s.CanUndo);
+    enable("ActRedo", p && notD && notA && s.CanRedo);
 
     enable("ActNew", notD);
     enable("ActOpen", notD);

@@ -10,6 +10,9 @@ struct TAppSnapshot {
     bool Project = false;
     bool DebugMode = false;
     bool Modified = false;
+    // The document's history.
+    bool CanUndo = false;
+    bool CanRedo = false;
     int PixelCount = 0;
     int CloneCount = 0;
     int SelectionCount = 0;
@@ -35,6 +38,7 @@ struct TAppSnapshot {
     bool PropVisible = false;
     bool ScriptVisible = false;
     bool AnimationVisible = false;
+    bool HistoryVisible = false;
 
     bool HideToolBar = false;
     // Whether a tool currently shows any of the "Tools" menu's commands that

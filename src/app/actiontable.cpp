@@ -62,6 +62,10 @@ const QList<TActionRow>& ActionRows()
         // command while it has the keyboard (see TWorkScreen::event).
         {"ActMirrorV", "Transform", "Vertical mirror", "Mirror selection vertically", K(Qt::CTRL | Qt::Key_V), true},
         {"ActRotateL", "Transform", "Rotate left", "Rotate selection to left", K(Qt::CTRL | Qt::Key_L), true},
+        // Ctrl+Y redoes as well; the main window adds it.
+        {"ActUndo", "Edit", "Undo", "Undo the last change of the project", K(Qt::CTRL | Qt::Key_Z)},
+        {"ActRedo", "Edit", "Redo", "Redo the change undone last", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"ActHistory", "View", "History", "Show the panel of the project's changes", K(Qt::ALT | Qt::Key_H)},
     };
     return rows;
 }

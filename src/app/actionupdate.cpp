@@ -1,6 +1,7 @@
 #include "actionupdate.h"
 
 #include "actiontable.h"
+#include "historypanel.h"
 #include "info.h"
 #include "lcw.h"
 #include "log.h"
@@ -8,6 +9,7 @@
 #include "propform.h"
 #include "windows.h"
 
+#include "document/document.h"
 #include "grid/grid.h"
 #include "project/project.h"
 #include "screen/animform.h"
@@ -53,6 +55,8 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
         s.AnimationEditMode = project->Mode() == modeAnimationEdit;
         s.FrameRow = project->FrameIndex();
         s.FrameRows = project->FrameCount();
+        s.CanUndo = w.Document().UndoStack().canUndo();
+        s.CanRedo = w.Document().UndoStack().canRedo();
     }
     s.Animating = w.WorkScreen->AnimationRunning();
     s.ScriptLines = w.Script->LineCount();
@@ -65,6 +69,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.PropVisible = Shown(w.PropForm);
     s.ScriptVisible = Shown(w.Script);
     s.AnimationVisible = Shown(w.AnimForm);
+    s.HistoryVisible = Shown(w.History);
     s.HideToolBar = w.Opt->Values().HideToolBar;
     for (const char* name : ToolMenuItems)
         s.ToolItemsVisible = s.ToolItemsVisible || actions[name]->isVisible();

@@ -11,7 +11,10 @@
 #include "prompter.h"
 #include "propform.h"
 #include "settings.h"
+#include "historypanel.h"
 #include "windows.h"
+
+#include "document/document.h"
 
 #include "project/error.h"
 #include "project/project.h"
@@ -158,6 +161,7 @@ void TLCW::WireCommands()
     windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
     windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
                                       FActions["ActDelAllFrames"]});
+    WireHistory(windows.Document());
     windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
     windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
     FProjectCommands.Wire(FActions);
@@ -165,7 +169,8 @@ void TLCW::WireCommands()
         panel->SetReportsActivation(true);
     const std::pair<const char*, TPanel*> panels[] = {
         {"ActInfo", windows.Info},          {"ActLog", windows.Log},           {"ActScriptEditor", windows.Script},
-        {"ActScreen", windows.WorkScreen}, {"ActAnimation", windows.AnimForm}, {"ActProp", windows.PropForm}};
+        {"ActScreen", windows.WorkScreen}, {"ActAnimation", windows.AnimForm}, {"ActProp", windows.PropForm},
+        {"ActHistory", windows.History}};
     for (const auto& [name, panel] : panels)
         connect(FActions[name], &QAction::triggered, this, [this, panel = panel] { ShowPanel(panel); });
     connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
@@ -178,11 +183,32 @@ void TLCW::WireCommands()
     ActListUpdate();
 }
 
+void TLCW::WireHistory(TDocument& document)
+{
+    QUndoStack& stack = document.UndoStack();
+    QAction* undo = FActions["ActUndo"];
+    QAction* redo = FActions["ActRedo"];
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(undo, &QAction::triggered, &stack, &QUndoStack::undo);
+    connect(redo, &QAction::triggered, &stack, &QUndoStack::redo);
+    // The captions name the step: "Undo Rotate right".
+    const auto caption = [](QAction* action, const QString& verb, const QString& step) {
+        action->setText(step.isEmpty() ? verb : verb + QLatin1Char(' ') + step);
+    };
+    connect(&stack, &QUndoStack::undoTextChanged, undo,
+            [undo, caption](const QString& step) { caption(undo, QStringLiteral("Undo"), step); });
+    connect(&stack, &QUndoStack::redoTextChanged, redo,
+            [redo, caption](const QString& step) { caption(redo, QStringLiteral("Redo"), step); });
+    connect(&document, &TDocument::ModifiedChanged, this, &TLCW::UpdateCaptions);
+}
+
 void TLCW::ActListUpdate()
 {
     if (WindowsExist()) {
+        // A change of the modified flag that was no step (a new file name)
+        // reaches the title here.
+        Windows().Document().CheckModified();
         ApplyActionStates(::ActListUpdate(TakeAppSnapshot(FActions)), FActions);
-        Windows().PropForm->Refresh();
     }
 }
 
@@ -192,8 +218,10 @@ void TLCW::UpdateCaptions()
     if (!project)
         return;
     QString name = QFileInfo(project->FileName()).fileName();
+    // A modified project shows a star after its name, as desktop programs do.
+    const QString star = project->Modyfied() ? QStringLiteral("*") : QString();
     if (!name.isEmpty())
-        name += QStringLiteral(" - ");
+        name += star + QStringLiteral(" - ");
     FApplicationTitle = name + ProgramTitle;
     Windows().WorkScreen->SetCaption(name + QStringLiteral("Virtual Screen"));
     SetOwnTitle(FApplicationTitle);

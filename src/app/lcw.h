@@ -13,6 +13,8 @@ class TPanel;
 
 // The main window: menu, tool bar, the program's commands, the command line,
 // the window title and the panel docking.
+class TDocument;
+
 class TLCW : public QMainWindow {
     Q_OBJECT
 public:
@@ -69,6 +71,8 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void SetOwnTitle(const QString& title);
+    // Undo, Redo and their captions follow the document's history.
+    void WireHistory(TDocument& document);
 
     TProjectCommands FProjectCommands;
     TActions FActions{this};

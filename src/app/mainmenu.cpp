@@ -67,6 +67,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
 
     menus.Project = AddMenu(bar, "Project", QStringLiteral("Project"), QStringLiteral("File commands"));
     AddItems(menus.Project, actions, {"ActNew", "ActOpen", "ActSave", "ActSaveAs", "ActSaveAll", nullptr, "ActExit"});
+    menus.Edit = AddMenu(bar, "Edit", QStringLiteral("Edit"), QStringLiteral("Undo and redo changes of the project"));
+    AddItems(menus.Edit, actions, {"ActUndo", "ActRedo"});
     menus.Script = AddMenu(bar, "Script", QStringLiteral("Script"));
     AddItems(menus.Script, actions,
              {"ActExportToScript", nullptr, "ActScriptNew", "ActScriptOpen", "ActScriptSave", "ActScriptSaveAs"});
@@ -83,7 +85,7 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     AddItems(menus.Service, actions, {nullptr, "ActOpt"});
     menus.Window = AddMenu(bar, "Window", QStringLiteral("Window"), QStringLiteral("View commands"));
     AddItems(menus.Window, actions,
-             {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp"});
+             {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory"});
 
     QToolBar* tools = window.addToolBar(QStringLiteral("Commands"));
     menus.ToolBar1 = tools;
@@ -102,6 +104,9 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
             widget->setFixedSize(40, 40);
     };
     for (const char* name : {"ActNew", "ActOpen", "ActSave"})
+        button(name);
+    tools->addSeparator();
+    for (const char* name : {"ActUndo", "ActRedo"})
         button(name);
     tools->addSeparator();
     for (const char* name : {"ActScriptEditor", "ActScreen", "ActInfo", "ActLog", "ActProp"})

@@ -9,6 +9,7 @@ class TActions;
 // what a command does and when it is offered is decided elsewhere.
 struct TMainMenus {
     QMenu* Project = nullptr;
+    QMenu* Edit = nullptr;
     QMenu* Script = nullptr;
     QMenu* Debug = nullptr;
     QMenu* Tools = nullptr;

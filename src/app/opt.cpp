@@ -5,6 +5,8 @@
 #include "settings.h"
 #include "windows.h"
 
+#include "document/document.h"
+
 #include "grid/grid.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
@@ -368,8 +370,8 @@ void TOpt::CloneVisibleChange()
 {
     if (!ProjectEditable())
         return;
-    Windows().WorkScreen->Project()->SetCloneVisible(FCloneVisible->isChecked());
-    Windows().WorkScreen->Repaint();
+    // Clone visibility belongs to the project: the change is a step.
+    Windows().Document().SetCloneVisible(FCloneVisible->isChecked());
 }
 
 void TOpt::AutosaveChange()

@@ -12,28 +12,23 @@
 #include "script/scriptpanel.h"
 #include "windows.h"
 
+#include "document/document.h"
 #include "project/project.h"
 
 #include <QAction>
 
-namespace {
-// The frame list lets go of the project before it is destroyed.
-void DestroyCurrentProject()
-{
-    Windows().AnimForm->SetProject(nullptr);
-    Windows().WorkScreen->DestroyProject();
-}
-} // namespace
-
 void TProjectCommands::OpenProjectFile(const QString& fileName)
 {
-    DestroyCurrentProject();
-    SetProject(std::make_unique<TProject>(*this, fileName));
+    // The old project goes before the new one is read: the program-wide
+    // pixel numbering restarts with it.
+    Windows().Document().Close();
+    // A failure is logged; what could be read is shown, without a file name.
+    SetProject(TProject::Open(*this, fileName).Project);
 }
 
 void TProjectCommands::NewProject(const TNewProjectValues& values)
 {
-    DestroyCurrentProject();
+    Windows().Document().Close();
     auto project = std::make_unique<TProject>(*this);
     GenerateTemplate(*project, values);
     SetProject(std::move(project));
@@ -43,13 +38,10 @@ void TProjectCommands::NewProject(const TNewProjectValues& values)
 void TProjectCommands::SetProject(std::unique_ptr<TProject> project)
 {
     TWindows& windows = Windows();
-    windows.WorkScreen->SetProject(std::move(project));
+    windows.Document().SetProject(std::move(project));
     if (!windows.WorkScreen->isVisible())
         windows.LCW->ShowPanel(windows.WorkScreen);
     windows.LCW->UpdateCaptions();
-    windows.AnimForm->SetProject(windows.WorkScreen->Project());
-    windows.AnimForm->Renumber();
-    windows.WorkScreen->Repaint();
 }
 
 bool TProjectCommands::QuerySaveProject()
@@ -61,7 +53,7 @@ bool TProjectCommands::QuerySaveProject()
     const QString text = QStringLiteral("Current project%1 not saved!\rDo you want to save it?").arg(name);
     switch (Windows().Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Attention!"), text)) {
     case TPrompter::Yes:
-        return project->Save();
+        return Windows().Document().Save();
     case TPrompter::No:
         return true;
     default:
@@ -98,8 +90,7 @@ void TProjectCommands::ActSaveExecute()
     TProject* project = Windows().WorkScreen->Project();
     if (!project || !project->Modyfied())
         return;
-    project->Save();
-    Windows().PropForm->Refresh();
+    Windows().Document().Save();
 }
 
 void TProjectCommands::ActSaveAsExecute()
@@ -111,14 +102,14 @@ void TProjectCommands::ActSaveAsExecute()
     if (name.isEmpty())
         return;
     project->SetFileName(name);
-    project->Save();
+    Windows().Document().Save();
 }
 
 void TProjectCommands::ActSaveAllExecute()
 {
     TProject* project = Windows().WorkScreen->Project();
     if (project && project->Modyfied())
-        project->Save();
+        Windows().Document().Save();
     if (Windows().Script->Modified())
         Windows().Script->SaveScript();
 }

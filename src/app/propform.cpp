@@ -1,9 +1,8 @@
 #include "propform.h"
 
 #include "objectinspector.h"
+#include "document/document.h"
 #include "project/project.h"
-#include "screen/workscreen.h"
-#include "windows.h"
 
 #include <algorithm>
 
@@ -24,71 +23,6 @@ TPropRow IntegerRow(const QString& name, int value, int minimum, int maximum, st
             [set = std::move(set)](const QVariant& v) { set(v.toInt()); }};
 }
 
-// X and Y of a pixel or clone. A selected item takes the selection's
-// rectangle with it, so that cloning and the transforms work from where the
-// items really are.
-std::vector<TPropRow> PositionRows(TClone* item)
-{
-    const auto follow = [item] {
-        if (TProject* project = item->Parent() ? item->Parent()->Project() : item->Project();
-            project && project->Selection().Includes(item))
-            project->Selection().UpdateRect();
-    };
-    return {
-        IntegerRow(QStringLiteral("X"), item->X(), -MaxMagnitude, MaxMagnitude, [item, follow](int v) {
-            item->SetX(v);
-            follow();
-        }),
-        IntegerRow(QStringLiteral("Y"), item->Y(), -MaxMagnitude, MaxMagnitude, [item, follow](int v) {
-            item->SetY(v);
-            follow();
-        }),
-    };
-}
-
-std::vector<TPropRow> PixelRows(TPixel* pixel)
-{
-    auto byte = [](int v) { return static_cast<quint8>(v); };
-    const std::vector<TPropRow> position = PositionRows(pixel);
-    // The id is the pixel's number in scripts and the link of its clones in
-    // the file: changing it here would relink clones to another pixel.
-    const TPropRow id{QStringLiteral("Id"), TPropRow::pkInteger, pixel->Id(), 0, 0, {}};
-    return {
-        id,
-        position[0],
-        position[1],
-        IntegerRow(QStringLiteral("R"), pixel->R(), 0, 255, [pixel, byte](int v) { pixel->SetR(byte(v)); }),
-        IntegerRow(QStringLiteral("G"), pixel->G(), 0, 255, [pixel, byte](int v) { pixel->SetG(byte(v)); }),
-        IntegerRow(QStringLiteral("B"), pixel->B(), 0, 255, [pixel, byte](int v) { pixel->SetB(byte(v)); }),
-        IntegerRow(QStringLiteral("Bright"), pixel->Bright(), 0, 255,
-                   [pixel, byte](int v) { pixel->SetBright(byte(v)); }),
-        IntegerRow(QStringLiteral("Fade"), pixel->Fade(), -128, 127,
-                   [pixel](int v) { pixel->SetFade(static_cast<qint8>(v)); }),
-    };
-}
-
-std::vector<TPropRow> CloneRows(TClone* clone)
-{
-    // Which lamp a clone repeats is decided when it is made; it only shows here.
-    TPropRow parent{QStringLiteral("Parent"), TPropRow::pkInteger, clone->Parent() ? clone->Parent()->Id() : 0, 0, 0, {}};
-    const std::vector<TPropRow> position = PositionRows(clone);
-    return {parent, position[0], position[1]};
-}
-
-std::vector<TPropRow> ProjectRows(TProject* project)
-{
-    return {
-        {QStringLiteral("Description"), TPropRow::pkText, project->Description(), 0, 0,
-         [project](const QVariant& v) { project->SetDescription(v.toString()); }},
-        {QStringLiteral("CloneVisible"), TPropRow::pkBoolean, project->CloneVisible(), 0, 0,
-         [project](const QVariant& v) { project->SetCloneVisible(v.toBool()); }},
-        IntegerRow(QStringLiteral("Width"), project->Width(), 1, MaxScreenSide,
-                   [project](int v) { project->SetWidth(v); }),
-        IntegerRow(QStringLiteral("Height"), project->Height(), 1, MaxScreenSide,
-                   [project](int v) { project->SetHeight(v); }),
-    };
-}
-
 std::vector<QVariant> Values(const std::vector<TPropRow>& rows)
 {
     std::vector<QVariant> values;
@@ -100,24 +34,108 @@ std::vector<QVariant> Values(const std::vector<TPropRow>& rows)
 
 } // namespace
 
-TPropForm::TPropForm(TLCW* main)
-    : TPanel(main, QStringLiteral("PropForm"), QStringLiteral("Properties"), QStringLiteral("Properties panel"))
+// X and Y of a pixel or clone: one step each. A selected item takes the
+// selection's rectangle with it (the step does that), so that cloning and the
+// transforms work from where the items really are.
+std::vector<TPropRow> TPropForm::PositionRows(TClone* item)
+{
+    TDocument& document = FDocument;
+    const auto move = [&document, item](const char* caption, qint32 x, qint32 y) {
+        document.ChangePositions(QLatin1String(caption), {item}, [item, x, y] {
+            item->SetX(x);
+            item->SetY(y);
+        });
+    };
+    return {
+        IntegerRow(QStringLiteral("X"), item->X(), -MaxMagnitude, MaxMagnitude,
+                   [item, move](int v) { move("X", v, item->Y()); }),
+        IntegerRow(QStringLiteral("Y"), item->Y(), -MaxMagnitude, MaxMagnitude,
+                   [item, move](int v) { move("Y", item->X(), v); }),
+    };
+}
+
+std::vector<TPropRow> TPropForm::PixelRows(TPixel* pixel)
+{
+    TDocument& document = FDocument;
+    const auto colour = [&document, pixel](const char* caption, auto set) {
+        return [&document, pixel, caption, set](int v) {
+            document.ChangeColors(QLatin1String(caption), {pixel}, [pixel, set, v] { set(*pixel, v); });
+        };
+    };
+    auto byte = [](int v) { return static_cast<quint8>(v); };
+    const std::vector<TPropRow> position = PositionRows(pixel);
+    // The id is the pixel's number in scripts and the link of its clones in
+    // the file: changing it here would relink clones to another pixel.
+    const TPropRow id{QStringLiteral("Id"), TPropRow::pkInteger, pixel->Id(), 0, 0, {}};
+    return {
+        id,
+        position[0],
+        position[1],
+        IntegerRow(QStringLiteral("R"), pixel->R(), 0, 255, colour("R", [byte](TPixel& p, int v) { p.SetR(byte(v)); })),
+        IntegerRow(QStringLiteral("G"), pixel->G(), 0, 255, colour("G", [byte](TPixel& p, int v) { p.SetG(byte(v)); })),
+        IntegerRow(QStringLiteral("B"), pixel->B(), 0, 255, colour("B", [byte](TPixel& p, int v) { p.SetB(byte(v)); })),
+        IntegerRow(QStringLiteral("Bright"), pixel->Bright(), 0, 255,
+                   colour("Bright", [byte](TPixel& p, int v) { p.SetBright(byte(v)); })),
+        IntegerRow(QStringLiteral("Fade"), pixel->Fade(), -128, 127,
+                   colour("Fade", [](TPixel& p, int v) { p.SetFade(static_cast<qint8>(v)); })),
+    };
+}
+
+std::vector<TPropRow> TPropForm::CloneRows(TClone* clone)
+{
+    // Which lamp a clone repeats is decided when it is made; it only shows here.
+    TPropRow parent{QStringLiteral("Parent"), TPropRow::pkInteger, clone->Parent() ? clone->Parent()->Id() : 0, 0, 0, {}};
+    const std::vector<TPropRow> position = PositionRows(clone);
+    return {parent, position[0], position[1]};
+}
+
+std::vector<TPropRow> TPropForm::ProjectRows(TProject* project)
+{
+    TDocument& document = FDocument;
+    // The screen's size is not stored in the file: it changes the view only.
+    const auto resize = [&document, project](int width, int height) {
+        project->SetWidth(width);
+        project->SetHeight(height);
+        document.ViewPropertiesEdited();
+    };
+    return {
+        {QStringLiteral("Description"), TPropRow::pkText, project->Description(), 0, 0,
+         [&document](const QVariant& v) { document.SetDescription(v.toString()); }},
+        {QStringLiteral("CloneVisible"), TPropRow::pkBoolean, project->CloneVisible(), 0, 0,
+         [&document](const QVariant& v) { document.SetCloneVisible(v.toBool()); }},
+        IntegerRow(QStringLiteral("Width"), project->Width(), 1, MaxScreenSide,
+                   [project, resize](int v) { resize(v, project->Height()); }),
+        IntegerRow(QStringLiteral("Height"), project->Height(), 1, MaxScreenSide,
+                   [project, resize](int v) { resize(project->Width(), v); }),
+    };
+}
+
+TPropForm::TPropForm(TLCW* main, TDocument& document)
+    : TPanel(main, QStringLiteral("PropForm"), QStringLiteral("Properties"), QStringLiteral("Properties panel")),
+      FDocument(document)
 {
     FObjProp = new TObjectInspector(this);
     // An editor may finish its edit after the object went away (the keyboard
     // left it because the selection changed); only the object still shown
     // takes the value.
     FObjProp->SetAccept([this] { return Current() == FShown; });
-    connect(FObjProp, &TObjectInspector::Modified, this, &TPropForm::ObjPropModified);
     setWidget(FObjProp);
     resize(320, 240);
+
+    // The old project's rows go before it does.
+    connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, [this] {
+        FObjProp->SetRows({});
+        FShown = {};
+        FValues.clear();
+    });
+    for (auto signal : {&TDocument::ProjectReplaced, &TDocument::ItemsChanged, &TDocument::SelectionChanged,
+                        &TDocument::PropertiesChanged})
+        connect(&FDocument, signal, this, &TPropForm::Refresh);
 }
 
-TPropForm::TInspected TPropForm::Current()
+TPropForm::TInspected TPropForm::Current() const
 {
-    if (!WindowsExist() || !Windows().WorkScreen)
-        return {};
-    TProject* project = Windows().WorkScreen->Project();
+    TProject* project = FDocument.Project();
     if (!project)
         return {};
     const TSelection& selection = project->Selection();
@@ -151,10 +169,4 @@ void TPropForm::Refresh()
     FObjProp->SetRows(std::move(rows));
     FShown = current;
     FValues = std::move(values);
-}
-
-void TPropForm::ObjPropModified()
-{
-    if (Windows().WorkScreen)
-        Windows().WorkScreen->Repaint();
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 class TClone;
+class TDocument;
 class TObjectInspector;
+class TPixel;
 class TProject;
 struct TPropRow;
 
@@ -15,30 +17,33 @@ struct TPropRow;
 class TPropForm : public TPanel {
     Q_OBJECT
 public:
-    explicit TPropForm(TLCW* main);
+    // Shows what the document's selection picks, and follows every change.
+    TPropForm(TLCW* main, TDocument& document);
 
-    // Brings the inspector in line with the program. Cheap when nothing
-    // changed, so the idle update calls it; it leaves an editor the user is
-    // typing in alone as long as its object is still the one shown.
+    // Brings the inspector in line with the document. The document's signals
+    // call it; it leaves an editor the user is typing in alone as long as
+    // its object is still the one shown.
     void Refresh();
 
     TObjectInspector* ObjProp() const { return FObjProp; }
 
 private:
-    // What the inspector shows, by identity only: these pointers are
-    // compared, never followed, because the object may be gone. Only the
-    // object found afresh in the current project is ever touched.
+    // What the inspector shows. It is refreshed whenever items go, so these
+    // pointers always name living objects.
     struct TInspected {
         TProject* Project = nullptr;
         TClone* Item = nullptr;
         bool IsPixel = false;
         bool operator==(const TInspected&) const = default;
     };
-    static TInspected Current();
-    static std::vector<TPropRow> Rows(const TInspected& inspected);
+    TInspected Current() const;
+    std::vector<TPropRow> Rows(const TInspected& inspected);
+    std::vector<TPropRow> PositionRows(TClone* item);
+    std::vector<TPropRow> PixelRows(TPixel* pixel);
+    std::vector<TPropRow> CloneRows(TClone* clone);
+    std::vector<TPropRow> ProjectRows(TProject* project);
 
-    void ObjPropModified();
-
+    TDocument& FDocument;
     TObjectInspector* FObjProp;
     TInspected FShown;
     std::vector<QVariant> FValues;

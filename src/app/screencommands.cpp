@@ -7,6 +7,7 @@
 #include "windows.h"
 
 #include "grid/grid.h"
+#include "document/document.h"
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
@@ -38,21 +39,17 @@ TFillValues TFillDialogPrompt::Current() const
 
 TProject* TScreenCommands::Project()
 {
-    return Windows().WorkScreen->Project();
+    return Windows().Document().Project();
 }
 
-void TScreenCommands::Repaint()
+TDocument& TScreenCommands::Document()
 {
-    Windows().WorkScreen->Repaint();
-}
-
-void TScreenCommands::Renumber()
-{
-    Windows().AnimForm->Renumber();
+    return Windows().Document();
 }
 
 void TScreenCommands::FitSelectionToScreen(TProject& project)
 {
+    // Part of the step of the transform that took the selection out.
     const TRect r = project.Selection().Rect();
     qint32 dx = r.Left < 0 ? -r.Left : 0;
     if (project.Width() < r.Right)
@@ -61,7 +58,6 @@ void TScreenCommands::FitSelectionToScreen(TProject& project)
     if (project.Height() < r.Bottom)
         dy = project.Height() - r.Bottom;
     project.Selection().Move(dx, dy);
-    Repaint();
 }
 
 void TScreenCommands::ActCloneExecute()
@@ -84,8 +80,7 @@ void TScreenCommands::ActCloneExecute()
         selection.Clear();
         project->SelectRect(s);
     }
-    project->CloneSelection(dx, dy, options.CloneToRight);
-    Repaint();
+    Document().CloneSelection(dx, dy, options.CloneToRight);
 }
 
 void TScreenCommands::ActDelFrameExecute()
@@ -93,13 +88,8 @@ void TScreenCommands::ActDelFrameExecute()
     TProject* project = Project();
     if (!project)
         return;
-    int i = project->FrameIndex();
-    project->DeleteFrame();
-    const int n = project->FrameCount();
-    if (i > n - 1)
-        i = n - 1;
-    project->SetFrameIndex(i);
-    Renumber();
+    // The step selects the row that took the deleted one's place.
+    Document().DeleteFrame();
 }
 
 void TScreenCommands::Wire(const TActions& a)
@@ -114,69 +104,62 @@ void TScreenCommands::Wire(const TActions& a)
         };
     };
     TWorkScreen* screen = Windows().WorkScreen;
-    on("ActAddPix", withProject([screen](TProject& p) {
-           p.AddPixel(screen->LastDownX(), screen->LastDownY());
-           Repaint();
-       }));
+    on("ActAddPix", withProject([screen](TProject&) { Document().AddPixel(screen->LastDownX(), screen->LastDownY()); }));
     on("ActToolFill", [screen] {
         if (screen->Tool())
             screen->Tool()->MouseDown(Qt::RightButton, Qt::NoModifier, 0, 0);
     });
     on("ActToolSel", [screen] { screen->SelectTool(TWorkScreen::tkSelection); });
-    on("ActSelAll", withProject([](TProject& p) { p.SelectAll(); }));
-    on("ActDelSel", withProject([](TProject& p) { p.DeleteSelected(); }));
-    on("ActAddFrame", withProject([](TProject& p) {
-           p.AddFrame();
-           Renumber();
+    on("ActSelAll", withProject([](TProject& p) {
+           p.SelectAll();
+           Document().SelectionEdited();
        }));
+    on("ActDelSel", withProject([](TProject&) { Document().DeleteSelected(); }));
+    on("ActAddFrame", withProject([](TProject&) { Document().AddFrame(); }));
     on("ActShowGrid", withProject([](TProject& p) {
            p.Grid().SetVisibled(!p.Grid().Visibled());
-           Repaint();
+           Document().ViewPropertiesEdited();
        }));
     on("ActSnapGrid", withProject([](TProject& p) { p.Grid().SetEnabled(!p.Grid().Enabled()); }));
     on("ActOffAll", withProject([](TProject& p) {
-           p.ResetColors();
-           Repaint();
+           std::vector<TPixel*> pixels(p.Template().Pixels().begin(), p.Template().Pixels().end());
+           Document().ChangeColors(QStringLiteral("Off all pixels"), pixels, [&p] { p.ResetColors(); });
        }));
-    on("ActUpdateFrame", withProject([](TProject& p) { p.UpdateFrame(); }));
+    on("ActUpdateFrame", withProject([](TProject&) { Document().UpdateFrame(); }));
     on("ActUpFrame", withProject([](TProject& p) {
            const int i = p.FrameIndex();
            if (i > 0)
-               p.SwapFrames(i, i - 1);
-           Repaint();
+               Document().SwapFrames(i, i - 1);
        }));
     on("ActDnFrame", withProject([](TProject& p) {
            const int i = p.FrameIndex();
            if (i >= 0 && i + 1 < p.FrameCount())
-               p.SwapFrames(i, i + 1);
-           Repaint();
+               Document().SwapFrames(i, i + 1);
        }));
     on("ActDelFrame", [this] { ActDelFrameExecute(); });
-    on("ActDelAllFrames", withProject([](TProject& p) {
-           p.ClearFrames();
-           Renumber();
-       }));
+    on("ActDelAllFrames", withProject([](TProject&) { Document().ClearFrames(); }));
     on("ActClone", [this] { ActCloneExecute(); });
-    on("ActCloneErase", withProject([](TProject& p) { p.EraseClones(); }));
+    on("ActCloneErase", withProject([](TProject&) { Document().EraseClones(); }));
     on("ActAniStart", [screen] {
         if (screen->Project() && screen->Project()->FrameCount() > 0)
             screen->StartAnimation();
     });
     on("ActAniStop", [screen] { screen->StopAnimation(); });
-    on("ActRotateR", withProject([](TProject& p) {
+    // A transform and the move that keeps its result on the screen are one step.
+    const auto transform = [&withProject](const char* caption, auto change) {
+        return withProject([caption, change](TProject& p) {
+            const std::vector<TClone*> items(p.Selection().begin(), p.Selection().end());
+            Document().ChangePositions(QLatin1String(caption), items, [&p, change] { change(p); });
+        });
+    };
+    on("ActRotateR", transform("Rotate right", [](TProject& p) {
            p.Selection().Rotate(std::numbers::pi / 2);
            FitSelectionToScreen(p);
        }));
-    on("ActRotateL", withProject([](TProject& p) {
+    on("ActRotateL", transform("Rotate left", [](TProject& p) {
            p.Selection().Rotate(-std::numbers::pi / 2);
            FitSelectionToScreen(p);
        }));
-    on("ActMirrorH", withProject([](TProject& p) {
-           p.Selection().MirrorH();
-           Repaint();
-       }));
-    on("ActMirrorV", withProject([](TProject& p) {
-           p.Selection().MirrorV();
-           Repaint();
-       }));
+    on("ActMirrorH", transform("Horizontal mirror", [](TProject& p) { p.Selection().MirrorH(); }));
+    on("ActMirrorV", transform("Vertical mirror", [](TProject& p) { p.Selection().MirrorV(); }));
 }

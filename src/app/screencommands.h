@@ -3,6 +3,7 @@
 #include "screen/tools.h"
 
 class TActions;
+class TDocument;
 class TProject;
 
 // The fill dialog as the fill tool asks it: loaded with the tool's values,
@@ -28,7 +29,5 @@ public:
 private:
     TFillDialogPrompt FFillPrompt;
     static TProject* Project();
-    static void Repaint();
-    // Frame commands also renumber the frame list's rows.
-    static void Renumber();
+    static TDocument& Document();
 };

@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "filldlg.h"
+#include "historypanel.h"
 #include "info.h"
 #include "lcw.h"
 #include "log.h"
@@ -13,6 +14,8 @@
 #include "script/scriptpanel.h"
 
 #include "settings.h"
+
+#include "document/document.h"
 
 #include <QSettings>
 
@@ -55,6 +58,7 @@ TWindows::TWindows(const QString& settingsFile)
     CurrentWindows = this;
     if (!settingsFile.isEmpty())
         FSettings = std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+    FDocument = std::make_unique<TDocument>();
     FMain = std::make_unique<TLCW>();
     LCW = FMain.get();
     FPrompter = std::make_unique<TDialogPrompter>(LCW);
@@ -68,12 +72,13 @@ TWindows::TWindows(const QString& settingsFile)
     NewPrjDlg = new TNewPrjDlg(LCW);
     InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->RestoreSettings(s); });
     Log = new TLog(LCW);
-    AnimForm = new TAnimForm(LCW);
+    AnimForm = new TAnimForm(LCW, *FDocument);
     Info = new TInfo(LCW);
-    WorkScreen = new TWorkScreen(LCW);
-    PropForm = new TPropForm(LCW);
+    WorkScreen = new TWorkScreen(LCW, *FDocument);
+    PropForm = new TPropForm(LCW, *FDocument);
     Script = new TScript(LCW);
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Restore(s, *Script, ScriptProperties); });
+    History = new THistoryPanel(LCW, *FDocument);
 
     // The windows exist: connect what works across them.
     LCW->WireCommands();
@@ -93,8 +98,9 @@ TWindows::~TWindows()
     // Later windows may still log while they go, so they go first and the
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
-    AnimForm->SetProject(nullptr);
-    WorkScreen->DestroyProject();
+    FDocument->Close();
+    delete History;
+    History = nullptr;
     delete Script;
     Script = nullptr;
     delete PropForm;
@@ -115,6 +121,7 @@ TWindows::~TWindows()
     Opt = nullptr;
     FMain.reset();
     LCW = nullptr;
+    FDocument.reset();
     CurrentWindows = nullptr;
 }
 

@@ -16,7 +16,9 @@ class TInfo;
 class TWorkScreen;
 class TPropForm;
 class TScript;
+class THistoryPanel;
 class TPrompter;
+class TDocument;
 
 // The program's ten windows, created once in a fixed order and reachable from
 // everywhere through Windows(). The log is fifth: nothing before it may log.
@@ -39,6 +41,10 @@ public:
     // In creation order.
     QList<QWidget*> All() const;
 
+    // The open project and its history; the windows that show or edit it
+    // are handed it when they are made.
+    TDocument& Document() const { return *FDocument; }
+
 
     TLCW* LCW = nullptr;
     TOpt* Opt = nullptr;
@@ -50,8 +56,12 @@ public:
     TWorkScreen* WorkScreen = nullptr;
     TPropForm* PropForm = nullptr;
     TScript* Script = nullptr;
+    // Beside the ten: the list of the project's changes.
+    THistoryPanel* History = nullptr;
 
 private:
+    // Made first and freed last: every window may refer to it.
+    std::unique_ptr<TDocument> FDocument;
     std::unique_ptr<TLCW> FMain;
     std::unique_ptr<TPrompter> FPrompter;
     std::unique_ptr<QSettings> FSettings;

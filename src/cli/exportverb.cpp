@@ -32,10 +32,10 @@ int RunExportVerb(const QStringList& args, TVerbIo& io)
     options.Comment = comment;
     options.OneFrame = frame > 0;
     TBasicProjectHost host(io.Log, options);
-    TProject project(host, file);
-    // A failed open is logged by the project, which then has no file name.
-    if (project.FileName().isEmpty())
+    const TOpenResult opened = TProject::Open(host, file);
+    if (!opened.Ok())
         return 1;
+    TProject& project = *opened.Project;
     if (frame > project.FrameCount())
         throw EUsageError(QStringLiteral("option --frame: the animation has %1 frames").arg(project.FrameCount()));
     if (frame > 0)

@@ -10,28 +10,6 @@
 
 const char* const InfoVerbUsage = "FILE";
 
-namespace {
-
-// Passes every message on and keeps the last error, which is the reason an
-// open failed: the project reports it only through its log.
-class TErrorKeepingLogSink : public TLogSink {
-public:
-    explicit TErrorKeepingLogSink(TLogSink& target) : FTarget(target) { SetDebugLogging(target.DebugLogging()); }
-    void Add(const QString& text, int kind) override
-    {
-        if (kind == lkError)
-            FLastError = text;
-        FTarget.Add(text, kind);
-    }
-    const QString& LastError() const { return FLastError; }
-
-private:
-    TLogSink& FTarget;
-    QString FLastError;
-};
-
-} // namespace
-
 void WriteProjectMembers(TJsonWriter& json, const TProject& project)
 {
     json.Member(QStringLiteral("description"), project.Description());
@@ -91,17 +69,16 @@ int RunInfoVerb(const QStringList& args, TVerbIo& io)
     arguments.AddPositional(QStringLiteral("FILE"), fileName);
     arguments.Parse(args);
 
-    TErrorKeepingLogSink log(io.Log);
-    TBasicProjectHost host(log);
-    const TProject project(host, fileName);
+    TBasicProjectHost host(io.Log);
+    const TOpenResult opened = TProject::Open(host, fileName);
+    const TProject& project = *opened.Project;
 
     TJsonWriter json(io.Out);
     json.BeginObject();
     WriteProjectMembers(json, project);
-    // A failed open clears the file name; the logged error says why.
-    const bool failed = project.FileName().isEmpty();
+    const bool failed = !opened.Ok();
     if (failed)
-        json.Member(QStringLiteral("error"), log.LastError());
+        json.Member(QStringLiteral("error"), opened.Error);
     json.EndObject();
     json.Flush();
     io.Out << '\n';

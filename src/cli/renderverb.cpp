@@ -64,10 +64,10 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
         throw EUsageError(QStringLiteral("missing option -o OUT"));
 
     TBasicProjectHost host(io.Log);
-    TProject project(host, file);
-    // A failed open is logged by the project, which then has no file name.
-    if (project.FileName().isEmpty())
+    const TOpenResult opened = TProject::Open(host, file);
+    if (!opened.Ok())
         return 1;
+    TProject& project = *opened.Project;
     if (frame > project.FrameCount())
         throw EUsageError(QStringLiteral("option --frame: the animation has %1 frames").arg(project.FrameCount()));
 

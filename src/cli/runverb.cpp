@@ -107,10 +107,8 @@ private:
 std::unique_ptr<TProject> OpenProject(TRunProjectHost& host, const TRunArguments& arguments)
 {
     if (!arguments.Project.isEmpty()) {
-        auto project = std::make_unique<TProject>(host, arguments.Project);
-        if (project->FileName().isEmpty())
-            return nullptr;
-        return project;
+        TOpenResult opened = TProject::Open(host, arguments.Project);
+        return opened.Ok() ? std::move(opened.Project) : nullptr;
     }
     // New pixels take the options' colour, fade and brightness: all 0 here.
     host.EditOptions().PixelColor = 0;

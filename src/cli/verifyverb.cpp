@@ -40,10 +40,10 @@ int RunVerifyVerb(const QStringList& args, TVerbIo& io)
     options.Optimize = optimize;
     options.Comment = comment;
     TBasicProjectHost host(io.Log, options);
-    TProject project(host, file);
-    // A failed open is logged by the project, which then has no file name.
-    if (project.FileName().isEmpty())
+    const TOpenResult opened = TProject::Open(host, file);
+    if (!opened.Ok())
         return 1;
+    TProject& project = *opened.Project;
 
     QStringList lines;
     // Every frame is exported, so there is always a range.

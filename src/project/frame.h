@@ -29,6 +29,8 @@ public:
     TColor PlainColor() const { return RGBToColor(FR, FG, FB); }
 
     void CopyFrom(const TPixel& source);
+    // The number follows its pixel's when pixels before it are deleted.
+    void SetId(qint32 id) { FId = id; }
     bool operator==(const TFramePixel&) const = default;
 
 private:

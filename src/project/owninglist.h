@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // An ordered list that owns its items: removing an item, clearing the list or
@@ -14,12 +17,24 @@ public:
     class const_iterator {
     public:
         using Base = typename std::vector<std::unique_ptr<T>>::const_iterator;
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+        const_iterator() = default;
         explicit const_iterator(Base it) : FIt(it) {}
         T* operator*() const { return FIt->get(); }
         const_iterator& operator++()
         {
             ++FIt;
             return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++FIt;
+            return before;
         }
         bool operator==(const const_iterator& other) const { return FIt == other.FIt; }
 
@@ -64,6 +79,44 @@ public:
     void RemoveIf(Pred pred)
     {
         std::erase_if(FItems, [&pred](const std::unique_ptr<T>& p) { return pred(p.get()); });
+    }
+
+    // Items taken out with the positions they had, ascending; what a later
+    // Restore needs to put them back exactly.
+    using TExtracted = std::vector<std::pair<int, std::unique_ptr<T>>>;
+
+    // Removes every item for which pred is true, in one pass, and hands them
+    // over instead of freeing them.
+    template <class Pred>
+    TExtracted ExtractIf(Pred pred)
+    {
+        TExtracted taken;
+        std::vector<std::unique_ptr<T>> kept;
+        kept.reserve(FItems.size());
+        for (size_t i = 0; i < FItems.size(); ++i) {
+            if (pred(FItems[i].get()))
+                taken.emplace_back(static_cast<int>(i), std::move(FItems[i]));
+            else
+                kept.push_back(std::move(FItems[i]));
+        }
+        FItems = std::move(kept);
+        return taken;
+    }
+    // Puts items back at their former positions, in one pass: the inverse of
+    // ExtractIf on the list it left.
+    void Restore(TExtracted items)
+    {
+        std::vector<std::unique_ptr<T>> merged;
+        merged.reserve(FItems.size() + items.size());
+        size_t from = 0;
+        for (auto& [position, item] : items) {
+            while (static_cast<int>(merged.size()) < position && from < FItems.size())
+                merged.push_back(std::move(FItems[from++]));
+            merged.push_back(std::move(item));
+        }
+        while (from < FItems.size())
+            merged.push_back(std::move(FItems[from++]));
+        FItems = std::move(merged);
     }
 
     int IndexOf(const T* item) const

@@ -5,19 +5,9 @@
 
 #include <limits>
 
-TProject::TProject(TProjectHost& host, const QString& fileName) : FHost(host)
+TProject::TProject(TProjectHost& host) : FHost(host)
 {
-    SetFileName(fileName);
-    if (!fileName.isEmpty()) {
-        const QString error = TProjectFile::Read(*this, fileName);
-        if (!error.isEmpty()) {
-            FHost.Log().AddError(error);
-            // A direct store: the titles are refreshed when the project becomes current.
-            FFileName.clear();
-        }
-    }
-    if (!FTemplate)
-        FTemplate = std::make_unique<TTemplate>(this);
+    FTemplate = std::make_unique<TTemplate>(this);
     ResizeBitmap(800, 800);
 
     const TOptionValues options = FHost.Options();
@@ -27,11 +17,44 @@ TProject::TProject(TProjectHost& host, const QString& fileName) : FHost(host)
         FGrid = std::make_unique<TSquareGrid>(PixelRadius);
     FGrid->SetVisibled(options.GridShow);
     FGrid->SetEnabled(options.GridSnap);
+    FCloneVisible = options.CloneVisible;
+    FinishReading();
+}
 
+TOpenResult TProject::Open(TProjectHost& host, const QString& fileName)
+{
+    TOpenResult result{std::make_unique<TProject>(host), {}};
+    result.Error = TProjectFile::Read(*result.Project, fileName);
+    if (result.Ok())
+        result.Project->FFileName = fileName;
+    else
+        host.Log().AddError(result.Error);
+    result.Project->FinishReading();
+    return result;
+}
+
+TOpenResult TProject::Read(TProjectHost& host, QIODevice& device, const QString& name)
+{
+    TOpenResult result{std::make_unique<TProject>(host), {}};
+    result.Error = TProjectFile::Read(*result.Project, device, name);
+    if (!result.Ok())
+        host.Log().AddError(result.Error);
+    result.Project->FinishReading();
+    return result;
+}
+
+QString TProject::Write(QIODevice& device) const
+{
+    return TProjectFile::Write(*this, device);
+}
+
+void TProject::FinishReading()
+{
+    if (!FTemplate)
+        FTemplate = std::make_unique<TTemplate>(this);
     // Stored template colours do not survive opening; brightness and fade do.
     ResetColors();
     NextPixelId = PixelCount();
-    FCloneVisible = options.CloneVisible;
     FModyfied = false;
 }
 

@@ -10,7 +10,17 @@
 #include <QImage>
 #include <memory>
 
+class QIODevice;
 class TGrid;
+class TProject;
+
+// What opening a project gives: the project with whatever could be read,
+// and the error that stopped the reading (empty when the whole file was read).
+struct TOpenResult {
+    std::unique_ptr<TProject> Project;
+    QString Error;
+    bool Ok() const { return Error.isEmpty(); }
+};
 
 enum TProjectMode { modeTemplateEdit = 0, modeAnimationEdit = 1, modeAnimationShow = 2 };
 
@@ -20,9 +30,15 @@ enum TProjectMode { modeTemplateEdit = 0, modeAnimationEdit = 1, modeAnimationSh
 // Every change to the model goes through an operation here.
 class TProject {
 public:
-    // With a file name the file is read; a failure is logged and the project
-    // keeps what was read, without a file name.
-    explicit TProject(TProjectHost& host, const QString& fileName = QString());
+    // An empty project of the host's options.
+    explicit TProject(TProjectHost& host);
+    // Reads a project file. A failure is logged; the project keeps what was
+    // read, without a file name, and the result carries the error.
+    static TOpenResult Open(TProjectHost& host, const QString& fileName);
+    // The same from any device; name is what messages call it.
+    static TOpenResult Read(TProjectHost& host, QIODevice& device, const QString& name);
+    // The project file's bytes onto a device; the error's text, or empty.
+    QString Write(QIODevice& device) const;
     ~TProject();
     TProject(const TProject&) = delete;
     TProject& operator=(const TProject&) = delete;
@@ -34,6 +50,8 @@ public:
     const QString& Description() const { return FDescription; }
     void SetDescription(const QString& value);
     bool Modyfied() const { return FModyfied; }
+    // The document sets it from its undo history.
+    void SetModified(bool value) { FModyfied = value; }
     TProjectMode Mode() const { return FMode; }
     void SetMode(TProjectMode mode);
     bool CloneVisible() const { return FCloneVisible; }
@@ -108,6 +126,14 @@ public:
     void ApplyPixels(const TOwningList<TPixel>* source, bool withPosition);
     void ApplyPixels(const TFrame* frame);
     void SwapFrames(int a, int b);
+    // Structural steps for undo and redo: they tell the frames observer, but
+    // leave the selected row to the caller.
+    void InsertFrame(int index, std::unique_ptr<TFrame> frame);
+    std::unique_ptr<TFrame> ExtractFrame(int index);
+    TOwningList<TFrame> TakeFrames();
+    void PutFrames(TOwningList<TFrame> frames);
+    // Frames whose time or entries were changed in place.
+    void FramesEdited(int first, int last);
     void SaveFrames(TWriteStream& stream) const;
     // Frames read completely stay when a later one fails.
     void LoadFrames(TReadStream& stream);
@@ -122,6 +148,9 @@ private:
     void CheckFrameIndex(int index) const;
     template <class ApplyColours>
     void Paint(ApplyColours apply);
+    // What every freshly read project does: template colours black, pixel
+    // numbering from its count, unmodified.
+    void FinishReading();
 
     TProjectHost& FHost;
     TFramesObserver* FFramesObserver = nullptr;

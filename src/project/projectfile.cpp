@@ -18,7 +18,12 @@ QString TProjectFile::Read(TProject& project, const QString& fileName)
     QFile file;
     if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty())
         return error;
-    TReadStream stream(file);
+    return Read(project, file, fileName);
+}
+
+QString TProjectFile::Read(TProject& project, QIODevice& device, const QString& fileName)
+{
+    TReadStream stream(device);
     try {
         // The signature's length is checked before its bytes are read: a
         // damaged length must not make us read a whole large file first.
@@ -42,18 +47,26 @@ QString TProjectFile::Write(const TProject& project, const QString& fileName)
     // write that fails halfway (disk full) into a committed, truncated file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
+    if (QString error = Write(project, file); !error.isEmpty()) {
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return QString::fromLatin1(StreamWriteError);
+    return {};
+}
+
+QString TProjectFile::Write(const TProject& project, QIODevice& device)
+{
     try {
-        TWriteStream stream(file);
+        TWriteStream stream(device);
         stream.WriteStringBytes(Signature);
         stream.WriteStringBytes(ByteText::Encode(project.Description(), project.FDescriptionEncoding));
         project.Template().Save(stream);
         project.SaveFrames(stream);
         stream.Flush();
     } catch (const EError& error) {
-        file.cancelWriting();
         return error.Message();
     }
-    if (!file.commit())
-        return QString::fromLatin1(StreamWriteError);
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QIODevice;
 class TProject;
 
 // The project file (.lcwbp): little-endian, no version field, in this order:
@@ -17,9 +18,13 @@ public:
     // description if it was read, the template only if it is complete, and
     // every frame read completely.
     static QString Read(TProject& project, const QString& fileName);
+    // The same from any device; name is what messages call it.
+    static QString Read(TProject& project, QIODevice& device, const QString& name);
 
     // Writes through a temporary file that replaces the old one only when it
     // is complete, so a failed save never destroys the previous file.
     // Returns the error's message, or an empty string.
     static QString Write(const TProject& project, const QString& fileName);
+    // The bytes alone, onto any device.
+    static QString Write(const TProject& project, QIODevice& device);
 };

@@ -125,6 +125,57 @@ void TProject::SwapFrames(int a, int b)
     SetFrameIndex(b);
 }
 
+void TProject::InsertFrame(int index, std::unique_ptr<TFrame> frame)
+{
+    FFrames.Insert(index, std::move(frame));
+    if (FFrameIndex >= index)
+        ++FFrameIndex;
+    if (FFramesObserver)
+        FFramesObserver->FrameInserted(index);
+    FModyfied = true;
+}
+
+std::unique_ptr<TFrame> TProject::ExtractFrame(int index)
+{
+    CheckFrameIndex(index);
+    std::unique_ptr<TFrame> frame = FFrames.Extract(index);
+    if (FFrameIndex == index)
+        FFrameIndex = -1;
+    else if (FFrameIndex > index)
+        --FFrameIndex;
+    if (FFramesObserver)
+        FFramesObserver->FrameRemoved(index);
+    FModyfied = true;
+    return frame;
+}
+
+TOwningList<TFrame> TProject::TakeFrames()
+{
+    TOwningList<TFrame> frames = std::move(FFrames);
+    FFrames.Clear();
+    FFrameIndex = -1;
+    if (FFramesObserver)
+        FFramesObserver->FramesReset();
+    FModyfied = true;
+    return frames;
+}
+
+void TProject::PutFrames(TOwningList<TFrame> frames)
+{
+    FFrames = std::move(frames);
+    FFrameIndex = -1;
+    if (FFramesObserver)
+        FFramesObserver->FramesReset();
+    FModyfied = true;
+}
+
+void TProject::FramesEdited(int first, int last)
+{
+    FModyfied = true;
+    if (FFramesObserver)
+        FFramesObserver->FramesChanged(first, last);
+}
+
 void TProject::SaveFrames(TWriteStream& stream) const
 {
     stream.WriteInt32(FFrames.Count());

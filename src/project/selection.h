@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -38,6 +39,21 @@ public:
     void Add(TClone* item);
     void Delete(int index);
     void Clear();
+    // Drops the items for which pred is true (they are leaving the template);
+    // the rectangle follows.
+    template <class Pred>
+    void RemoveIf(Pred pred)
+    {
+        const size_t before = FItems.size();
+        std::erase_if(FItems, [&](TClone* item) {
+            if (!pred(item))
+                return false;
+            FMembers.erase(item);
+            return true;
+        });
+        if (FItems.size() != before)
+            UpdateRect();
+    }
 
     const TRect& Rect() const { return FRect; }
     void UpdateRect();

@@ -1,6 +1,7 @@
 #include "animform.h"
 
 #include "app/logicons.h"
+#include "document/document.h"
 #include "project/project.h"
 
 #include <QAction>
@@ -25,14 +26,10 @@ constexpr int MaxFrameTime = 255;
 
 void TFrameListModel::SetProject(TProject* project)
 {
-    if (FProject)
-        FProject->SetFramesObserver(nullptr);
     beginResetModel();
     FProject = project;
     FCaptions.assign(size_t(project ? project->FrameCount() : 0), QString());
     endResetModel();
-    if (FProject)
-        FProject->SetFramesObserver(this);
 }
 
 void TFrameListModel::Renumber()
@@ -136,9 +133,9 @@ void TFrameListModel::CurrentFrameChanged(int index)
 // ---------------------------------------------------------------------------
 // TAnimForm
 
-TAnimForm::TAnimForm(TLCW* main)
+TAnimForm::TAnimForm(TLCW* main, TDocument& document)
     : TPanel(main, QStringLiteral("AnimForm"), QStringLiteral("Animation"), QStringLiteral("Animation frames panel")),
-      FModel(new TFrameListModel(this))
+      FDocument(document), FModel(new TFrameListModel(this))
 {
     resize(200, 300);
     auto* client = new QWidget(this);
@@ -213,6 +210,21 @@ TAnimForm::TAnimForm(TLCW* main)
     FFrameList->installEventFilter(this);
     FFrameList->viewport()->installEventFilter(this);
     FEdd->installEventFilter(this);
+
+    // The panel never touches a project after the document let go of it.
+    connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, [this] { SetProject(nullptr); });
+    connect(&FDocument, &TDocument::ProjectReplaced, this, [this] {
+        SetProject(FDocument.Project());
+        Renumber();
+    });
+    connect(&FDocument, &TDocument::FramesReset, FModel, &TFrameListModel::FramesReset);
+    connect(&FDocument, &TDocument::FrameInserted, FModel, &TFrameListModel::FrameInserted);
+    connect(&FDocument, &TDocument::FrameRemoved, FModel, &TFrameListModel::FrameRemoved);
+    connect(&FDocument, &TDocument::FramesChanged, FModel, &TFrameListModel::FramesChanged);
+    connect(&FDocument, &TDocument::CurrentFrameChanged, FModel, &TFrameListModel::CurrentFrameChanged);
+    // After a step, an undo or a redo every row shows its place again.
+    connect(&FDocument.UndoStack(), &QUndoStack::indexChanged, this, &TAnimForm::Renumber);
+    SetProject(FDocument.Project());
 }
 
 void TAnimForm::SetProject(TProject* project)
@@ -344,7 +356,7 @@ void TAnimForm::EndEdit()
         if (!ok)
             LogError(QStringLiteral("\"%1\" is an invalid integer").arg(FEdd->text()));
         else if (value >= 0 && value <= MaxFrameTime && FEditItem.isValid() && Project())
-            Project()->SetFrameTime(FEditItem.row(), quint8(value));
+            FDocument.SetFrameTime(FEditItem.row(), quint8(value));
     }
     FEdd->hide();
 }

@@ -13,11 +13,12 @@ class QItemSelection;
 class QLineEdit;
 class QTableView;
 class QToolBar;
+class TDocument;
 class TProject;
 
 // The project's frames as rows: the row number the panel last wrote and the
-// frame's time. The rows follow the project's frame operations.
-class TFrameListModel : public QAbstractTableModel, public TFramesObserver {
+// frame's time. The rows follow the document's frame signals.
+class TFrameListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum TColumn { colNumber = 0, colTime = 1 };
@@ -38,11 +39,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    void FramesReset() override;
-    void FrameInserted(int index) override;
-    void FrameRemoved(int index) override;
-    void FramesChanged(int first, int last) override;
-    void CurrentFrameChanged(int index) override;
+    void FramesReset();
+    void FrameInserted(int index);
+    void FrameRemoved(int index);
+    void FramesChanged(int first, int last);
+    void CurrentFrameChanged(int index);
 
 signals:
     void CurrentRowChanged(int row);
@@ -60,12 +61,10 @@ private:
 class TAnimForm : public TPanel {
     Q_OBJECT
 public:
-    explicit TAnimForm(TLCW* main);
+    // The rows follow the document's project, whichever it is.
+    TAnimForm(TLCW* main, TDocument& document);
 
     TProject* Project() const { return FModel->Project(); }
-    // The rows follow this project from now on. Call it with nullptr before
-    // the project goes: the panel never touches a project it was not given.
-    void SetProject(TProject* project);
     void Renumber();
 
     // The virtual screen repaints its drawing area.
@@ -83,6 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetProject(TProject* project);
     void FrameListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void SelectRow(int row);
     void ShowFrame(int row);
@@ -96,6 +96,7 @@ private:
     void FrameListResize();
     void LogError(const QString& text) const;
 
+    TDocument& FDocument;
     TFrameListModel* FModel;
     QToolBar* FToolBar;
     QTableView* FFrameList;

@@ -120,11 +120,13 @@ void TToolSel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qi
     FDownY = grid.SnapY(y);
     TClone* item = project.FindAt(x, y);
     FTracking = button == Qt::LeftButton;
+    FMoved.Clear();
     if (FTracking) {
         if (!(shift & Qt::ControlModifier))
             selection.Clear();
         if (item) {
             // A clicked item jumps onto the grid.
+            FMoved.Note(item);
             item->SetX(grid.SnapX(item->X()));
             item->SetY(grid.SnapY(item->Y()));
             if (!selection.Includes(item))
@@ -136,6 +138,7 @@ void TToolSel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qi
     FHost.Log().AddDebug(QStringLiteral("Sel.count=%1 H=%2")
                              .arg(selection.Count())
                              .arg(focus ? qulonglong(focus->window()->winId()) : 0));
+    FHost.Document().SelectionEdited();
     FHost.RepaintPanel();
 }
 
@@ -153,6 +156,7 @@ void TToolSel::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
         const TRect r = selection.Rect();
         // The whole selection stays inside the drawing area, or does not move.
         if (FitsPanel(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy)) {
+            FMoved.NoteAll(selection);
             selection.Move(dx, dy);
             FDownX += dx;
             FDownY += dy;
@@ -178,6 +182,8 @@ void TToolSel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32)
         project.Selection().SetRect({});
         project.SelectRect(band);
     }
+    // The snap of the press and every move of the drag become one step.
+    FHost.Document().CommitPositions(QStringLiteral("Move"), FMoved);
     FHost.RepaintPanel();
     FTracking = false;
     FDragged = false;
@@ -220,9 +226,11 @@ void TToolFill::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, qint32 
         if (!item || !item->IsPixel())
             return;
         auto* pixel = static_cast<TPixel*>(item);
-        pixel->SetColor(FValues.Color);
-        pixel->SetBright(FValues.Bright);
-        pixel->SetFade(FValues.Fade);
+        FHost.Document().ChangeColors(QStringLiteral("Paint"), {pixel}, [this, pixel] {
+            pixel->SetColor(FValues.Color);
+            pixel->SetBright(FValues.Bright);
+            pixel->SetFade(FValues.Fade);
+        });
         FHost.RepaintPanel();
     } else if (button == Qt::RightButton) {
         const QPoint centre = FHost.ControlToGlobal(QPoint(x, y));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/document.h"
 #include "project/pixel.h"
 
 #include <QCursor>
@@ -19,6 +20,8 @@ class TToolHost {
 public:
     virtual ~TToolHost() = default;
     virtual TProject& CurrentProject() = 0;
+    // Where every change to the project becomes an undoable step.
+    virtual TDocument& Document() = 0;
     // The drawing control: its size is the bitmap's.
     virtual QSize ControlSize() const = 0;
     virtual QScrollBar* HorizontalBar() = 0;
@@ -84,6 +87,9 @@ private:
     qint32 FDownY = 0;
     bool FTracking = false;
     bool FDragged = false;
+    // Where the items were before this press moved them: the press and the
+    // drag that follows are one step.
+    TPositionRecord FMoved;
 };
 
 // The fill dialog's values as the fill tool needs them.

@@ -3,6 +3,7 @@
 #include "app/actiontable.h"
 #include "app/log.h"
 #include "app/windows.h"
+#include "document/document.h"
 #include "project/project.h"
 
 #include <QAction>
@@ -69,9 +70,10 @@ private:
     TWorkScreen* FScreen;
 };
 
-TWorkScreen::TWorkScreen(TLCW* main)
+TWorkScreen::TWorkScreen(TLCW* main, TDocument& document)
     : TPanel(main, QStringLiteral("WorkScreen"), QStringLiteral("Virtual Screen"),
              QStringLiteral("Virtual screen is free: open exist or create new template")),
+      FDocument(document),
       FTabs(new QTabBar),
       FASB(new QScrollArea),
       FPB(new TDrawingControl(this)),
@@ -123,7 +125,16 @@ TWorkScreen::TWorkScreen(TLCW* main)
     connect(FAnimationTimer, &QTimer::timeout, this, [this] { AnimationTimerTimer(); });
     FRefreshTimer->setSingleShot(true);
     connect(FRefreshTimer, &QTimer::timeout, this, &TWorkScreen::FinishPendingShow);
+    connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, &TWorkScreen::ProjectGoing);
+    connect(&FDocument, &TDocument::ProjectReplaced, this, &TWorkScreen::ProjectCame);
+    // Whoever changed the project, the picture follows.
+    connect(&FDocument, &TDocument::Changed, this, &TWorkScreen::Repaint);
     resize(640, 480);
+}
+
+TProject* TWorkScreen::Project() const
+{
+    return FDocument.Project();
 }
 
 TWorkScreen::~TWorkScreen()
@@ -164,15 +175,17 @@ QMenu* TWorkScreen::CurrentPopupMenu() const
     return FTool ? FTool->PopupMenu() : FNoFilePopup;
 }
 
-void TWorkScreen::SetProject(std::unique_ptr<TProject> project)
+void TWorkScreen::ProjectCame()
 {
     SelectTool(tkNone);
-    FProject = std::move(project);
-    FTabs->setVisible(FProject != nullptr);
-    FASB->setVisible(FProject != nullptr);
-    if (!FProject)
+    TProject* project = Project();
+    FTabs->setVisible(project != nullptr);
+    FASB->setVisible(project != nullptr);
+    if (!project) {
+        FPB->resize(0, 0);
         return;
-    BitmapResized(FProject->Width(), FProject->Height());
+    }
+    BitmapResized(project->Width(), project->Height());
     // As if the user chose the first tab; the tab bar reports no change when
     // the index is 0 already, so the handler runs here in that case.
     if (FTabs->currentIndex() != 0)
@@ -181,17 +194,13 @@ void TWorkScreen::SetProject(std::unique_ptr<TProject> project)
         TabsChange(0);
 }
 
-void TWorkScreen::DestroyProject()
+void TWorkScreen::ProjectGoing()
 {
     StopAnimation();
     FShowPending = false;
     FRefreshTimer->stop();
     ShowToolActions(false);
     SelectTool(tkNone);
-    FProject.reset();
-    FTabs->setVisible(false);
-    FASB->setVisible(false);
-    FPB->resize(0, 0);
 }
 
 void TWorkScreen::SelectTool(TToolKind kind)
@@ -199,7 +208,7 @@ void TWorkScreen::SelectTool(TToolKind kind)
     FTool.reset();
     FPB->setCursor(Qt::ArrowCursor);
     FPB->setStatusTip(statusTip());
-    if (!FProject || !FActions)
+    if (!Project() || !FActions)
         kind = tkNone;
     TToolHost& host = *this;
     switch (kind) {
@@ -238,11 +247,11 @@ void TWorkScreen::TabsChange(int index)
 {
     ShowToolActions(false);
     SelectTool(tkNone);
-    if (!FProject)
+    if (!Project())
         return;
     static const TToolKind tools[] = {tkSelection, tkFill, tkPreview};
     index = std::clamp(index, 0, 2);
-    FProject->SetMode(static_cast<TProjectMode>(index));
+    FDocument.SetMode(static_cast<TProjectMode>(index));
     SelectTool(tools[index]);
     ShowToolActions(true);
 }
@@ -258,8 +267,8 @@ void TWorkScreen::PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
 
 void TWorkScreen::PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
-    if (FProject && FInfoSink) {
-        const TRect& r = FProject->Selection().Rect();
+    if (Project() && FInfoSink) {
+        const TRect& r = Project()->Selection().Rect();
         FInfoSink(QStringLiteral("Mouse cursor XY: %1:%2, selection region (%3:%4):(%5:%6)")
                       .arg(x)
                       .arg(y)
@@ -339,19 +348,20 @@ bool TWorkScreen::AnimationRunning() const
 
 void TWorkScreen::AnimationTimerTimer()
 {
-    if (!FProject || FProject->FrameCount() == 0) {
+    TProject* project = Project();
+    if (!project || project->FrameCount() == 0) {
         StopAnimation();
         return;
     }
-    if (FFrameIndex >= FProject->FrameCount())
+    if (FFrameIndex >= project->FrameCount())
         FFrameIndex = 0;
-    const TFrame* frame = FProject->Frame(FFrameIndex);
+    const TFrame* frame = project->Frame(FFrameIndex);
     // The frame just shown stays for its time; a time of 0 still gives 1 ms.
     FAnimationTimer->setInterval(frame->Time() * 10 + 1);
-    FProject->DrawFrame(frame);
+    project->DrawFrame(frame);
     FPB->FPictureReady = true;
     FPB->repaint();
-    if (++FFrameIndex >= FProject->FrameCount())
+    if (++FFrameIndex >= project->FrameCount())
         FFrameIndex = 0;
 }
 
@@ -362,11 +372,12 @@ void TWorkScreen::Repaint()
 
 void TWorkScreen::ShowPixels(const TOwningList<TPixel>& pixels)
 {
-    if (!FProject)
+    TProject* project = Project();
+    if (!project)
         return;
     FShowPending = false;
     FRefreshTimer->stop();
-    FProject->Draw(&pixels);
+    project->Draw(&pixels);
     FPB->FPictureReady = true;
     FPB->repaint();
     FLastShown.start();
@@ -374,11 +385,12 @@ void TWorkScreen::ShowPixels(const TOwningList<TPixel>& pixels)
 
 void TWorkScreen::ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels)
 {
-    if (!FProject)
+    TProject* project = Project();
+    if (!project)
         return;
     // The template holds the colours until the picture is drawn; copying
     // them keeps the project's modified flag.
-    FProject->ApplyPixels(&pixels, false);
+    project->ApplyPixels(&pixels, false);
     FShowPending = true;
     if (FRefreshTimer->isActive())
         return;
@@ -392,8 +404,8 @@ void TWorkScreen::FinishPendingShow()
         return;
     FShowPending = false;
     FRefreshTimer->stop();
-    if (FProject)
-        ShowPixels(FProject->Template().Pixels());
+    if (TProject* project = Project())
+        ShowPixels(project->Template().Pixels());
 }
 
 void TWorkScreen::BitmapResized(int width, int height)

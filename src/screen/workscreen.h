@@ -15,6 +15,7 @@ class QTimer;
 class QToolBar;
 class QWidget;
 class TActions;
+class TDocument;
 class TDrawingControl;
 class TPixel;
 class TProject;
@@ -26,13 +27,11 @@ class TWorkScreen : public TPanel, private TToolHost {
 public:
     enum TToolKind { tkNone, tkSelection, tkFill, tkPreview };
 
-    explicit TWorkScreen(TLCW* main);
+    // Shows the document's project, whichever it is, and follows its changes.
+    TWorkScreen(TLCW* main, TDocument& document);
     ~TWorkScreen() override;
 
-    TProject* Project() const { return FProject.get(); }
-    // Takes the project and shows it in template design.
-    void SetProject(std::unique_ptr<TProject> project);
-    void DestroyProject();
+    TProject* Project() const;
 
     // The main window's commands for the tool bar, the tools' pop-up menus
     // and the pop-up menu of an empty screen; the fill tool's dialog.
@@ -84,8 +83,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A project is going: the preview, the tools and the picture let go of it.
+    void ProjectGoing();
+    // A new project (or none) is shown in template design.
+    void ProjectCame();
+
     // TToolHost
-    TProject& CurrentProject() override { return *FProject; }
+    TProject& CurrentProject() override { return *Project(); }
+    TDocument& Document() override { return FDocument; }
     QSize ControlSize() const override;
     QScrollBar* HorizontalBar() override;
     QScrollBar* VerticalBar() override;
@@ -96,7 +101,7 @@ private:
 
     QList<QAction*> MenuActions(std::initializer_list<const char*> names) const;
 
-    std::unique_ptr<TProject> FProject;
+    TDocument& FDocument;
     std::unique_ptr<TBaseTool> FTool;
     const TActions* FActions = nullptr;
     TFillPrompt* FFillPrompt = nullptr;

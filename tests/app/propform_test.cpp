@@ -1,5 +1,6 @@
 #include "app/objectinspector.h"
 #include "app/propform.h"
+#include "document/document.h"
 #include "screen/animform.h"
 #include "support/windowsfixture.h"
 
@@ -34,19 +35,18 @@ protected:
         Idle();
     }
 
-    void Save() { ASSERT_TRUE(FProject->Save()); }
+    void Save() { ASSERT_TRUE(FWindows->Document().Save()); }
     void Select(TClone* item)
     {
         FProject->Selection().Clear();
         FProject->Selection().Add(item);
-        Idle();
+        FWindows->Document().SelectionEdited();
     }
 
     // As the program lets go of a project: the frame list first.
     void CloseProject()
     {
-        FWindows->AnimForm->SetProject(nullptr);
-        FWindows->WorkScreen->DestroyProject();
+        FWindows->Document().Close();
         FProject = nullptr;
     }
 

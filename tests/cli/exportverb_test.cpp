@@ -1,7 +1,6 @@
 #include "cli/tool.h"
+#include "support/projectbuilder.h"
 #include "support/testhost.h"
-
-#include "project/project.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,15 +15,12 @@ protected:
     void SetUp() override
     {
         // Two pixels, two frames: red/black, then red/green.
-        TTestHost host;
-        TProject project(host);
-        project.AddPixel(26, 26)->SetColor(RGBToColor(255, 0, 0));
-        project.AddPixel(52, 26);
-        project.AddFrame()->SetTime(10);
-        project.Template().Pixels()[1]->SetColor(RGBToColor(0, 255, 0));
-        project.AddFrame()->SetTime(5);
-        project.SetFileName(Path("anim.lcwbp"));
-        ASSERT_TRUE(project.Save());
+        TProjectBuilder()
+            .Pixel(26, 26, 0, 255, 0, 0, 255)
+            .Pixel(52, 26, 1, 0, 255, 0, 255)
+            .Frame(10).Entry(0, 255, 0, 0, 255).Entry(1, 0, 0, 0, 255)
+            .Frame(5).Entry(0, 255, 0, 0, 255).Entry(1, 0, 255, 0, 255)
+            .WriteTo(FDir, "anim.lcwbp");
     }
     QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
     int Run(const QStringList& args)

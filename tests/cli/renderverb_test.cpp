@@ -1,4 +1,5 @@
 #include "cli/tool.h"
+#include "support/projectbuilder.h"
 #include "support/testhost.h"
 
 #include "project/project.h"
@@ -18,7 +19,7 @@ namespace {
 
 const QRgb EditGrey = qRgb(0xF0, 0xF0, 0xF0);
 const QRgb GridGrey = qRgb(0xC0, 0xC0, 0xC0);
-// The centres of the two pixels, on the grid so that snapping keeps them.
+// The centres of the two pixels.
 const QPoint First(26, 26);
 const QPoint Second(78, 26);
 
@@ -47,21 +48,17 @@ protected:
         ASSERT_TRUE(FDir.isValid());
         // Frame 1: red and green at full brightness. Frame 2: blue, and white
         // at brightness 0, which only show mode darkens.
+        TProjectBuilder()
+            .Pixel(First.x(), First.y(), 0, 0, 0, 255, 255)
+            .Pixel(Second.x(), Second.y(), 1, 255, 255, 255, 0)
+            .Frame(10).Entry(0, 255, 0, 0, 255).Entry(1, 0, 255, 0, 255)
+            .Frame(10).Entry(0, 0, 0, 255, 255).Entry(1, 255, 255, 255, 0)
+            .WriteTo(FDir, "anim.lcwbp");
+        // The file keeps no screen size: an opened project has a new one's.
         TTestHost host;
-        TProject project(host);
-        TPixel* first = project.AddPixel(First.x(), First.y());
-        TPixel* second = project.AddPixel(Second.x(), Second.y());
-        first->SetColor(RGBToColor(255, 0, 0));
-        second->SetColor(RGBToColor(0, 255, 0));
-        project.AddFrame();
-        first->SetColor(RGBToColor(0, 0, 255));
-        second->SetColor(RGBToColor(255, 255, 255));
-        second->SetBright(0);
-        project.AddFrame();
-        project.SetFileName(Path("anim.lcwbp"));
-        ASSERT_TRUE(project.Save());
-        FWidth = project.Width();
-        FHeight = project.Height();
+        const TProject fresh(host);
+        FWidth = fresh.Width();
+        FHeight = fresh.Height();
     }
 
     QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }

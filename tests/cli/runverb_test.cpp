@@ -1,7 +1,6 @@
 #include "cli/tool.h"
+#include "support/projectbuilder.h"
 #include "support/testhost.h"
-
-#include "project/project.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -189,22 +188,10 @@ TEST_F(RunVerbTest, SeedRepeatsTheRandomNumbers)
 
 TEST_F(RunVerbTest, ProjectPixelsKeepBrightnessAndFadeButNotColour)
 {
-    const QString file = Path("p.lcwbp");
-    {
-        TTestLog log;
-        TBasicProjectHost host(log);
-        TProject project(host);
-        TPixel* a = project.AddPixel(20, 20);
-        TPixel* b = project.AddPixel(60, 20);
-        a->SetColor(0x123456);
-        a->SetBright(200);
-        a->SetFade(10);
-        b->SetColor(0xFFFFFF);
-        b->SetBright(5);
-        b->SetFade(-3);
-        project.SetFileName(file);
-        ASSERT_TRUE(project.Save());
-    }
+    const QString file = TProjectBuilder()
+                             .Pixel(20, 20, 0, 0x56, 0x34, 0x12, 200, 10)
+                             .Pixel(60, 20, 1, 255, 255, 255, 5, -3)
+                             .WriteTo(FDir, "p.lcwbp");
     const TRun run = Run({WriteScript("PNT\n\n"), "--project", file});
     EXPECT_EQ(run.Status, 0);
     const std::vector<std::string> expected = {

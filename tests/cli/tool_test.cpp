@@ -1,6 +1,6 @@
 #include "cli/newverb.h"
 #include "cli/tool.h"
-#include "support/memorydevice.h"
+#include "support/projectbuilder.h"
 #include "support/testhost.h"
 #include "support/toolrun.h"
 
@@ -21,12 +21,6 @@
 
 namespace {
 
-// A string record of the project file.
-QByteArray Record(const QByteArray& bytes)
-{
-    return TBytes().I32(qint32(bytes.size())).Raw(bytes).Data();
-}
-
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
@@ -46,15 +40,6 @@ protected:
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out;
         return doc.object();
-    }
-
-    QString WriteFile(const QString& name, const QByteArray& data) const
-    {
-        const QString path = Path(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        return path;
     }
 
     QTemporaryDir FDir;
@@ -226,24 +211,17 @@ TEST_F(ToolTest, NewReportsAFailedSave)
 TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
 {
     // Template colours are cleared on opening; brightness and fade stay.
-    const QByteArray data = TBytes()
-                                .Raw(Record("LCW project"))
-                                .Raw(Record("two"))
-                                .I32(2)
-                                .Pixel(10, 20, 0, 9, 8, 7, 100, -5)
-                                .Pixel(40, 20, 5, 1, 2, 3, 255, 0)
-                                .I32(1)
-                                .Clone(5, 70, 20)
-                                .I32(2)
-                                .U8(10)
-                                .I32(2)
-                                .Pixel(0, 0, 0, 255, 0, 0, 255, 0)
-                                .Pixel(0, 0, 5, 0, 128, 0, 1, 127)
-                                .U8(200)
-                                .I32(1)
-                                .Pixel(0, 0, 0, 1, 2, 3, 4, -128)
-                                .Data();
-    const QString file = WriteFile("full.lcwbp", data);
+    const QString file = TProjectBuilder()
+                             .Description("two")
+                             .Pixel(10, 20, 0, 9, 8, 7, 100, -5)
+                             .Pixel(40, 20, 5, 1, 2, 3, 255, 0)
+                             .Clone(5, 70, 20)
+                             .Frame(10)
+                             .Entry(0, 255, 0, 0, 255, 0)
+                             .Entry(5, 0, 128, 0, 1, 127)
+                             .Frame(200)
+                             .Entry(0, 1, 2, 3, 4, -128)
+                             .WriteTo(FDir, "full.lcwbp");
     const TRun run = Run({"info", file});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out,
@@ -260,9 +238,15 @@ TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
 
 TEST_F(ToolTest, InfoOnABrokenFileShowsWhatWasReadAndTheError)
 {
-    const QByteArray header = TBytes().Raw(Record("LCW project")).Raw(Record("cut")).Data();
-    const QByteArray twoPixels = TBytes().I32(2).Pixel(26, 26, 0).Pixel(52, 26, 1).I32(0).Data();
-    const QByteArray frame = TBytes().U8(10).I32(2).Pixel(0, 0, 0, 255, 0, 0, 255, -3).Pixel(0, 0, 1).Data();
+    const auto head = [] { return TProjectBuilder().Description("cut"); };
+    const auto twoPixels = [&] { return head().Pixel(26, 26, 0).Pixel(52, 26, 1); };
+    // Three frames announced; two follow, the second cut short.
+    const TProjectBuilder frames = [&] {
+        TProjectBuilder file = twoPixels();
+        for (int i = 0; i < 2; ++i)
+            file.Frame(10).Entry(0, 255, 0, 0, 255, -3).Entry(1);
+        return file.FrameCount(3).DropLast(9);
+    }();
 
     struct Case {
         QString Name;
@@ -274,17 +258,16 @@ TEST_F(ToolTest, InfoOnABrokenFileShowsWhatWasReadAndTheError)
     };
     const Case cases[] = {
         {"missing.lcwbp", {}, "Unable to open file \"%1\"", "", 0, 0},
-        {"signature.lcwbp", TBytes().Raw(Record("LCW projekt")).Raw(Record("d")).I32(0).I32(0).I32(0).Data(),
+        {"signature.lcwbp", TProjectBuilder().Signature("LCW projekt").Description("d").Bytes(),
          "File \"%1\" is not valid project file", "", 0, 0},
         {"empty.lcwbp", QByteArray(1, '\0'), "Stream read error", "", 0, 0},
-        {"template.lcwbp", header + twoPixels.left(4 + 17 + 5), "Stream read error", "cut", 0, 0},
-        {"parent.lcwbp", header + TBytes().I32(1).Pixel(26, 26, 0).I32(1).Clone(7, 52, 26).I32(0).Data(),
-         "Error loading clone parent 7", "cut", 0, 0},
-        {"frame.lcwbp", header + twoPixels + TBytes().I32(3).Data() + frame + frame.left(frame.size() - 9),
-         "Stream read error", "cut", 2, 1},
+        {"template.lcwbp", twoPixels().CutIn(TProjectBuilder::ptTemplate, 4 + 17 + 5).Bytes(), "Stream read error",
+         "cut", 0, 0},
+        {"parent.lcwbp", head().Pixel(26, 26, 0).Clone(7, 52, 26).Bytes(), "Error loading clone parent 7", "cut", 0, 0},
+        {"frame.lcwbp", frames.Bytes(), "Stream read error", "cut", 2, 1},
     };
     for (const Case& c : cases) {
-        const QString file = c.Data.isEmpty() ? Path(c.Name) : WriteFile(c.Name, c.Data);
+        const QString file = c.Data.isEmpty() ? Path(c.Name) : WriteTestFile(Path(c.Name), c.Data);
         const QString error = c.Error.contains("%1") ? c.Error.arg(file) : c.Error;
         FLog.Entries.clear();
         const QJsonObject info = Info(file, 1);
@@ -309,13 +292,7 @@ TEST_F(ToolTest, InfoEscapesTheDescription)
 {
     const QByteArray description = "a \"quoted\" C:\\dir\\ line\nnext\ttab \x01\x1f Gr\xc3\xbc\xc3\x9f"
                                    "e \xe2\x82\xac \xf0\x9f\x98\x80";
-    const QString file = WriteFile("text.lcwbp", TBytes()
-                                                     .Raw(Record("LCW project"))
-                                                     .Raw(Record(description))
-                                                     .I32(0)
-                                                     .I32(0)
-                                                     .I32(0)
-                                                     .Data());
+    const QString file = TProjectBuilder().Description(description).WriteTo(FDir, "text.lcwbp");
     const QJsonObject info = Info(file, 0);
     EXPECT_EQ(info["description"].toString(), QString::fromUtf8(description));
 }

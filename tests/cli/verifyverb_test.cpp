@@ -1,7 +1,6 @@
+#include "support/projectbuilder.h"
 #include "support/testhost.h"
 #include "support/toolrun.h"
-
-#include "project/project.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,24 +13,26 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        TTestHost host;
-        TProject project(host);
-        for (int i = 0; i < 4; ++i)
-            project.AddPixel(26 * (i + 1), 26)->SetColor(RGBToColor(255, 0, 0));
-        project.AddFrame()->SetTime(3);
-        project.Template().Pixels()[2]->SetColor(RGBToColor(0, 255, 0));
-        project.Template().Pixels()[3]->SetColor(RGBToColor(0, 255, 0));
-        project.AddFrame()->SetTime(2);
-        project.SetFileName(Path("anim.lcwbp"));
-        ASSERT_TRUE(project.Save());
+        TProjectBuilder()
+            .Pixel(26, 26, 0, 255, 0, 0, 255)
+            .Pixel(52, 26, 1, 255, 0, 0, 255)
+            .Pixel(78, 26, 2, 0, 255, 0, 255)
+            .Pixel(104, 26, 3, 0, 255, 0, 255)
+            .Frame(3)
+            .Entry(0, 255, 0, 0, 255).Entry(1, 255, 0, 0, 255).Entry(2, 255, 0, 0, 255).Entry(3, 255, 0, 0, 255)
+            .Frame(2)
+            .Entry(0, 255, 0, 0, 255).Entry(1, 255, 0, 0, 255).Entry(2, 0, 255, 0, 255).Entry(3, 0, 255, 0, 255)
+            .WriteTo(FDir, "anim.lcwbp");
         // Pixels 0 and 1 trade numbers: scripts then light the other lamp.
-        project.Template().Pixels()[0]->SetId(1);
-        project.Template().Pixels()[1]->SetId(0);
-        project.Template().Pixels()[0]->SetColor(RGBToColor(0, 0, 255));
-        project.ClearFrames();
-        project.AddFrame()->SetTime(1);
-        project.SetFileName(Path("swapped.lcwbp"));
-        ASSERT_TRUE(project.Save());
+        // One frame: blue, red, green, green.
+        TProjectBuilder()
+            .Pixel(26, 26, 1, 0, 0, 255, 255)
+            .Pixel(52, 26, 0, 255, 0, 0, 255)
+            .Pixel(78, 26, 2, 0, 255, 0, 255)
+            .Pixel(104, 26, 3, 0, 255, 0, 255)
+            .Frame(1)
+            .Entry(1, 0, 0, 255, 255).Entry(0, 255, 0, 0, 255).Entry(2, 0, 255, 0, 255).Entry(3, 0, 255, 0, 255)
+            .WriteTo(FDir, "swapped.lcwbp");
     }
     QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
     TRun Run(const QStringList& args) { return RunToolCaptured(args, FLog); }

@@ -3,6 +3,7 @@
 #include "project/project.h"
 #include "project/stream.h"
 #include "support/memorydevice.h"
+#include "support/projectbuilder.h"
 #include "support/testhost.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST_F(PixelTest, CloneRecordWritesTheParentsCurrentId)
     TClone clone(&FProject, parent);
     clone.StorePosition(30, -40);
     parent->StoreId(9);
-    EXPECT_EQ(Saved([&](TWriteStream& s) { clone.Save(s); }), TBytes().Clone(9, 30, -40).Data());
+    EXPECT_EQ(Saved([&](TWriteStream& s) { clone.Save(s); }), TBytes().I32(9).I32(30).I32(-40).Data());
 }
 
 TEST_F(PixelTest, CopyFromWithoutPositionTakesColourAndIdOnly)

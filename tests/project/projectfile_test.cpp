@@ -1,5 +1,5 @@
 #include "project/project.h"
-#include "support/memorydevice.h"
+#include "support/projectbuilder.h"
 #include "support/testhost.h"
 
 #include <QFile>
@@ -14,17 +14,9 @@
 
 namespace {
 
-const QByteArray SignatureRecord = TBytes().I32(11).Raw("LCW project").Data();
-
 class ProjectFileTest : public ::testing::Test {
 protected:
     QString Path(const char* name = "p.lcwbp") const { return FDir.filePath(QString::fromLatin1(name)); }
-    static void Write(const QString& path, const QByteArray& data)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-    }
     static QByteArray Contents(const QString& path)
     {
         QFile file(path);
@@ -33,7 +25,7 @@ protected:
     std::unique_ptr<TProject> Open(const QString& path)
     {
         FHost.ClearLog();
-        return std::make_unique<TProject>(FHost, path);
+        return TProject::Open(FHost, path).Project;
     }
     // A project with a description, pixels, clones and frames.
     std::unique_ptr<TProject> Rich()
@@ -70,7 +62,8 @@ TEST_F(ProjectFileTest, EmptyProjectIsThirtyOneBytes)
     TProject project(FHost);
     project.SetFileName(Path());
     ASSERT_TRUE(project.Save());
-    EXPECT_EQ(Contents(Path()), TBytes().Raw(SignatureRecord).I32(0).I32(0).I32(0).I32(0).Data());
+    EXPECT_EQ(Contents(Path()), TProjectBuilder().Bytes());
+    EXPECT_EQ(Contents(Path()).size(), 31);
     EXPECT_FALSE(project.Modyfied());
     EXPECT_EQ(FHost.LogEntries().back(), TTestLog::TEntry(0, "Save project to \"" + Path() + "\""));
 }
@@ -116,10 +109,15 @@ TEST_F(ProjectFileTest, RichProjectRoundTripsByteForByte)
 
 TEST_F(ProjectFileTest, FailedReadsKeepWhatWasCompleteAndDropTheName)
 {
-    const QByteArray pixels = TBytes().I32(2).Pixel(26, 26, 0, 1, 2, 3, 200, -1).Pixel(52, 26, 1).Data();
-    const QByteArray frame = TBytes().U8(10).I32(2).Pixel(0, 0, 0, 255).Pixel(0, 0, 1).Data();
-    const QByteArray head = TBytes().Raw(SignatureRecord).I32(4).Raw("desc").Data();
-    const QByteArray good = TBytes().Raw(head).Raw(pixels).I32(0).I32(3).Raw(frame).Raw(frame).Raw(frame).Data();
+    const auto twoPixels = [] {
+        return TProjectBuilder().Description("desc").Pixel(26, 26, 0, 1, 2, 3, 200, -1).Pixel(52, 26, 1);
+    };
+    const auto withFrames = [](TProjectBuilder file, int count) {
+        for (int i = 0; i < count; ++i)
+            file.Frame(10).Entry(0, 255).Entry(1);
+        return file;
+    };
+    const TProjectBuilder good = withFrames(twoPixels(), 3);
     struct Case {
         const char* name;
         QByteArray data;
@@ -130,21 +128,22 @@ TEST_F(ProjectFileTest, FailedReadsKeepWhatWasCompleteAndDropTheName)
     };
     const QString notValid = "File \"" + Path() + "\" is not valid project file";
     const Case cases[] = {
-        {"other signature", TBytes().I32(11).Raw("LCW Project").I32(0).Data(), notValid, "", 0, 0},
-        {"shorter signature", TBytes().I32(3).Raw("LCW").I32(0).Data(), notValid, "", 0, 0},
-                // Refused by its length, before anything more is read.
-        {"signature longer than the file", TBytes().I32(1000).Raw("LCW project").Data(), notValid, "", 0, 0},
-        {"signature length of a huge file", TBytes().I32(256 << 20).Raw(QByteArray(4096, 'x')).Data(), notValid, "", 0, 0},
+        {"other signature", TProjectBuilder().Signature("LCW Project").Bytes(), notValid, "", 0, 0},
+        {"shorter signature", TProjectBuilder().Signature("LCW").Bytes(), notValid, "", 0, 0},
+        // Refused by its length, before anything more is read.
+        {"signature longer than the file", TProjectBuilder().SignatureLength(1000).Bytes(), notValid, "", 0, 0},
+        {"signature length of a huge file",
+         TProjectBuilder().SignatureLength(256 << 20).Signature(QByteArray(4096, 'x')).Bytes(), notValid, "", 0, 0},
         {"empty file", QByteArray(), "Stream read error", "", 0, 0},
-        {"cut in the template", TBytes().Raw(head).Raw(pixels.left(20)).Data(), "Stream read error", "desc", 0, 0},
-        {"unknown clone parent", TBytes().Raw(head).Raw(pixels).I32(1).Clone(9, 0, 0).I32(0).Data(),
-         "Error loading clone parent 9", "desc", 0, 0},
-        {"cut in the third frame", good.left(good.size() - 3), "Stream read error", "desc", 2, 2},
-        {"huge frame count", TBytes().Raw(head).Raw(pixels).I32(0).I32(std::numeric_limits<qint32>::max()).Raw(frame).Data(),
+        {"cut in the template", twoPixels().CutIn(TProjectBuilder::ptTemplate, 20).Bytes(), "Stream read error", "desc",
+         0, 0},
+        {"unknown clone parent", twoPixels().Clone(9, 0, 0).Bytes(), "Error loading clone parent 9", "desc", 0, 0},
+        {"cut in the third frame", TProjectBuilder(good).DropLast(3).Bytes(), "Stream read error", "desc", 2, 2},
+        {"huge frame count", withFrames(twoPixels(), 1).FrameCount(std::numeric_limits<qint32>::max()).Bytes(),
          "Stream read error", "desc", 2, 1},
     };
     for (const Case& c : cases) {
-        Write(Path(), c.data);
+        WriteTestFile(Path(), c.data);
         auto project = Open(Path());
         EXPECT_EQ(FHost.LogEntries(), (TEntries{{2, c.message}})) << c.name;
         EXPECT_EQ(project->FileName(), QString()) << c.name;
@@ -155,7 +154,7 @@ TEST_F(ProjectFileTest, FailedReadsKeepWhatWasCompleteAndDropTheName)
         EXPECT_EQ(NextPixelId, c.pixels) << c.name;
     }
     // The good file, with bytes after the last frame, opens completely.
-    Write(Path(), good + "trailing");
+    TProjectBuilder(good).Trailing("trailing").WriteTo(Path());
     auto project = Open(Path());
     EXPECT_EQ(project->FrameCount(), 3);
     EXPECT_EQ(project->FileName(), Path());
@@ -165,7 +164,9 @@ TEST_F(ProjectFileTest, FailedReadsKeepWhatWasCompleteAndDropTheName)
 TEST_F(ProjectFileTest, DescriptionsKeepTheirBytes)
 {
     // Template colours are not kept by opening, so the pixel is black.
-    const QByteArray rest = TBytes().I32(1).Pixel(13, 13, 0, 0, 0, 0, 255, 0).I32(0).I32(0).Data();
+    const auto withDescription = [](const QByteArray& description) {
+        return TProjectBuilder().Description(description).Pixel(13, 13, 0, 0, 0, 0, 255).Bytes();
+    };
     struct Case {
         const char* name;
         QByteArray description;
@@ -177,8 +178,8 @@ TEST_F(ProjectFileTest, DescriptionsKeepTheirBytes)
         {"a NUL byte", QByteArray("a\0b", 3), QStringView(u"a\0b", 3).toString()},
     };
     for (const Case& c : cases) {
-        const QByteArray data = TBytes().Raw(SignatureRecord).I32(qint32(c.description.size())).Raw(c.description).Raw(rest).Data();
-        Write(Path(), data);
+        const QByteArray data = withDescription(c.description);
+        WriteTestFile(Path(), data);
         auto project = Open(Path());
         EXPECT_EQ(project->Description(), c.shown) << c.name;
         // Saved unchanged, every byte comes back.
@@ -186,11 +187,11 @@ TEST_F(ProjectFileTest, DescriptionsKeepTheirBytes)
         EXPECT_EQ(Contents(Path()), data) << c.name;
     }
     // An edit keeps the bytes of the text around it.
-    Write(Path(), TBytes().Raw(SignatureRecord).I32(4).Raw("caf\xE9").Raw(rest).Data());
+    WriteTestFile(Path(), withDescription("caf\xE9"));
     auto project = Open(Path());
     project->SetDescription(project->Description() + QStringLiteral(" cr\u00E8me"));
     ASSERT_TRUE(project->Save());
-    EXPECT_EQ(Contents(Path()), TBytes().Raw(SignatureRecord).I32(10).Raw("caf\xE9 cr\xE8me").Raw(rest).Data());
+    EXPECT_EQ(Contents(Path()), withDescription("caf\xE9 cr\xE8me"));
 }
 
 TEST_F(ProjectFileTest, OnlyRegularFilesAreRead)
@@ -207,7 +208,7 @@ TEST_F(ProjectFileTest, OnlyRegularFilesAreRead)
 TEST_F(ProjectFileTest, ClonesOfTheLargestIdAreLabelledWithoutOverflow)
 {
     constexpr qint32 Max = std::numeric_limits<qint32>::max();
-    Write(Path(), TBytes().Raw(SignatureRecord).I32(0).I32(1).Pixel(13, 13, Max, 1, 2, 3, 4, 5).I32(1).Clone(Max, 40, 13).I32(0).Data());
+    TProjectBuilder().Pixel(13, 13, Max, 1, 2, 3, 4, 5).Clone(Max, 40, 13).WriteTo(Path());
     auto project = Open(Path());
     ASSERT_EQ(project->CloneCount(), 1);
     EXPECT_EQ(project->Template().Clones()[0]->LabelNumber(), qint64(Max) + 1);
@@ -215,20 +216,8 @@ TEST_F(ProjectFileTest, ClonesOfTheLargestIdAreLabelledWithoutOverflow)
 
 TEST_F(ProjectFileTest, FramesWithAnotherPixelCountAreReadUnchanged)
 {
-    const QByteArray data = TBytes()
-                                .Raw(SignatureRecord)
-                                .I32(0)
-                                .I32(1)
-                                .Pixel(26, 26, 0)
-                                .I32(0)
-                                .I32(1)
-                                .U8(5)
-                                .I32(3)
-                                .Pixel(0, 0, 0)
-                                .Pixel(0, 0, 1)
-                                .Pixel(7, 8, 2)
-                                .Data();
-    Write(Path(), data);
+    const QByteArray data = TProjectBuilder().Pixel(26, 26, 0).Frame(5).Entry(0).Entry(1).EntryAt(7, 8, 2).Bytes();
+    WriteTestFile(Path(), data);
     auto project = Open(Path());
     ASSERT_EQ(project->FrameCount(), 1);
     EXPECT_EQ(project->Frame(0)->Pixels().size(), 3u);

@@ -1,6 +1,7 @@
 #include "project/error.h"
 #include "project/stream.h"
 #include "support/memorydevice.h"
+#include "support/projectbuilder.h"
 
 #include <gtest/gtest.h>
 

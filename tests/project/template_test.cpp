@@ -4,6 +4,7 @@
 #include "project/stream.h"
 #include "project/template.h"
 #include "support/memorydevice.h"
+#include "support/projectbuilder.h"
 #include "support/testhost.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,14 @@ TEST(TemplateLoad, ReadsPixelsClonesAndResolvesParentsToTheFirstMatch)
 {
     TTestHost host;
     TProject project(host);
-    const QByteArray data = TBytes()
-                                .I32(3)
+    const QByteArray data = TProjectBuilder()
                                 .Pixel(10, 20, 0, 1, 2, 3, 255, -1)
                                 .Pixel(40, 20, 5)
                                 .Pixel(70, 20, 5)
-                                .I32(2)
                                 .Clone(5, 100, 100)
                                 .Clone(0, 130, 100)
-                                .I32(99) // what follows belongs to the caller
-                                .Data();
+                                .TemplateBytes()
+                            + TBytes().I32(99).Data(); // what follows belongs to the caller
     std::unique_ptr<TTemplate> tpl;
     ASSERT_EQ(LoadError(project, data, &tpl), QString());
     ASSERT_EQ(tpl->Pixels().Count(), 3);
@@ -62,19 +61,19 @@ TEST(TemplateLoad, FailuresReportTheirMessage)
         QByteArray data;
         const char* message;
     };
+    const auto onePixel = [] { return TProjectBuilder().Pixel(0, 0, 0); };
     const Case cases[] = {
-        {"unknown parent", TBytes().I32(1).Pixel(0, 0, 0).I32(1).Clone(7, 0, 0).Data(),
-         "Error loading clone parent 7"},
-        {"negative parent", TBytes().I32(0).I32(1).Clone(-3, 0, 0).Data(), "Error loading clone parent -3"},
-        {"cut in a pixel", TBytes().I32(2).Pixel(0, 0, 0).Raw("abc").Data(), "Stream read error"},
-        {"no clone count", TBytes().I32(1).Pixel(0, 0, 0).Data(), "Stream read error"},
-        {"cut in a clone", TBytes().I32(1).Pixel(0, 0, 0).I32(1).I32(0).Data(), "Stream read error"},
-        {"huge pixel count", TBytes().I32(std::numeric_limits<qint32>::max()).Pixel(0, 0, 0).Data(),
+        {"unknown parent", onePixel().Clone(7, 0, 0).TemplateBytes(), "Error loading clone parent 7"},
+        {"negative parent", TProjectBuilder().Clone(-3, 0, 0).TemplateBytes(), "Error loading clone parent -3"},
+        {"cut in a pixel", onePixel().Pixel(1, 1, 1).TemplateBytes().left(4 + 17 + 3), "Stream read error"},
+        {"no clone count", onePixel().TemplateBytes().chopped(4), "Stream read error"},
+        {"cut in a clone", onePixel().Clone(0, 0, 0).TemplateBytes().chopped(8), "Stream read error"},
+        {"huge pixel count", onePixel().PixelCount(std::numeric_limits<qint32>::max()).TemplateBytes(),
          "Stream read error"},
     };
     for (const Case& c : cases) {
         TTestHost host;
-    TProject project(host);
+        TProject project(host);
         EXPECT_EQ(LoadError<TTemplate>(project, c.data).toStdString(), c.message) << c.name;
     }
 }
@@ -84,7 +83,7 @@ TEST(TemplateLoad, CountsOfZeroOrLessReadNothing)
     TTestHost host;
     TProject project(host);
     std::unique_ptr<TTemplate> tpl;
-    ASSERT_EQ(LoadError(project, TBytes().I32(-4).I32(0).Data(), &tpl), QString());
+    ASSERT_EQ(LoadError(project, TProjectBuilder().PixelCount(-4).TemplateBytes(), &tpl), QString());
     EXPECT_EQ(tpl->Pixels().Count(), 0);
     EXPECT_EQ(tpl->Clones().Count(), 0);
 }
@@ -93,13 +92,11 @@ TEST(TemplateSave, RoundTripKeepsEveryField)
 {
     TTestHost host;
     TProject project(host);
-    const QByteArray data = TBytes()
-                                .I32(2)
+    const QByteArray data = TProjectBuilder()
                                 .Pixel(10, 20, 0, 1, 2, 3, 4, -128)
                                 .Pixel(-40, 20, 1, 255, 254, 253, 252, 127)
-                                .I32(1)
                                 .Clone(1, 5, 6)
-                                .Data();
+                                .TemplateBytes();
     std::unique_ptr<TTemplate> tpl;
     ASSERT_EQ(LoadError(project, data, &tpl), QString());
     QByteArray saved;
@@ -158,7 +155,7 @@ TEST(FrameRecord, RoundTripAndTruncation)
 {
     TTestHost host;
     TProject project(host);
-    const QByteArray data = TBytes().U8(25).I32(2).Pixel(0, 0, 0, 255, 0, 0, 255, 3).Pixel(0, 0, 1).Data();
+    const QByteArray data = TProjectBuilder().Frame(25).Entry(0, 255, 0, 0, 255, 3).Entry(1).FrameBytes(0);
     std::unique_ptr<TFrame> frame;
     ASSERT_EQ(LoadError(project, data, &frame), QString());
     EXPECT_EQ(frame->Time(), 25);
@@ -176,6 +173,7 @@ TEST(FrameRecord, RoundTripAndTruncation)
     EXPECT_EQ(saved, data);
 
     EXPECT_EQ(LoadError<TFrame>(project, data.left(data.size() - 1)), "Stream read error");
-    EXPECT_EQ(LoadError<TFrame>(project, TBytes().U8(1).I32(std::numeric_limits<qint32>::max()).Data()),
+    const qint32 huge = std::numeric_limits<qint32>::max();
+    EXPECT_EQ(LoadError<TFrame>(project, TProjectBuilder().Frame(1).EntryCount(huge).FrameBytes(0)),
               "Stream read error");
 }

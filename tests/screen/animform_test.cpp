@@ -1,4 +1,5 @@
 #include "app/logicons.h"
+#include "document/document.h"
 #include "project/project.h"
 #include "screen/animform.h"
 #include "support/testhost.h"
@@ -20,12 +21,13 @@ protected:
     void SetUp() override
     {
         WindowsFixture::SetUp();
-        FProject = std::make_unique<TProject>(FHost);
+        auto project = std::make_unique<TProject>(FHost);
         for (int i = 0; i < 3; ++i)
-            FProject->AddPixel(26 + 52 * i, 26);
+            project->AddPixel(26 + 52 * i, 26);
+        FProject = project.get();
         FForm = FWindows->AnimForm;
         FForm->SetOnRepaint([this] { ++FRepaints; });
-        FForm->SetProject(FProject.get());
+        FWindows->Document().SetProject(std::move(project));
         FForm->show();
         FForm->resize(240, 300);
         FForm->activateWindow();
@@ -33,8 +35,8 @@ protected:
     }
     void TearDown() override
     {
-        FForm->SetProject(nullptr);
-        FProject.reset();
+        FWindows->Document().Close();
+        FProject = nullptr;
         WindowsFixture::TearDown();
     }
 
@@ -110,7 +112,7 @@ protected:
     }
 
     TTestHost FHost;
-    std::unique_ptr<TProject> FProject;
+    TProject* FProject = nullptr;
     TAnimForm* FForm = nullptr;
     int FRepaints = 0;
 };
@@ -361,24 +363,16 @@ TEST_F(AnimFormTest, AnotherProjectBringsItsOwnRows)
 {
     AddFrames({10, 20, 30});
     FProject->SetFrameIndex(1);
-    TProject other(FHost);
-    other.AddPixel(26, 26);
-    AddFrames(other, {4, 6});
+    auto other = std::make_unique<TProject>(FHost);
+    other->AddPixel(26, 26);
+    AddFrames(*other, {4, 6});
 
-    FForm->SetProject(&other);
+    FWindows->Document().SetProject(std::move(other));
+    FProject = nullptr;
     EXPECT_EQ(Column(1), QStringList({"4", "6"}));
-    EXPECT_EQ(Column(0), QStringList({"", ""})) << "numbered when the main window renumbers";
+    EXPECT_EQ(Column(0), QStringList({"1", "2"}));
     EXPECT_TRUE(SelectedRows().isEmpty());
-    // The project that was left no longer reaches the list.
-    FProject->AddFrame();
-    EXPECT_EQ(List()->model()->rowCount(), 2);
 
-    FForm->SetProject(nullptr);
+    FWindows->Document().Close();
     EXPECT_EQ(List()->model()->rowCount(), 0);
-    other.AddFrame();
-    EXPECT_EQ(List()->model()->rowCount(), 0);
-
-    FForm->SetProject(FProject.get());
-    EXPECT_EQ(Column(1), QStringList({"10", "20", "30", "6"}));
-    EXPECT_EQ(SelectedRows(), QList<int>({1}));
 }

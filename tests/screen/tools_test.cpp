@@ -15,6 +15,7 @@ class TFakeToolHost : public TToolHost {
 public:
     explicit TFakeToolHost(TProject& project) : FProject(project) {}
     TProject& CurrentProject() override { return FProject; }
+    TDocument& Document() override { return FDocument; }
     QSize ControlSize() const override { return {FProject.Width(), FProject.Height()}; }
     QScrollBar* HorizontalBar() override { return nullptr; }
     QScrollBar* VerticalBar() override { return nullptr; }
@@ -28,6 +29,8 @@ public:
 
 private:
     TProject& FProject;
+    // Holds no project: the tools' steps only need a stack to land on.
+    TDocument FDocument;
     TTestLog FLog;
 };
 

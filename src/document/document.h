@@ -1,0 +1,156 @@
+#pragma once
+
+#include "project/project.h"
+
+#include <QObject>
+#include <QUndoStack>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class TPositionRecord;
+
+// The open project with its undo history. Every change to the project's
+// data goes through an operation here, becomes a step on the undo stack and
+// is announced by a signal, so the views follow changes they did not make.
+// The modified state follows the stack: undoing back to the saved step makes
+// the project unmodified again.
+class TDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit TDocument(QObject* parent = nullptr);
+    ~TDocument() override;
+
+    TProject* Project() const { return FProject.get(); }
+    // Takes a freshly opened or generated project; the history starts empty.
+    void SetProject(std::unique_ptr<TProject> project);
+    // Drops the project (and the history that refers to its items).
+    void Close();
+
+    QUndoStack& UndoStack() { return FUndoStack; }
+    const QUndoStack& UndoStack() const { return FUndoStack; }
+    bool Modified() const { return FProject && FProject->Modyfied(); }
+    // Writes the project (asking for a name when it has none); on success the
+    // current step becomes the saved one.
+    bool Save();
+    // Re-reads the project's modified flag and announces a change of it; for
+    // changes of the flag that are not steps (a new file name).
+    void CheckModified();
+
+    // --- template design ---
+    TPixel* AddPixel(qint32 x, qint32 y);
+    // Deletes the selected pixels with all their clones. Every frame loses the
+    // entries of the deleted pixels, so every other lamp keeps its colours.
+    void DeleteSelected();
+    void CloneSelection(qint32 dx, qint32 dy, bool horizontal);
+    void EraseClones();
+    // Runs change, which may move any of items, and records the moves as one
+    // step named text. Items that did not move are left out; no move, no step.
+    void ChangePositions(const QString& text, const std::vector<TClone*>& items, const std::function<void()>& change);
+    // A record that has been taking original positions while the user
+    // dragged: the moves become one step.
+    void CommitPositions(const QString& text, TPositionRecord& record);
+
+    // --- colours (animation design, properties) ---
+    void ChangeColors(const QString& text, const std::vector<TPixel*>& pixels, const std::function<void()>& change);
+
+    // --- project properties ---
+    void SetDescription(const QString& value);
+    void SetCloneVisible(bool value);
+
+    // --- frames ---
+    void AddFrame();
+    void UpdateFrame();
+    // Deletes the selected frame; the row above it (or the new last) is selected.
+    void DeleteFrame();
+    // Up frame, Down frame: the moved frame stays selected.
+    void SwapFrames(int a, int b);
+    void SetFrameTime(int index, quint8 time);
+    void ClearFrames();
+
+    // --- changes that are not steps, announced to the views ---
+    void SetMode(TProjectMode mode);
+    // The selection was changed by a tool or command.
+    void SelectionEdited();
+    // Screen size, grid and the like: shown, never stored in the file.
+    void ViewPropertiesEdited();
+
+    // For the steps: announces what a step changed.
+    enum TChange { chItems = 1, chSelection = 2, chProperties = 4 };
+    void Announce(int changes);
+
+signals:
+    // The project is about to go: views let go of it and of its items.
+    void ProjectAboutToBeReplaced();
+    // A project was opened, generated or closed: everything is new.
+    void ProjectReplaced();
+    // Pixels or clones were added, removed, moved or recoloured.
+    void ItemsChanged();
+    void SelectionChanged();
+    // Description, clone visibility, screen size.
+    void PropertiesChanged();
+    void FramesReset();
+    void FrameInserted(int index);
+    void FrameRemoved(int index);
+    void FramesChanged(int first, int last);
+    void CurrentFrameChanged(int index);
+    void ModeChanged();
+    void ModifiedChanged(bool modified);
+    // After every step, undo, redo or announced change: one repaint.
+    void Changed();
+
+private:
+    // Passes the project's frame notifications on as signals.
+    class TFrameRelay : public TFramesObserver {
+    public:
+        explicit TFrameRelay(TDocument& document) : FDocument(document) {}
+        void FramesReset() override { emit FDocument.FramesReset(); }
+        void FrameInserted(int index) override { emit FDocument.FrameInserted(index); }
+        void FrameRemoved(int index) override { emit FDocument.FrameRemoved(index); }
+        void FramesChanged(int first, int last) override { emit FDocument.FramesChanged(first, last); }
+        void CurrentFrameChanged(int index) override { emit FDocument.CurrentFrameChanged(index); }
+
+    private:
+        TDocument& FDocument;
+    };
+
+    void Push(QUndoCommand* command);
+
+    std::unique_ptr<TProject> FProject;
+    TFrameRelay FFrameRelay{*this};
+    QUndoStack FUndoStack;
+    // Modified before the history began (a generated project) or through a
+    // change that is no step; cleared by saving.
+    bool FModifiedBase = false;
+    bool FShownModified = false;
+};
+
+// The original positions of items that a drag moves, taken once per item
+// before its first move.
+class TPositionRecord {
+public:
+    void Clear()
+    {
+        FItems.clear();
+        FSeen.clear();
+    }
+    bool IsEmpty() const { return FItems.empty(); }
+    void Note(TClone* item);
+    template <class Items>
+    void NoteAll(const Items& items)
+    {
+        for (TClone* item : items)
+            Note(item);
+    }
+
+private:
+    friend class TDocument;
+    struct TEntry {
+        TClone* Item;
+        qint32 X;
+        qint32 Y;
+    };
+    std::vector<TEntry> FItems;
+    std::unordered_set<const TClone*> FSeen;
+};

@@ -1,0 +1,417 @@
+#include "steps.h"
+
+#include "document.h"
+
+#include "project/project.h"
+
+#include <algorithm>
+
+TStep::TStep(TDocument& document, const QString& text, bool alreadyDone)
+    : QUndoCommand(text), FDocument(document), FSkipRedo(alreadyDone)
+{
+}
+
+void TStep::redo()
+{
+    if (FSkipRedo)
+        FSkipRedo = false;
+    else
+        Do();
+    FDocument.Announce(Changes());
+}
+
+void TStep::undo()
+{
+    Undo();
+    FDocument.Announce(Changes());
+}
+
+TProject& TStep::Project() const
+{
+    return *FDocument.Project();
+}
+
+// --- positions ------------------------------------------------------------
+
+TPositionsStep::TPositionsStep(TDocument& document, const QString& text, std::vector<TMove> moves)
+    : TStep(document, text, true), FMoves(std::move(moves))
+{
+}
+
+int TPositionsStep::Changes() const
+{
+    return TDocument::chItems | TDocument::chSelection;
+}
+
+void TPositionsStep::Apply(bool forward)
+{
+    TSelection& selection = Project().Selection();
+    bool selected = false;
+    for (const TMove& move : FMoves) {
+        if (forward)
+            move.Item->StorePosition(move.NewX, move.NewY);
+        else
+            move.Item->StorePosition(move.OldX, move.OldY);
+        selected = selected || selection.Includes(move.Item);
+    }
+    // Cloning and the transforms work from the rectangle: it goes where the items went.
+    if (selected)
+        selection.UpdateRect();
+}
+
+// --- colours --------------------------------------------------------------
+
+TColorsStep::TLook TColorsStep::LookOf(const TPixel& pixel)
+{
+    return {pixel.R(), pixel.G(), pixel.B(), pixel.Bright(), pixel.Fade()};
+}
+
+TColorsStep::TColorsStep(TDocument& document, const QString& text, std::vector<TChange> changes)
+    : TStep(document, text, true), FChanges(std::move(changes))
+{
+}
+
+int TColorsStep::Changes() const
+{
+    return TDocument::chItems;
+}
+
+void TColorsStep::Apply(bool forward)
+{
+    for (const TChange& change : FChanges) {
+        const TLook& look = forward ? change.New : change.Old;
+        change.Pixel->StoreColor(look.R, look.G, look.B, look.Bright, look.Fade);
+    }
+}
+
+// --- adding a pixel -------------------------------------------------------
+
+TAddPixelStep::TAddPixelStep(TDocument& document, TPixel* pixel, qint32 nextIdBefore)
+    : TStep(document, QStringLiteral("Add new pixel"), true), FPixel(pixel), FNextIdBefore(nextIdBefore),
+      FNextIdAfter(NextPixelId)
+{
+}
+
+int TAddPixelStep::Changes() const
+{
+    return TDocument::chItems | TDocument::chSelection;
+}
+
+void TAddPixelStep::Do()
+{
+    Project().Template().Pixels().Add(std::move(FOwned));
+    NextPixelId = FNextIdAfter;
+}
+
+void TAddPixelStep::Undo()
+{
+    TOwningList<TPixel>& pixels = Project().Template().Pixels();
+    FOwned = pixels.Extract(pixels.IndexOf(FPixel));
+    Project().Selection().RemoveIf([this](const TClone* item) { return item == FPixel; });
+    NextPixelId = FNextIdBefore;
+}
+
+// --- deleting pixels ------------------------------------------------------
+
+TDeletePixelsStep::TDeletePixelsStep(TDocument& document, std::unordered_set<const TClone*> pixels)
+    : TStep(document, QStringLiteral("Delete selected"), false), FPixels(std::move(pixels))
+{
+}
+
+int TDeletePixelsStep::Changes() const
+{
+    return TDocument::chItems | TDocument::chSelection;
+}
+
+void TDeletePixelsStep::Do()
+{
+    TProject& project = Project();
+    TTemplate& layout = project.Template();
+    const auto deleted = [this](const TClone* item) { return FPixels.count(item) > 0; };
+    FRemovedClones = layout.Clones().ExtractIf([&](const TClone* clone) { return deleted(clone->Parent()); });
+    FRemovedPixels = layout.Pixels().ExtractIf(deleted);
+    project.Selection().Clear();
+
+    // Pixels are numbered by position: every pixel after a deleted one moves up.
+    FRenumbered.clear();
+    const TOwningList<TPixel>& pixels = layout.Pixels();
+    size_t cut = 0;
+    for (int position = 0; position < pixels.Count(); ++position) {
+        while (cut < FRemovedPixels.size() && FRemovedPixels[cut].first <= position + int(cut))
+            ++cut;
+        TPixel* pixel = pixels[position];
+        if (pixel->Id() != position) {
+            FRenumbered.push_back({position + int(cut), position, pixel->Id()});
+            pixel->StoreId(position);
+        }
+    }
+
+    // Entry i of a frame belongs to pixel i: the deleted pixels' entries go,
+    // so every other lamp keeps its colours.
+    FCuts.assign(size_t(project.FrameCount()), {});
+    for (int f = 0; f < project.FrameCount(); ++f) {
+        std::vector<TFramePixel>& entries = project.Frame(f)->Pixels();
+        TFrameCut& frameCut = FCuts[size_t(f)];
+        std::vector<TFramePixel> kept;
+        kept.reserve(entries.size());
+        size_t next = 0;
+        for (int i = 0; i < int(entries.size()); ++i) {
+            if (next < FRemovedPixels.size() && FRemovedPixels[next].first == i) {
+                frameCut.Removed.emplace_back(i, entries[size_t(i)]);
+                ++next;
+            } else {
+                kept.push_back(entries[size_t(i)]);
+            }
+        }
+        if (!frameCut.Removed.empty())
+            entries = std::move(kept);
+        for (const TRenumbered& r : FRenumbered) {
+            if (r.OldPosition >= int(entries.size() + frameCut.Removed.size()) || r.NewPosition >= int(entries.size()))
+                break;
+            TFramePixel& entry = entries[size_t(r.NewPosition)];
+            if (entry.Id() == r.OldId)
+                entry.SetId(r.NewPosition);
+            else if (entry.Id() == r.NewPosition)
+                frameCut.KeptNewIds.push_back(r.NewPosition);
+        }
+    }
+    if (project.FrameCount() > 0)
+        project.FramesEdited(0, project.FrameCount() - 1);
+    project.SetModified(true);
+}
+
+void TDeletePixelsStep::Undo()
+{
+    TProject& project = Project();
+    for (int f = 0; f < project.FrameCount() && f < int(FCuts.size()); ++f) {
+        std::vector<TFramePixel>& entries = project.Frame(f)->Pixels();
+        TFrameCut& frameCut = FCuts[size_t(f)];
+        for (const TRenumbered& r : FRenumbered) {
+            if (r.NewPosition >= int(entries.size()))
+                break;
+            TFramePixel& entry = entries[size_t(r.NewPosition)];
+            if (entry.Id() == r.NewPosition
+                && !std::binary_search(frameCut.KeptNewIds.begin(), frameCut.KeptNewIds.end(), r.NewPosition))
+                entry.SetId(r.OldId);
+        }
+        if (frameCut.Removed.empty())
+            continue;
+        std::vector<TFramePixel> merged;
+        merged.reserve(entries.size() + frameCut.Removed.size());
+        size_t from = 0;
+        for (const auto& [position, entry] : frameCut.Removed) {
+            while (int(merged.size()) < position && from < entries.size())
+                merged.push_back(entries[from++]);
+            merged.push_back(entry);
+        }
+        merged.insert(merged.end(), entries.begin() + qsizetype(from), entries.end());
+        entries = std::move(merged);
+    }
+    FCuts.clear();
+
+    TTemplate& layout = project.Template();
+    std::vector<TPixel*> restored;
+    for (const auto& [position, pixel] : FRemovedPixels)
+        restored.push_back(pixel.get());
+    layout.Pixels().Restore(std::move(FRemovedPixels));
+    layout.Clones().Restore(std::move(FRemovedClones));
+    FRemovedPixels.clear();
+    FRemovedClones.clear();
+    for (const TRenumbered& r : FRenumbered)
+        layout.Pixels()[r.OldPosition]->StoreId(r.OldId);
+
+    // The pixels come back selected, as they were when they went.
+    TSelection& selection = project.Selection();
+    selection.Clear();
+    for (TPixel* pixel : restored)
+        selection.Add(pixel);
+    if (project.FrameCount() > 0)
+        project.FramesEdited(0, project.FrameCount() - 1);
+}
+
+// --- clones ---------------------------------------------------------------
+
+TAddClonesStep::TAddClonesStep(TDocument& document, int firstNew)
+    : TStep(document, QStringLiteral("Cloning pixel"), true), FFirst(firstNew)
+{
+}
+
+int TAddClonesStep::Changes() const
+{
+    return TDocument::chItems | TDocument::chSelection;
+}
+
+void TAddClonesStep::Do()
+{
+    TOwningList<TClone>& clones = Project().Template().Clones();
+    for (auto& clone : FOwned)
+        clones.Add(std::move(clone));
+    FOwned.clear();
+}
+
+void TAddClonesStep::Undo()
+{
+    TOwningList<TClone>& clones = Project().Template().Clones();
+    std::unordered_set<const TClone*> taken;
+    while (clones.Count() > FFirst) {
+        FOwned.push_back(clones.Extract(clones.Count() - 1));
+        taken.insert(FOwned.back().get());
+    }
+    std::reverse(FOwned.begin(), FOwned.end());
+    Project().Selection().RemoveIf([&taken](const TClone* item) { return taken.count(item) > 0; });
+}
+
+TEraseClonesStep::TEraseClonesStep(TDocument& document)
+    : TStep(document, QStringLiteral("Delete clones"), false)
+{
+}
+
+int TEraseClonesStep::Changes() const
+{
+    return TDocument::chItems | TDocument::chSelection;
+}
+
+void TEraseClonesStep::Do()
+{
+    Project().Selection().Clear();
+    FRemoved = Project().Template().Clones().ExtractIf([](const TClone*) { return true; });
+    Project().SetModified(true);
+}
+
+void TEraseClonesStep::Undo()
+{
+    Project().Template().Clones().Restore(std::move(FRemoved));
+    FRemoved.clear();
+}
+
+// --- project properties ---------------------------------------------------
+
+TProjectValueStep::TProjectValueStep(TDocument& document, const QString& text, TWhich which, QVariant oldValue,
+                                     QVariant newValue)
+    : TStep(document, text, false), FWhich(which), FOld(std::move(oldValue)), FNew(std::move(newValue))
+{
+}
+
+int TProjectValueStep::Changes() const
+{
+    return TDocument::chProperties | (FWhich == pvCloneVisible ? TDocument::chItems : 0);
+}
+
+void TProjectValueStep::Apply(const QVariant& value)
+{
+    if (FWhich == pvDescription)
+        Project().SetDescription(value.toString());
+    else
+        Project().SetCloneVisible(value.toBool());
+}
+
+// --- frames ---------------------------------------------------------------
+
+TInsertFrameStep::TInsertFrameStep(TDocument& document)
+    : TStep(document, QStringLiteral("Add frame"), false)
+{
+}
+
+void TInsertFrameStep::Do()
+{
+    TProject& project = Project();
+    if (FIndex < 0) {
+        FSelectedBefore = project.FrameIndex();
+        project.AddFrame();
+        FIndex = project.FrameCount() - 1;
+        return;
+    }
+    project.InsertFrame(FIndex, std::move(FOwned));
+}
+
+void TInsertFrameStep::Undo()
+{
+    TProject& project = Project();
+    FOwned = project.ExtractFrame(FIndex);
+    project.SetFrameIndex(FSelectedBefore < project.FrameCount() ? FSelectedBefore : -1);
+}
+
+TDeleteFrameStep::TDeleteFrameStep(TDocument& document, int index)
+    : TStep(document, QStringLiteral("Delete frame"), false), FIndex(index)
+{
+}
+
+void TDeleteFrameStep::Do()
+{
+    TProject& project = Project();
+    FOwned = project.ExtractFrame(FIndex);
+    // The row that took the deleted one's place is selected, or the new last.
+    project.SetFrameIndex(std::min(FIndex, project.FrameCount() - 1));
+}
+
+void TDeleteFrameStep::Undo()
+{
+    TProject& project = Project();
+    project.InsertFrame(FIndex, std::move(FOwned));
+    project.SetFrameIndex(FIndex);
+}
+
+TUpdateFrameStep::TUpdateFrameStep(TDocument& document, int index)
+    : TStep(document, QStringLiteral("Update frame"), false), FIndex(index)
+{
+    TProject& project = Project();
+    // What the frame will hold: the template's colours where it has entries.
+    FOther = project.Frame(index)->Pixels();
+    const TOwningList<TPixel>& pixels = project.Template().Pixels();
+    const size_t count = std::min(size_t(pixels.Count()), FOther.size());
+    for (size_t i = 0; i < count; ++i)
+        FOther[i].CopyFrom(*pixels[int(i)]);
+}
+
+void TUpdateFrameStep::Swap()
+{
+    TProject& project = Project();
+    std::swap(project.Frame(FIndex)->Pixels(), FOther);
+    project.FramesEdited(FIndex, FIndex);
+}
+
+TSwapFramesStep::TSwapFramesStep(TDocument& document, int from, int to)
+    : TStep(document, from > to ? QStringLiteral("Up frame") : QStringLiteral("Down frame"), false), FFrom(from),
+      FTo(to)
+{
+}
+
+void TSwapFramesStep::Do()
+{
+    Project().SwapFrames(FFrom, FTo);
+}
+
+void TSwapFramesStep::Undo()
+{
+    Project().SwapFrames(FTo, FFrom);
+}
+
+TFrameTimeStep::TFrameTimeStep(TDocument& document, int index, quint8 time)
+    : TStep(document, QStringLiteral("Frame time"), false), FIndex(index), FOld(document.Project()->Frame(index)->Time()),
+      FNew(time)
+{
+}
+
+void TFrameTimeStep::Apply(quint8 time)
+{
+    Project().SetFrameTime(FIndex, time);
+}
+
+TClearFramesStep::TClearFramesStep(TDocument& document)
+    : TStep(document, QStringLiteral("Delete animation"), false)
+{
+}
+
+void TClearFramesStep::Do()
+{
+    FSelected = Project().FrameIndex();
+    FOwned = Project().TakeFrames();
+}
+
+void TClearFramesStep::Undo()
+{
+    TProject& project = Project();
+    project.PutFrames(std::move(FOwned));
+    FOwned.Clear();
+    project.SetFrameIndex(FSelected);
+}

@@ -1,0 +1,245 @@
+#pragma once
+
+#include "project/frame.h"
+#include "project/owninglist.h"
+
+#include <QUndoCommand>
+#include <QVariant>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class TDocument;
+class TProject;
+
+// The undoable steps of a document. A step holds only what it changed:
+// positions and colours before and after, or the items and frames it took
+// out of the project, which it owns while they are out. Items stay the same
+// objects across undo and redo, so the pointers of other steps stay valid.
+//
+// A step made from a change that has already happened (a drag, a paint)
+// skips its first redo.
+class TStep : public QUndoCommand {
+public:
+    TStep(TDocument& document, const QString& text, bool alreadyDone);
+    void redo() final;
+    void undo() final;
+
+protected:
+    virtual void Do() = 0;
+    virtual void Undo() = 0;
+    // What the step changes, as TDocument::TChange flags.
+    virtual int Changes() const = 0;
+    TProject& Project() const;
+    TDocument& FDocument;
+
+private:
+    bool FSkipRedo;
+};
+
+// Moved pixels and clones.
+class TPositionsStep : public TStep {
+public:
+    struct TMove {
+        TClone* Item;
+        qint32 OldX, OldY, NewX, NewY;
+    };
+    TPositionsStep(TDocument& document, const QString& text, std::vector<TMove> moves);
+
+private:
+    void Do() override { Apply(true); }
+    void Undo() override { Apply(false); }
+    int Changes() const override;
+    void Apply(bool forward);
+    std::vector<TMove> FMoves;
+};
+
+// Colour, brightness and fade of pixels.
+class TColorsStep : public TStep {
+public:
+    struct TLook {
+        quint8 R = 0, G = 0, B = 0, Bright = 0;
+        qint8 Fade = 0;
+        bool operator==(const TLook&) const = default;
+    };
+    static TLook LookOf(const TPixel& pixel);
+    struct TChange {
+        TPixel* Pixel;
+        TLook Old, New;
+    };
+    TColorsStep(TDocument& document, const QString& text, std::vector<TChange> changes);
+
+private:
+    void Do() override { Apply(true); }
+    void Undo() override { Apply(false); }
+    int Changes() const override;
+    void Apply(bool forward);
+    std::vector<TChange> FChanges;
+};
+
+class TAddPixelStep : public TStep {
+public:
+    // The pixel was just added as the template's last.
+    TAddPixelStep(TDocument& document, TPixel* pixel, qint32 nextIdBefore);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override;
+    TPixel* FPixel;
+    std::unique_ptr<TPixel> FOwned;
+    qint32 FNextIdBefore;
+    qint32 FNextIdAfter;
+};
+
+// Deleting pixels with their clones. The remaining pixels are renumbered by
+// position, and so are the frame entries that carried their old numbers;
+// every frame loses the entries at the deleted positions.
+class TDeletePixelsStep : public TStep {
+public:
+    TDeletePixelsStep(TDocument& document, std::unordered_set<const TClone*> pixels);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override;
+
+    struct TRenumbered {
+        int OldPosition;
+        int NewPosition;
+        qint32 OldId;
+    };
+    struct TFrameCut {
+        std::vector<std::pair<int, TFramePixel>> Removed;
+        // Entries that already carried a pixel's new number before the
+        // renumbering: undo leaves them alone.
+        std::vector<int> KeptNewIds;
+    };
+
+    std::unordered_set<const TClone*> FPixels;
+    TOwningList<TPixel>::TExtracted FRemovedPixels;
+    TOwningList<TClone>::TExtracted FRemovedClones;
+    std::vector<TRenumbered> FRenumbered;
+    // By frame index; empty for frames the deletion did not reach.
+    std::vector<TFrameCut> FCuts;
+};
+
+// Clones appended at the end of the template's clone list.
+class TAddClonesStep : public TStep {
+public:
+    TAddClonesStep(TDocument& document, int firstNew);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override;
+    int FFirst;
+    std::vector<std::unique_ptr<TClone>> FOwned;
+};
+
+class TEraseClonesStep : public TStep {
+public:
+    explicit TEraseClonesStep(TDocument& document);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override;
+    TOwningList<TClone>::TExtracted FRemoved;
+};
+
+// The description or the clone visibility.
+class TProjectValueStep : public TStep {
+public:
+    enum TWhich { pvDescription, pvCloneVisible };
+    TProjectValueStep(TDocument& document, const QString& text, TWhich which, QVariant oldValue, QVariant newValue);
+
+private:
+    void Do() override { Apply(FNew); }
+    void Undo() override { Apply(FOld); }
+    int Changes() const override;
+    void Apply(const QVariant& value);
+    TWhich FWhich;
+    QVariant FOld;
+    QVariant FNew;
+};
+
+class TInsertFrameStep : public TStep {
+public:
+    // Appends a new frame of the template's colours.
+    explicit TInsertFrameStep(TDocument& document);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override { return 0; }
+    int FIndex = -1;
+    int FSelectedBefore = -1;
+    std::unique_ptr<TFrame> FOwned;
+};
+
+class TDeleteFrameStep : public TStep {
+public:
+    TDeleteFrameStep(TDocument& document, int index);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override { return 0; }
+    int FIndex;
+    std::unique_ptr<TFrame> FOwned;
+};
+
+// Update frame: the template's colours into the selected frame. Undo and
+// redo swap the kept entries with the frame's.
+class TUpdateFrameStep : public TStep {
+public:
+    TUpdateFrameStep(TDocument& document, int index);
+
+private:
+    void Do() override { Swap(); }
+    void Undo() override { Swap(); }
+    int Changes() const override { return 0; }
+    void Swap();
+    int FIndex;
+    std::vector<TFramePixel> FOther;
+};
+
+class TSwapFramesStep : public TStep {
+public:
+    TSwapFramesStep(TDocument& document, int from, int to);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override { return 0; }
+    int FFrom;
+    int FTo;
+};
+
+class TFrameTimeStep : public TStep {
+public:
+    TFrameTimeStep(TDocument& document, int index, quint8 time);
+
+private:
+    void Do() override { Apply(FNew); }
+    void Undo() override { Apply(FOld); }
+    int Changes() const override { return 0; }
+    void Apply(quint8 time);
+    int FIndex;
+    quint8 FOld;
+    quint8 FNew;
+};
+
+// "Delete animation".
+class TClearFramesStep : public TStep {
+public:
+    explicit TClearFramesStep(TDocument& document);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override { return 0; }
+    int FSelected = -1;
+    TOwningList<TFrame> FOwned;
+};

@@ -1,0 +1,353 @@
+#include "document/document.h"
+
+#include "support/testhost.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+// Six pixels in a row, pixel 1 and 4 with a clone each, three frames (one of
+// them shorter than the layout, one longer) and a description: every part
+// of a project that a step can touch.
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FHost.Values.Duration = 7;
+        auto project = std::make_unique<TProject>(FHost);
+        for (int i = 0; i < 6; ++i) {
+            TPixel* pixel = project->AddPixel(40 + 30 * i, 40);
+            pixel->StoreColor(quint8(10 * i), 1, 2, quint8(100 + i), qint8(i));
+        }
+        for (int parent : {1, 4}) {
+            auto clone = std::make_unique<TClone>(project.get(), project->Template().Pixels()[parent]);
+            clone->StorePosition(40 + 30 * parent, 100);
+            project->Template().Clones().Add(std::move(clone));
+        }
+        for (int f = 0; f < 3; ++f) {
+            auto frame = project->NewFrame();
+            frame->SetTime(quint8(f + 1));
+            for (size_t i = 0; i < frame->Pixels().size(); ++i)
+                frame->Pixels()[i] = Entry(int(i), quint8(50 * f + i));
+            if (f == 1)
+                frame->Pixels().resize(3);
+            if (f == 2)
+                frame->Pixels().push_back(Entry(6, 200));
+            project->AddFrame(std::move(frame));
+        }
+        project->SetDescription(QStringLiteral("hall"));
+        project->SetFrameIndex(1);
+        project->SetModified(false);
+        FDocument.SetProject(std::move(project));
+    }
+
+    static TFramePixel Entry(int id, quint8 red)
+    {
+        char record[TFramePixel::RecordSize] = {};
+        record[8] = char(id);
+        record[12] = char(red);
+        record[15] = char(255);
+        return TFramePixel::Decode(record);
+    }
+
+    TProject& Project() { return *FDocument.Project(); }
+    // The file's bytes and what the window shows beyond them.
+    QByteArray State()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(Project().Write(buffer), QString());
+        return buffer.data() + " visible=" + QByteArray::number(Project().CloneVisible())
+             + " frame=" + QByteArray::number(Project().FrameIndex()) + " next=" + QByteArray::number(NextPixelId);
+    }
+    void Select(std::initializer_list<int> pixels)
+    {
+        Project().Selection().Clear();
+        for (int i : pixels)
+            Project().Selection().Add(Project().Template().Pixels()[i]);
+    }
+
+    TTestHost FHost;
+    TDocument FDocument;
+};
+
+struct TStepCase {
+    const char* Name;
+    std::function<void(DocumentTest&, TDocument&, TProject&)> Act;
+};
+
+class DocumentStepTest : public DocumentTest, public ::testing::WithParamInterface<TStepCase> {};
+
+std::vector<TPixel*> AllPixels(TProject& p)
+{
+    std::vector<TPixel*> pixels;
+    for (TPixel* pixel : p.Template().Pixels())
+        pixels.push_back(pixel);
+    return pixels;
+}
+
+std::vector<TClone*> SelectedItems(TProject& p)
+{
+    return {p.Selection().begin(), p.Selection().end()};
+}
+
+const TStepCase StepCases[] = {
+    {"AddPixel", [](DocumentTest&, TDocument& d, TProject&) { d.AddPixel(300, 300); }},
+    {"DeleteOnePixel",
+     [](DocumentTest&, TDocument& d, TProject& p) {
+         p.Selection().Add(p.Template().Pixels()[0]);
+         d.DeleteSelected();
+     }},
+    {"DeletePixelsWithClones",
+     [](DocumentTest&, TDocument& d, TProject& p) {
+         p.Selection().Add(p.Template().Pixels()[4]);
+         p.Selection().Add(p.Template().Pixels()[1]);
+         p.Selection().Add(p.Template().Clones()[0]);
+         d.DeleteSelected();
+     }},
+    {"CloneSelection",
+     [](DocumentTest&, TDocument& d, TProject& p) {
+         p.SelectAll();
+         d.CloneSelection(0, 0, false);
+     }},
+    {"EraseClones", [](DocumentTest&, TDocument& d, TProject&) { d.EraseClones(); }},
+    {"RotateRight",
+     [](DocumentTest&, TDocument& d, TProject& p) {
+         p.SelectAll();
+         d.ChangePositions("Rotate right", SelectedItems(p), [&p] { p.Selection().Rotate(std::numbers::pi / 2); });
+     }},
+    {"MirrorHorizontal",
+     [](DocumentTest&, TDocument& d, TProject& p) {
+         p.SelectRect(0, 0, 150, 150);
+         d.ChangePositions("Horizontal mirror", SelectedItems(p), [&p] { p.Selection().MirrorH(); });
+     }},
+    {"Drag",
+     [](DocumentTest&, TDocument& d, TProject& p) {
+         p.SelectAll();
+         TPositionRecord record;
+         for (int step = 0; step < 5; ++step) {
+             record.NoteAll(p.Selection());
+             p.Selection().Move(3, 1);
+         }
+         d.CommitPositions("Move", record);
+     }},
+    {"Paint",
+     [](DocumentTest&, TDocument& d, TProject& p) {
+         TPixel* pixel = p.Template().Pixels()[2];
+         d.ChangeColors("Paint", {pixel}, [pixel] {
+             pixel->SetColor(RGBToColor(9, 8, 7));
+             pixel->SetBright(3);
+             pixel->SetFade(-4);
+         });
+     }},
+    {"OffAll", [](DocumentTest&, TDocument& d, TProject& p) { d.ChangeColors("Off", AllPixels(p), [&p] { p.ResetColors(); }); }},
+    {"Description", [](DocumentTest&, TDocument& d, TProject&) { d.SetDescription(QStringLiteral("stage")); }},
+    {"CloneVisible", [](DocumentTest&, TDocument& d, TProject& p) { d.SetCloneVisible(!p.CloneVisible()); }},
+    {"AddFrame", [](DocumentTest&, TDocument& d, TProject&) { d.AddFrame(); }},
+    {"UpdateFrame", [](DocumentTest&, TDocument& d, TProject&) { d.UpdateFrame(); }},
+    {"DeleteFrame", [](DocumentTest&, TDocument& d, TProject&) { d.DeleteFrame(); }},
+    {"FrameUp", [](DocumentTest&, TDocument& d, TProject&) { d.SwapFrames(1, 0); }},
+    {"FrameDown", [](DocumentTest&, TDocument& d, TProject&) { d.SwapFrames(1, 2); }},
+    {"FrameTime", [](DocumentTest&, TDocument& d, TProject&) { d.SetFrameTime(2, 99); }},
+    {"DeleteAnimation", [](DocumentTest&, TDocument& d, TProject&) { d.ClearFrames(); }},
+};
+
+TEST_P(DocumentStepTest, UndoAndRedoRestoreTheProjectExactly)
+{
+    // Template colours are part of the file; the ones of the fixture differ
+    // from every frame's, so Update frame really changes a frame.
+    const QByteArray before = State();
+    GetParam().Act(*this, FDocument, Project());
+    ASSERT_EQ(FDocument.UndoStack().count(), 1);
+    const QByteArray after = State();
+    ASSERT_NE(before, after);
+    EXPECT_TRUE(FDocument.Modified());
+
+    FDocument.UndoStack().undo();
+    EXPECT_EQ(State(), before);
+    EXPECT_FALSE(FDocument.Modified());
+    FDocument.UndoStack().redo();
+    EXPECT_EQ(State(), after);
+    EXPECT_TRUE(FDocument.Modified());
+    FDocument.UndoStack().undo();
+    EXPECT_EQ(State(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DocumentStepTest, ::testing::ValuesIn(StepCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(DocumentTest, StepsAreNamedForTheUndoCommand)
+{
+    Select({0});
+    FDocument.DeleteSelected();
+    FDocument.SwapFrames(0, 1);
+    EXPECT_EQ(FDocument.UndoStack().undoText(), QStringLiteral("Down frame"));
+    FDocument.UndoStack().undo();
+    EXPECT_EQ(FDocument.UndoStack().undoText(), QStringLiteral("Delete selected"));
+    EXPECT_EQ(FDocument.UndoStack().redoText(), QStringLiteral("Down frame"));
+}
+
+TEST_F(DocumentTest, DeletingPixelsKeepsEveryOtherLampsColoursInEveryFrame)
+{
+    // Frame entries are positional: without cutting them, the lamps after a
+    // deleted one would show their left neighbour's colours.
+    std::vector<std::vector<std::pair<int, quint8>>> lamps; // per frame: (pixel x, red) of the kept lamps
+    for (const TFrame* frame : Project().Frames()) {
+        std::vector<std::pair<int, quint8>> kept;
+        for (size_t i = 0; i < frame->Pixels().size() && i < 6; ++i)
+            if (i != 1 && i != 3)
+                kept.emplace_back(Project().Template().Pixels()[int(i)]->X(), frame->Pixels()[i].R());
+        lamps.push_back(kept);
+    }
+    Select({3, 1});
+    FDocument.DeleteSelected();
+
+    ASSERT_EQ(Project().PixelCount(), 4);
+    for (int f = 0; f < Project().FrameCount(); ++f) {
+        const std::vector<TFramePixel>& entries = Project().Frame(f)->Pixels();
+        for (size_t k = 0; k < lamps[size_t(f)].size(); ++k) {
+            EXPECT_EQ(Project().Template().Pixels()[int(k)]->X(), lamps[size_t(f)][k].first);
+            EXPECT_EQ(entries[k].R(), lamps[size_t(f)][k].second) << "frame " << f << " lamp " << k;
+            // The script addresses the lamp by its new number.
+            EXPECT_EQ(entries[k].Id(), int(k));
+        }
+    }
+    // The frame that was longer than the layout keeps its extra entry.
+    EXPECT_EQ(Project().Frame(2)->Pixels().size(), 5u);
+    EXPECT_EQ(Project().Frame(2)->Pixels().back().Id(), 6);
+    // The clone of a deleted pixel went with it.
+    EXPECT_EQ(Project().CloneCount(), 1);
+    EXPECT_EQ(Project().Template().Clones()[0]->Parent()->X(), 40 + 30 * 4);
+}
+
+TEST_F(DocumentTest, UndoOfADeletionLeavesAnEntryThatAlreadyHadTheNewNumberAlone)
+{
+    // Entry 2 of frame 0 carries id 1: after deleting pixel 0 that is its
+    // pixel's new number, so the deletion did not change it and neither may undo.
+    Project().Frame(0)->Pixels()[2] = Entry(1, 77);
+    const QByteArray before = State();
+    Select({0});
+    FDocument.DeleteSelected();
+    EXPECT_EQ(Project().Frame(0)->Pixels()[1].Id(), 1);
+    FDocument.UndoStack().undo();
+    EXPECT_EQ(State(), before);
+}
+
+TEST_F(DocumentTest, UndoBackToTheSavedStepClearsModified)
+{
+    QTemporaryDir dir;
+    FHost.SaveFileName = dir.filePath(QStringLiteral("hall.lcwbp"));
+    QSignalSpy modified(&FDocument, &TDocument::ModifiedChanged);
+    FDocument.SetDescription(QStringLiteral("one"));
+    ASSERT_TRUE(FDocument.Save());
+    EXPECT_FALSE(FDocument.Modified());
+    FDocument.SetDescription(QStringLiteral("two"));
+    EXPECT_TRUE(FDocument.Modified());
+    FDocument.UndoStack().undo();
+    EXPECT_FALSE(FDocument.Modified());
+    FDocument.UndoStack().undo();
+    EXPECT_TRUE(FDocument.Modified()) << "before the saved step the project differs from its file";
+    FDocument.UndoStack().redo();
+    EXPECT_FALSE(FDocument.Modified());
+    // Every change of the flag was announced, for the window's title.
+    ASSERT_GE(modified.count(), 5);
+    EXPECT_FALSE(modified.last().at(0).toBool());
+}
+
+TEST_F(DocumentTest, AProjectModifiedBeforeItsHistoryStaysModifiedAfterUndo)
+{
+    // A generated project was never saved: undoing the user's steps must not
+    // make it look saved.
+    auto project = std::make_unique<TProject>(FHost);
+    project->AddPixel(20, 20);
+    ASSERT_TRUE(project->Modyfied());
+    FDocument.SetProject(std::move(project));
+    FDocument.SetDescription(QStringLiteral("x"));
+    FDocument.UndoStack().undo();
+    EXPECT_TRUE(FDocument.Modified());
+}
+
+TEST_F(DocumentTest, ADragIsOneStepAndAMoveWithoutDistanceNone)
+{
+    Project().SelectAll();
+    TPositionRecord record;
+    for (int step = 0; step < 10; ++step) {
+        record.NoteAll(Project().Selection());
+        Project().Selection().Move(1, 0);
+    }
+    FDocument.CommitPositions(QStringLiteral("Move"), record);
+    EXPECT_EQ(FDocument.UndoStack().count(), 1);
+    FDocument.UndoStack().undo();
+    EXPECT_EQ(Project().Template().Pixels()[0]->X(), 40);
+    // The selection's rectangle went back with the items.
+    EXPECT_EQ(Project().Selection().Rect().Left, 40 - PixelRadius);
+
+    record.NoteAll(Project().Selection());
+    FDocument.CommitPositions(QStringLiteral("Move"), record);
+    EXPECT_EQ(FDocument.UndoStack().count(), 1);
+}
+
+TEST_F(DocumentTest, OpeningAnotherProjectClearsTheHistory)
+{
+    FDocument.AddFrame();
+    FDocument.SetDescription(QStringLiteral("x"));
+    ASSERT_EQ(FDocument.UndoStack().count(), 2);
+    QSignalSpy replaced(&FDocument, &TDocument::ProjectReplaced);
+    FDocument.SetProject(std::make_unique<TProject>(FHost));
+    EXPECT_EQ(FDocument.UndoStack().count(), 0);
+    EXPECT_FALSE(FDocument.UndoStack().canUndo());
+    EXPECT_EQ(replaced.count(), 1);
+}
+
+TEST_F(DocumentTest, UndoAnnouncesWhatChanged)
+{
+    QSignalSpy items(&FDocument, &TDocument::ItemsChanged);
+    QSignalSpy removed(&FDocument, &TDocument::FrameRemoved);
+    QSignalSpy inserted(&FDocument, &TDocument::FrameInserted);
+    Select({2});
+    FDocument.DeleteSelected();
+    FDocument.DeleteFrame();
+    FDocument.UndoStack().undo();
+    FDocument.UndoStack().undo();
+    EXPECT_EQ(items.count(), 2);
+    EXPECT_EQ(removed.count(), 1);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(0).toInt(), 1);
+    // The restored pixel comes back selected.
+    EXPECT_EQ(Project().Selection().Count(), 1);
+    EXPECT_EQ(Project().Selection()[0], Project().Template().Pixels()[2]);
+}
+
+TEST_F(DocumentTest, UndoOfAnAddedPixelDropsItFromTheSelectionAndItsNumber)
+{
+    const qint32 next = NextPixelId;
+    TPixel* pixel = FDocument.AddPixel(500, 500);
+    Project().Selection().Add(pixel);
+    FDocument.UndoStack().undo();
+    EXPECT_TRUE(Project().Selection().IsEmpty());
+    EXPECT_EQ(NextPixelId, next);
+    EXPECT_EQ(FDocument.AddPixel(510, 500)->Id(), next);
+}
+
+TEST_F(DocumentTest, ChangesThatChangeNothingAreNoSteps)
+{
+    FDocument.SetDescription(QStringLiteral("hall"));
+    FDocument.SetFrameTime(0, 1);
+    FDocument.SwapFrames(0, 0);
+    TPixel* pixel = Project().Template().Pixels()[0];
+    FDocument.ChangeColors("Paint", {pixel}, [pixel] { pixel->SetBright(pixel->Bright()); });
+    Project().Selection().Add(Project().Template().Clones()[0]);
+    FDocument.DeleteSelected();
+    EXPECT_EQ(FDocument.UndoStack().count(), 0);
+    EXPECT_FALSE(FDocument.Modified());
+    // A selected clone whose pixel stays leaves the selection only.
+    EXPECT_TRUE(Project().Selection().IsEmpty());
+    EXPECT_EQ(Project().CloneCount(), 2);
+}
+
+} // namespace
