@@ -4,6 +4,8 @@
 #include "document/document.h"
 #include "project/project.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -128,6 +130,15 @@ TPropForm::TPropForm(TLCW* main, TDocument& document)
         FShown = {};
         FValues.clear();
     });
+    // Values held back while the user typed catch up once the keyboard leaves.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        // Once the focus change is complete: the editor may still hold it now.
+        if (FHeldBack)
+            QTimer::singleShot(0, this, [this] {
+                if (FHeldBack && !FObjProp->Editing())
+                    Refresh();
+            });
+    });
     for (auto signal : {&TDocument::ProjectReplaced, &TDocument::ItemsChanged, &TDocument::SelectionChanged,
                         &TDocument::PropertiesChanged})
         connect(&FDocument, signal, this, &TPropForm::Refresh);
@@ -160,7 +171,8 @@ void TPropForm::Refresh()
 {
     const TInspected current = Current();
     const bool sameObject = current == FShown;
-    if (sameObject && FObjProp->Editing())
+    FHeldBack = sameObject && FObjProp->Editing();
+    if (FHeldBack)
         return;
     std::vector<TPropRow> rows = Rows(current);
     std::vector<QVariant> values = Values(rows);

@@ -46,5 +46,7 @@ private:
     TDocument& FDocument;
     TObjectInspector* FObjProp;
     TInspected FShown;
+    // A change came while the user typed: shown once the keyboard leaves.
+    bool FHeldBack = false;
     std::vector<QVariant> FValues;
 };

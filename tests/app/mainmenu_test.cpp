@@ -39,6 +39,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
     const Case cases[] = {
         {menus.Project, "Project", "File commands",
          {"ActNew", "ActOpen", "ActSave", "ActSaveAs", "ActSaveAll", "-", "ActExit"}},
+        {menus.Edit, "Edit", "Undo and redo changes of the project", {"ActUndo", "ActRedo"}},
         {menus.Script, "Script", "", {"ActExportToScript", "-", "ActScriptNew", "ActScriptOpen", "ActScriptSave",
                                       "ActScriptSaveAs"}},
         {menus.Debug, "Debug", "", {"ActDebug", "-", "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop"}},
@@ -48,12 +49,12 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
-         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp"}},
+         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory"}},
     };
     QStringList titles;
     for (const QAction* action : FWindows->LCW->menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"Project", "Script", "Debug", "Tools", "Service", "Window"}));
+    EXPECT_EQ(titles, (QStringList{"Project", "Edit", "Script", "Debug", "Tools", "Service", "Window"}));
     for (const Case& c : cases) {
         ASSERT_NE(c.Menu, nullptr) << c.Title;
         EXPECT_EQ(c.Menu->title(), c.Title);
@@ -97,7 +98,7 @@ TEST_F(MainMenuTest, ToolBarHoldsItsButtonsAndTheVersionAtTheRightEdge)
     // The spacer and the label come last, as widget entries without names.
     ASSERT_GE(commands.size(), 2);
     commands.resize(commands.size() - 2);
-    EXPECT_EQ(commands, (QStringList{"ActNew", "ActOpen", "ActSave", "-", "ActScriptEditor", "ActScreen", "ActInfo",
+    EXPECT_EQ(commands, (QStringList{"ActNew", "ActOpen", "ActSave", "-", "ActUndo", "ActRedo", "-", "ActScriptEditor", "ActScreen", "ActInfo",
                                      "ActLog", "ActProp", "-", "ActOpt", "ActAnimation", "ActSaveAll", "ActDebug"}));
     FWindows->LCW->resize(900, 80);
     FWindows->LCW->show();

@@ -50,6 +50,7 @@ protected:
         FProject = nullptr;
     }
 
+    TDocument& Document() const { return FWindows->Document(); }
     TObjectInspector& Inspector() const { return *FWindows->PropForm->ObjProp(); }
     QStringList Names() const
     {
@@ -275,14 +276,13 @@ TEST_F(PropFormTest, FollowsTheSelectionTheValuesAndTheProject)
     // The first selected item is shown, whatever follows it.
     FProject->Selection().Add(FSecond);
     FProject->Selection().Add(FFirst);
-    Idle();
+    Document().SelectionEdited();
     ASSERT_EQ(Names(), PixelRows);
     EXPECT_EQ(Shown("X"), QStringLiteral("200"));
 
-    // A change made elsewhere, as a drag does.
-    FSecond->SetX(240);
-    FSecond->SetR(17);
-    Idle();
+    // Changes made elsewhere, as a drag and the fill tool make them.
+    Document().ChangePositions(QStringLiteral("Move"), {FSecond}, [this] { FSecond->SetX(240); });
+    Document().ChangeColors(QStringLiteral("Paint"), {FSecond}, [this] { FSecond->SetR(17); });
     EXPECT_EQ(Shown("X"), QStringLiteral("240"));
     EXPECT_EQ(Shown("R"), QStringLiteral("17"));
 
@@ -291,13 +291,11 @@ TEST_F(PropFormTest, FollowsTheSelectionTheValuesAndTheProject)
 
     // Deleting the shown pixel: the inspector moves on without touching it.
     Select(FSecond);
-    FProject->DeleteSelected();
-    Idle();
+    Document().DeleteSelected();
     EXPECT_EQ(Names(), ProjectRows);
 
     // A new project replaces the old one, perhaps at the same address.
-    FProject->SetDescription(QStringLiteral("old"));
-    Idle();
+    Document().SetDescription(QStringLiteral("old"));
     EXPECT_EQ(Shown("Description"), QStringLiteral("old"));
     StartWith({QStringLiteral("-N")});
     Idle();
@@ -316,8 +314,7 @@ TEST_F(PropFormTest, TheFieldBeingTypedInIsNotOverwritten)
     ASSERT_NE(r, nullptr);
     Focus(r);
     TypeInto<QSpinBox>("R", QStringLiteral("12"));
-    FFirst->SetG(33);
-    Idle();
+    Document().ChangeColors(QStringLiteral("Paint"), {FFirst}, [this] { FFirst->SetG(33); });
     ASSERT_EQ(Editor<QSpinBox>("R"), r) << "the lines were not replaced";
     EXPECT_EQ(r->text(), QStringLiteral("12"));
 
@@ -348,7 +345,7 @@ TEST_F(PropFormTest, AnEditFinishedAfterTheObjectWentChangesNothing)
     EXPECT_EQ(FFirst->R(), firstR);
     EXPECT_EQ(FSecond->R(), secondR);
     EXPECT_FALSE(FProject->Modyfied());
-    Idle();
+    Document().SelectionEdited();
     EXPECT_EQ(Shown("R"), QString::number(secondR));
 }
 
@@ -360,7 +357,7 @@ TEST_F(PropFormTest, AFieldLeftOpenWhileItsPixelIsDeletedIsDropped)
     Focus(r);
     TypeInto<QSpinBox>("R", QStringLiteral("42"));
 
-    FProject->DeleteSelected();
+    Document().DeleteSelected();
     Save();
     Idle(); // the old fields go; the keyboard leaves the one typed in
     EXPECT_EQ(Names(), ProjectRows);
