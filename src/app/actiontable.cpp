@@ -1,14 +1,19 @@
 #include "actiontable.h"
 
+#include "project/logsink.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QIcon>
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 const QList<TActionRow>& ActionRows()
 {
     using K = QKeySequence;
+    using T = TToolOffer;
     static const QList<TActionRow> rows = {
         {"ActInfo", "View", "Info", "Show Information panel", K(Qt::ALT | Qt::Key_I)},
         {"ActLog", "View", "Log", "Show Log panel", K(Qt::ALT | Qt::Key_L)},
@@ -22,25 +27,31 @@ const QList<TActionRow>& ActionRows()
         {"ActAnimation", "View", "Animation", "Show animation panel", K(Qt::ALT | Qt::Key_A)},
         {"ActProp", "View", "Properties", "Show panel with properties of selected object", K(Qt::ALT | Qt::Key_P)},
         {"ActOpt", "Service", "Options", "Setup programm options", K()},
-        {"ActAddPix", "Tool", "Add new pixel", "Place new pixel at current position",
-         K(Qt::KeypadModifier | Qt::Key_Plus), true},
-        {"ActToolFill", "Tool", "Fill mode...", "Fill color tool", K(), true},
+        {"ActAddPix", "Tool", "Add new pixel", "Place new pixel at current position", K(Qt::KeypadModifier | Qt::Key_Plus),
+         true, false, false, {T::Selection, 1}},
+        {"ActToolFill", "Tool", "Fill mode...", "Fill color tool", K(), true, false, false, {T::Fill, 1}},
         {"ActToolSel", "Tool", "Select", "Selection tool", K(), true, true, true},
-        {"ActSelAll", "Tool", "Select all", "Select all pixels and clones", K(Qt::CTRL | Qt::Key_A), true},
-        {"ActDelSel", "Tool", "Delete selected", "Delete all selected pixels with clones", K(Qt::Key_Delete), true},
-        {"ActAddFrame", "Tool", "Add frame", "Add new animation frame from design", K(), true},
-        {"ActShowGrid", "Tool", "Show grid", "Show or hide grid lines", K(), true, true, true},
-        {"ActOffAll", "Tool", "Off all pixels", "Set all pixels to off-state (Black color)", K(), true},
-        {"ActUpdateFrame", "Tool", "Update frame", "Update current animation frame from design", K(), true},
+        {"ActSelAll", "Tool", "Select all", "Select all pixels and clones", K(Qt::CTRL | Qt::Key_A),
+         true, false, false, {T::Selection, 11}},
+        {"ActDelSel", "Tool", "Delete selected", "Delete all selected pixels with clones", K(Qt::Key_Delete),
+         true, false, false, {T::Selection, 12}},
+        {"ActAddFrame", "Tool", "Add frame", "Add new animation frame from design", K(),
+         true, false, false, {T::Fill, 2}},
+        {"ActShowGrid", "Tool", "Show grid", "Show or hide grid lines", K(), true, true, true, {T::Selection, 2}},
+        {"ActOffAll", "Tool", "Off all pixels", "Set all pixels to off-state (Black color)", K(),
+         true, false, false, {T::Fill, 4}},
+        {"ActUpdateFrame", "Tool", "Update frame", "Update current animation frame from design", K(),
+         true, false, false, {T::Fill, 3}},
         {"ActUpFrame", "Tool", "Up frame", "Move frame to up in list", K(), true},
         {"ActDnFrame", "Tool", "Down frame", "Move frame down in list", K(), true},
         {"ActDelFrame", "Tool", "Delete frame", "Delete selected frame(s)", K(), true},
-        {"ActSnapGrid", "Tool", "Snap to grid", "Snap pixels to grid lines when move", K(), true, true},
-        {"ActClone", "Tool", "Cloning pixel", "Clone pixels", K(), true},
+        {"ActSnapGrid", "Tool", "Snap to grid", "Snap pixels to grid lines when move", K(),
+         true, true, false, {T::Selection, 5}},
+        {"ActClone", "Tool", "Cloning pixel", "Clone pixels", K(), true, false, false, {T::Selection, 3}},
         {"ActDelAllFrames", "Tool", "Delete animation", "Delete animation", K()},
-        {"ActAniStart", "Tool", "Start animation", "Start preview animation", K(), true},
-        {"ActAniStop", "Tool", "Stop animation", "Stop animation preview", K(), true},
-        {"ActCloneErase", "Tool", "Delete clones", "Delete all clones", K(), true},
+        {"ActAniStart", "Tool", "Start animation", "Start preview animation", K(), true, false, false, {T::Preview, 1}},
+        {"ActAniStop", "Tool", "Stop animation", "Stop animation preview", K(), true, false, false, {T::Preview, 2}},
+        {"ActCloneErase", "Tool", "Delete clones", "Delete all clones", K(), true, false, false, {T::Selection, 4}},
         {"ActExportToScript", "Script", "Import from animation", "Export animation to LUMAWEAVE script commands", K()},
         {"ActEditCut", "Edit", "Cut", "Вырезать", K(Qt::SHIFT | Qt::Key_Delete)},
         {"ActEditCopy", "Edit", "Copy", "Копировать", K(Qt::CTRL | Qt::Key_C)},
@@ -55,19 +66,48 @@ const QList<TActionRow>& ActionRows()
         {"ActScriptSave", "Script", "Save", "Save script to file", K()},
         {"ActScriptSaveAs", "Script", "Save as...", "Savescript as new file", K()},
         {"ActSaveAll", "File", "Save all", "Save all modyfied files", K(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
-        {"ActRotateR", "Transform", "Rotate right", "Rotate selection to right", K(Qt::CTRL | Qt::Key_R), true},
+        {"ActRotateR", "Transform", "Rotate right", "Rotate selection to right", K(Qt::CTRL | Qt::Key_R),
+         true, false, false, {T::Selection, 14}},
         {"ActMirrorH", "Transform", "Horizontal mirror", "Mirror selection horizontally", K(Qt::CTRL | Qt::Key_H),
-         true},
+         true, false, false, {T::Selection, 16}},
         // Ctrl+V is paste as well: the virtual screen hands the key to this
         // command while it has the keyboard (see TWorkScreen::event).
-        {"ActMirrorV", "Transform", "Vertical mirror", "Mirror selection vertically", K(Qt::CTRL | Qt::Key_V), true},
-        {"ActRotateL", "Transform", "Rotate left", "Rotate selection to left", K(Qt::CTRL | Qt::Key_L), true},
+        {"ActMirrorV", "Transform", "Vertical mirror", "Mirror selection vertically", K(Qt::CTRL | Qt::Key_V),
+         true, false, false, {T::Selection, 15}},
+        {"ActRotateL", "Transform", "Rotate left", "Rotate selection to left", K(Qt::CTRL | Qt::Key_L),
+         true, false, false, {T::Selection, 13}},
         // Ctrl+Y redoes as well; the main window adds it.
         {"ActUndo", "Edit", "Undo", "Undo the last change of the project", K(Qt::CTRL | Qt::Key_Z)},
         {"ActRedo", "Edit", "Redo", "Redo the change undone last", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
         {"ActHistory", "View", "History", "Show the panel of the project's changes", K(Qt::ALT | Qt::Key_H)},
     };
     return rows;
+}
+
+QList<const char*> ToolCommands(TToolOffer tool)
+{
+    QList<const TActionRow*> offered;
+    for (const TActionRow& row : ActionRows())
+        if (row.Offer.Tool == tool)
+            offered << &row;
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const TActionRow* a, const TActionRow* b) { return a->Offer.Place < b->Offer.Place; });
+    QList<const char*> names;
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        if (i > 0 && offered[i]->Offer.Place / 10 != offered[i - 1]->Offer.Place / 10)
+            names << nullptr;
+        names << offered[i]->Name;
+    }
+    return names;
+}
+
+QList<const char*> ToolOfferedCommands()
+{
+    QList<const char*> names;
+    for (const TActionRow& row : ActionRows())
+        if (row.Offer.Tool != TToolOffer::None)
+            names << row.Name;
+    return names;
 }
 
 // The icons live in a static library: its resources must be registered by
@@ -108,6 +148,19 @@ TActions::TActions(QObject* parent)
         FActions << action;
         FByName.emplace(row.Name, action);
     }
+}
+
+void OnCommand(QAction* action, TLogSink& log, std::function<void()> handler)
+{
+    QObject::connect(action, &QAction::triggered, action, [&log, handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::bad_alloc&) {
+            log.AddError(QStringLiteral("Out of memory"));
+        } catch (const std::exception& error) {
+            log.AddError(QString::fromUtf8(error.what()));
+        }
+    });
 }
 
 QAction* TActions::operator[](const char* name) const

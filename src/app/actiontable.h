@@ -4,12 +4,25 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
 class QAction;
+class TLogSink;
 class QIcon;
 class QObject;
+
+// The mouse tool whose pop-up menu offers a command; the command shows (in
+// the Tools menu and on the screen's tool bar) while that tool is active.
+enum class TToolOffer { None, Selection, Fill, Preview };
+
+// Which tool offers a command, and where in its pop-up menu: places are in
+// ascending order; a new group of ten (1-9, 10-19, ...) starts after a separator.
+struct TToolPlace {
+    TToolOffer Tool = TToolOffer::None;
+    int Place = 0;
+};
 
 // One command of the program as the menus, tool bars and pop-up menus show it.
 struct TActionRow {
@@ -21,6 +34,7 @@ struct TActionRow {
     bool Hidden = false;
     bool Checkable = false;
     bool Checked = false;
+    TToolPlace Offer = {};
 };
 
 // The command's picture from the program's icon set.
@@ -28,6 +42,15 @@ QIcon ActionIcon(const char* name);
 
 // Every command, in the order of the main window's action list.
 const QList<TActionRow>& ActionRows();
+
+// The pop-up menu of a tool, from the table: command names, null for a separator.
+QList<const char*> ToolCommands(TToolOffer tool);
+// Every command that some tool offers, in table order.
+QList<const char*> ToolOfferedCommands();
+
+// Runs handler whenever the command is triggered. An error it raises is
+// logged there and the program goes on: no exception leaves a signal handler.
+void OnCommand(QAction* action, TLogSink& log, std::function<void()> handler);
 
 // The program's commands as QActions owned by a parent, found by name.
 // Hints travel as status tips: they go to the info panel, never to pop-ups.

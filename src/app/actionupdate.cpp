@@ -26,11 +26,6 @@
 
 namespace {
 
-// The "Tools" menu's commands whose visibility the active tool decides.
-const char* const ToolMenuItems[] = {"ActAddFrame", "ActAddPix",     "ActDelSel",  "ActOffAll",   "ActUpdateFrame",
-                                     "ActSelAll",   "ActClone",      "ActCloneErase", "ActToolFill", "ActAniStart",
-                                     "ActAniStop",  "ActRotateR",    "ActRotateL", "ActMirrorH",  "ActMirrorV"};
-
 bool Shown(const QWidget* panel)
 {
     return panel && panel->isVisible();
@@ -71,7 +66,9 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.AnimationVisible = Shown(w.AnimForm);
     s.HistoryVisible = Shown(w.History);
     s.HideToolBar = w.Opt->Values().HideToolBar;
-    for (const char* name : ToolMenuItems)
+    // The commands the tools make visible.
+    static const QList<const char*> offered = ToolOfferedCommands();
+    for (const char* name : offered)
         s.ToolItemsVisible = s.ToolItemsVisible || actions[name]->isVisible();
     return s;
 }

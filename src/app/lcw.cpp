@@ -84,14 +84,7 @@ public:
     void NewProject() override { FProjects.NewProject(Windows().NewPrjDlg->Values()); }
     void OpenProjectFile(const QString& fileName) override { FProjects.OpenProjectFile(fileName); }
     // A script that cannot be read is logged and the start goes on.
-    void OpenScript(const QString& fileName) override
-    {
-        try {
-            Windows().Script->OpenScript(fileName);
-        } catch (const EError& error) {
-            Log().AddError(error.Message());
-        }
-    }
+    void OpenScript(const QString& fileName) override { Windows().Script->OpenScript(fileName); }
     QString DefaultLayoutFileName() const override { return TLCW::DefaultLayoutFileName(); }
 
 private:

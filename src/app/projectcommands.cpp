@@ -117,7 +117,7 @@ void TProjectCommands::ActSaveAllExecute()
 void TProjectCommands::Wire(const TActions& actions)
 {
     const auto on = [&actions, this](const char* name, void (TProjectCommands::*handler)()) {
-        QObject::connect(actions[name], &QAction::triggered, [this, handler] { (this->*handler)(); });
+        OnCommand(actions[name], Log(), [this, handler] { (this->*handler)(); });
     };
     on("ActNew", &TProjectCommands::ActNewExecute);
     on("ActOpen", &TProjectCommands::ActOpenExecute);

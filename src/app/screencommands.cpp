@@ -4,6 +4,7 @@
 #include "filldlg.h"
 #include "lcw.h"
 #include "opt.h"
+#include "log.h"
 #include "windows.h"
 
 #include "grid/grid.h"
@@ -94,7 +95,8 @@ void TScreenCommands::ActDelFrameExecute()
 
 void TScreenCommands::Wire(const TActions& a)
 {
-    auto on = [&a](const char* name, auto handler) { QObject::connect(a[name], &QAction::triggered, handler); };
+    TLogSink& log = *Windows().Log;
+    auto on = [&a, &log](const char* name, auto handler) { OnCommand(a[name], log, handler); };
     // Every handler finds the project anew: commands are disabled without one,
     // but a shortcut may still arrive in between.
     auto withProject = [](auto work) {

@@ -3,6 +3,7 @@
 #include "actiontable.h"
 #include "opt.h"
 #include "prompter.h"
+#include "log.h"
 #include "windows.h"
 
 #include "project/project.h"
@@ -28,8 +29,7 @@ void TScriptCommands::ActScriptOpenExecute()
     if (!script->CanCloseScript())
         return;
     const QString name = Windows().Prompter().OpenFileName(TFileKind::Script);
-    // A file that cannot be read raises an error, which the application's
-    // handler logs; the editor keeps its text.
+    // A file that cannot be read is logged; the editor keeps its text.
     if (!name.isEmpty())
         script->OpenScript(name);
 }
@@ -95,7 +95,8 @@ void TScriptCommands::ActExportToScriptExecute()
 
 void TScriptCommands::Wire(const TActions& a)
 {
-    auto on = [&a](const char* name, auto handler) { QObject::connect(a[name], &QAction::triggered, handler); };
+    TLogSink& log = *Windows().Log;
+    auto on = [&a, &log](const char* name, auto handler) { OnCommand(a[name], log, handler); };
     on("ActScriptNew", &ActScriptNewExecute);
     on("ActScriptOpen", &ActScriptOpenExecute);
     on("ActScriptSave", &ActScriptSaveExecute);

@@ -162,7 +162,7 @@ void TWorkScreen::SetActions(const TActions* actions, TFillPrompt* fillPrompt)
     FNoFilePopup->addAction((*actions)["ActOpen"]);
 }
 
-QList<QAction*> TWorkScreen::MenuActions(std::initializer_list<const char*> names) const
+QList<QAction*> TWorkScreen::MenuActions(const QList<const char*>& names) const
 {
     QList<QAction*> result;
     for (const char* name : names)
@@ -213,17 +213,14 @@ void TWorkScreen::SelectTool(TToolKind kind)
     TToolHost& host = *this;
     switch (kind) {
     case tkSelection:
-        FTool = std::make_unique<TToolSel>(
-            host, MenuActions({"ActAddPix", "ActShowGrid", "ActClone", "ActCloneErase", "ActSnapGrid", nullptr,
-                                "ActSelAll", "ActDelSel", "ActRotateL", "ActRotateR", "ActMirrorV", "ActMirrorH"}));
+        FTool = std::make_unique<TToolSel>(host, MenuActions(ToolCommands(TToolOffer::Selection)));
         break;
     case tkFill:
         if (FFillPrompt)
-            FTool = std::make_unique<TToolFill>(
-                host, MenuActions({"ActToolFill", "ActAddFrame", "ActUpdateFrame", "ActOffAll"}), *FFillPrompt);
+            FTool = std::make_unique<TToolFill>(host, MenuActions(ToolCommands(TToolOffer::Fill)), *FFillPrompt);
         break;
     case tkPreview:
-        FTool = std::make_unique<TToolAnim>(host, MenuActions({"ActAniStart", "ActAniStop"}));
+        FTool = std::make_unique<TToolAnim>(host, MenuActions(ToolCommands(TToolOffer::Preview)));
         break;
     case tkNone:
         break;

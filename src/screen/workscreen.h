@@ -99,7 +99,7 @@ private:
     QPoint ControlToGlobal(QPoint point) const override;
     TLogSink& Log() override;
 
-    QList<QAction*> MenuActions(std::initializer_list<const char*> names) const;
+    QList<QAction*> MenuActions(const QList<const char*>& names) const;
 
     TDocument& FDocument;
     std::unique_ptr<TBaseTool> FTool;

@@ -115,17 +115,19 @@ void TScript::NewScript()
     Log().AddInfo(QStringLiteral("New script created"));
 }
 
-void TScript::OpenScript(const QString& fileName)
+bool TScript::OpenScript(const QString& fileName)
 {
     ScriptFile::TContent content;
-    const QString error = ScriptFile::Read(fileName, content);
-    if (!error.isEmpty())
-        throw EError(error);
+    if (const QString error = ScriptFile::Read(fileName, content); !error.isEmpty()) {
+        Log().AddError(error);
+        return false;
+    }
     FEditor->SetLines(content.Lines);
     FFormat = content.Format;
     FFileName = fileName;
     UpdateCaption();
     Log().AddInfo(QStringLiteral("Open script file \"%1\"").arg(fileName));
+    return true;
 }
 
 bool TScript::SaveScript(const QString& fileName)

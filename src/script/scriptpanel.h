@@ -34,7 +34,9 @@ public:
     void NewScript();
     // Throws EError with the file layer's message; the editor is then
     // unchanged.
-    void OpenScript(const QString& fileName);
+    // A file that cannot be read is logged and the editor keeps its text;
+    // false then.
+    bool OpenScript(const QString& fileName);
     // An empty name saves to FileName, or asks for one. Failures are logged
     // here and give false, so that whatever asked for the save stops.
     bool SaveScript(const QString& fileName = {});

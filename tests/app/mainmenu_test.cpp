@@ -89,6 +89,22 @@ TEST_F(MainMenuTest, SecondDeleteFrameEntryFollowsAndRunsTheCommand)
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(MainMenuTest, TheToolsMenuOffersEveryCommandOfTheMouseTools)
+{
+    // Which tool offers a command is one column of the command table; the
+    // pop-up menus are built from it, and the Tools menu must not miss any.
+    const QStringList menu = Entries(*FWindows->LCW->Menus().Tools);
+    for (const char* name : ToolOfferedCommands()) {
+        // The grid toggles live on the tool bar and in the pop-up only.
+        if (QLatin1String(name) == "ActShowGrid" || QLatin1String(name) == "ActSnapGrid")
+            continue;
+        EXPECT_TRUE(menu.contains(QLatin1String(name))) << name;
+    }
+    EXPECT_EQ(ToolCommands(TToolOffer::Fill), (QList<const char*>{"ActToolFill", "ActAddFrame", "ActUpdateFrame", "ActOffAll"}));
+    // A new group of ten places starts after a separator.
+    EXPECT_EQ(ToolCommands(TToolOffer::Selection).indexOf(nullptr), 5);
+}
+
 TEST_F(MainMenuTest, ToolBarHoldsItsButtonsAndTheVersionAtTheRightEdge)
 {
     QToolBar* bar = FWindows->LCW->Menus().ToolBar1;

@@ -228,12 +228,9 @@ TEST_F(ScriptPanelTest, FailedOpenLeavesTheEditorAsItWas)
     Script().OpenScript(path);
     Type("X");
     const QString missing = TempPath("missing.sc");
-    try {
-        Script().OpenScript(missing);
-        FAIL() << "no error";
-    } catch (const EError& error) {
-        EXPECT_EQ(error.Message(), "Unable to open file \"" + missing + "\"");
-    }
+    EXPECT_FALSE(Script().OpenScript(missing));
+    ASSERT_FALSE(LogEntries().empty());
+    EXPECT_EQ(LogEntries().back(), TEntry(2, "Unable to open file \"" + missing + "\""));
     EXPECT_EQ(Editor().Lines(), QStringList{"XCLR"});
     EXPECT_TRUE(Script().Modified());
     EXPECT_EQ(Script().FileName(), path);
