@@ -11,7 +11,7 @@
 //   pictures at its waits and the event loop's idle updates all included.
 
 #include "app/lcw.h"
-#include "app/prompter.h"
+#include "ui/prompter.h"
 #include "app/windows.h"
 #include "app/application.h"
 #include "project/project.h"

@@ -1,10 +1,10 @@
 #include "actionupdate.h"
 
-#include "actiontable.h"
+#include "ui/actiontable.h"
 #include "historypanel.h"
 #include "info.h"
 #include "lcw.h"
-#include "log.h"
+#include "ui/log.h"
 #include "opt.h"
 #include "propform.h"
 #include "windows.h"

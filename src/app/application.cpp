@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "info.h"
-#include "log.h"
+#include "ui/log.h"
 #include "windows.h"
 
 #include <QHelpEvent>

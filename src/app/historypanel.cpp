@@ -4,7 +4,7 @@
 
 #include <QUndoView>
 
-THistoryPanel::THistoryPanel(TLCW* main, TDocument& document)
+THistoryPanel::THistoryPanel(TPanelHost* main, TDocument& document)
     : TPanel(main, QStringLiteral("History"), QStringLiteral("History"), QStringLiteral("Changes of the project"))
 {
     FView = new QUndoView(&document.UndoStack(), this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel.h"
+#include "ui/panel.h"
 
 class QUndoView;
 class TDocument;
@@ -10,7 +10,7 @@ class TDocument;
 class THistoryPanel : public TPanel {
     Q_OBJECT
 public:
-    THistoryPanel(TLCW* main, TDocument& document);
+    THistoryPanel(TPanelHost* main, TDocument& document);
 
     QUndoView* View() const { return FView; }
 

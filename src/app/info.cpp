@@ -33,7 +33,7 @@ QString NonEmpty(const QString& text)
 }
 } // namespace
 
-TInfo::TInfo(TLCW* main) : TPanel(main, QStringLiteral("Info"), QStringLiteral("Info"), QStringLiteral("Info panel"))
+TInfo::TInfo(TPanelHost* main) : TPanel(main, QStringLiteral("Info"), QStringLiteral("Info"), QStringLiteral("Info panel"))
 {
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);

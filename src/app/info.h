@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel.h"
+#include "ui/panel.h"
 
 class QLabel;
 
@@ -9,7 +9,7 @@ class QLabel;
 class TInfo : public TPanel {
     Q_OBJECT
 public:
-    explicit TInfo(TLCW* main);
+    explicit TInfo(TPanelHost* main);
 
     // An empty text becomes a single blank so that the box keeps its height.
     void SetHintText(const QString& text);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "actiontable.h"
+#include "ui/panel.h"
+
+#include "ui/actiontable.h"
 #include "mainmenu.h"
 #include "projectcommands.h"
 #include "screencommands.h"
@@ -15,7 +17,7 @@ class TPanel;
 // the window title and the panel docking.
 class TDocument;
 
-class TLCW : public QMainWindow {
+class TLCW : public QMainWindow, public TPanelHost {
     Q_OBJECT
 public:
     TLCW();
@@ -33,9 +35,10 @@ public:
     // The window hosting the panel shown last among the log, the virtual
     // screen and the properties; null when that panel floats.
     QWidget* ActiveForm() const { return FActiveForm; }
-    void SetActiveForm(QWidget* site);
+    void SetActiveForm(QWidget* site) override;
     // A panel's close button only hides it.
-    void PanelCloseQuery(TPanel* panel);
+    void PanelCloseQuery(TPanel* panel) override;
+    QMainWindow* MainWindow() override { return this; }
 
     const QString& LayoutFileName() const { return FLayoutFileName; }
     static QString DefaultLayoutFileName();

@@ -1,6 +1,6 @@
 #include "app/application.h"
 #include "app/lcw.h"
-#include "app/log.h"
+#include "ui/log.h"
 #include "app/settings.h"
 #include "app/singleinstance.h"
 #include "app/windows.h"

@@ -1,6 +1,6 @@
 #include "mainmenu.h"
 
-#include "actiontable.h"
+#include "ui/actiontable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

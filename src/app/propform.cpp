@@ -112,7 +112,7 @@ std::vector<TPropRow> TPropForm::ProjectRows(TProject* project)
     };
 }
 
-TPropForm::TPropForm(TLCW* main, TDocument& document)
+TPropForm::TPropForm(TPanelHost* main, TDocument& document)
     : TPanel(main, QStringLiteral("PropForm"), QStringLiteral("Properties"), QStringLiteral("Properties panel")),
       FDocument(document)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel.h"
+#include "ui/panel.h"
 
 #include <QVariant>
 #include <vector>
@@ -18,7 +18,7 @@ class TPropForm : public TPanel {
     Q_OBJECT
 public:
     // Shows what the document's selection picks, and follows every change.
-    TPropForm(TLCW* main, TDocument& document);
+    TPropForm(TPanelHost* main, TDocument& document);
 
     // Brings the inspector in line with the document. The document's signals
     // call it; it leaves an editor the user is typing in alone as long as

@@ -1,10 +1,10 @@
 #include "screencommands.h"
 
-#include "actiontable.h"
+#include "ui/actiontable.h"
 #include "filldlg.h"
 #include "lcw.h"
 #include "opt.h"
-#include "log.h"
+#include "ui/log.h"
 #include "windows.h"
 
 #include "grid/grid.h"

@@ -1,9 +1,9 @@
 #include "scriptcommands.h"
 
-#include "actiontable.h"
+#include "ui/actiontable.h"
 #include "opt.h"
-#include "prompter.h"
-#include "log.h"
+#include "ui/prompter.h"
+#include "ui/log.h"
 #include "windows.h"
 
 #include "project/project.h"

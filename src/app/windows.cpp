@@ -4,10 +4,10 @@
 #include "historypanel.h"
 #include "info.h"
 #include "lcw.h"
-#include "log.h"
+#include "ui/log.h"
 #include "newprjdlg.h"
 #include "opt.h"
-#include "prompter.h"
+#include "ui/prompter.h"
 #include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
@@ -40,6 +40,23 @@ void InSection(QSettings* settings, const char* section, Body body)
     settings->endGroup();
 }
 } // namespace
+
+// The script panel's view of the program: the current prompter (tests put in
+// their own), the log, the document's project and the virtual screen.
+class TWindowsScriptHost : public TScriptPanelHost {
+public:
+    TPrompter& Prompter() override { return Windows().Prompter(); }
+    TLogSink& Log() override { return *Windows().Log; }
+    TProject* Project() const override { return Windows().Document().Project(); }
+    void ShowPixels(const TOwningList<TPixel>& pixels, bool atRefresh) override
+    {
+        if (atRefresh)
+            Windows().WorkScreen->ShowPixelsAtRefresh(pixels);
+        else
+            Windows().WorkScreen->ShowPixels(pixels);
+    }
+    void FinishPendingShow() override { Windows().WorkScreen->FinishPendingShow(); }
+};
 
 bool WindowsExist()
 {
@@ -74,9 +91,10 @@ TWindows::TWindows(const QString& settingsFile)
     Log = new TLog(LCW);
     AnimForm = new TAnimForm(LCW, *FDocument);
     Info = new TInfo(LCW);
-    WorkScreen = new TWorkScreen(LCW, *FDocument);
+    WorkScreen = new TWorkScreen(LCW, *FDocument, *Log);
     PropForm = new TPropForm(LCW, *FDocument);
-    Script = new TScript(LCW);
+    FScriptHost = std::make_unique<TWindowsScriptHost>();
+    Script = new TScript(LCW, *FScriptHost);
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Restore(s, *Script, ScriptProperties); });
     History = new THistoryPanel(LCW, *FDocument);
 

@@ -19,6 +19,7 @@ class TScript;
 class THistoryPanel;
 class TPrompter;
 class TDocument;
+class TScriptPanelHost;
 
 // The program's ten windows, created once in a fixed order and reachable from
 // everywhere through Windows(). The log is fifth: nothing before it may log.
@@ -62,6 +63,8 @@ public:
 private:
     // Made first and freed last: every window may refer to it.
     std::unique_ptr<TDocument> FDocument;
+    // How the script panel reaches the other windows.
+    std::unique_ptr<TScriptPanelHost> FScriptHost;
     std::unique_ptr<TLCW> FMain;
     std::unique_ptr<TPrompter> FPrompter;
     std::unique_ptr<QSettings> FSettings;

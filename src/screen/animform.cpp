@@ -1,6 +1,6 @@
 #include "animform.h"
 
-#include "app/logicons.h"
+#include "ui/logicons.h"
 #include "document/document.h"
 #include "project/project.h"
 
@@ -133,7 +133,7 @@ void TFrameListModel::CurrentFrameChanged(int index)
 // ---------------------------------------------------------------------------
 // TAnimForm
 
-TAnimForm::TAnimForm(TLCW* main, TDocument& document)
+TAnimForm::TAnimForm(TPanelHost* main, TDocument& document)
     : TPanel(main, QStringLiteral("AnimForm"), QStringLiteral("Animation"), QStringLiteral("Animation frames panel")),
       FDocument(document), FModel(new TFrameListModel(this))
 {

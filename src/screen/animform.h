@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/panel.h"
+#include "ui/panel.h"
 #include "project/projecthost.h"
 
 #include <QAbstractTableModel>
@@ -62,7 +62,7 @@ class TAnimForm : public TPanel {
     Q_OBJECT
 public:
     // The rows follow the document's project, whichever it is.
-    TAnimForm(TLCW* main, TDocument& document);
+    TAnimForm(TPanelHost* main, TDocument& document);
 
     TProject* Project() const { return FModel->Project(); }
     void Renumber();

@@ -1,8 +1,6 @@
 #include "workscreen.h"
 
-#include "app/actiontable.h"
-#include "app/log.h"
-#include "app/windows.h"
+#include "ui/actiontable.h"
 #include "document/document.h"
 #include "project/project.h"
 
@@ -70,10 +68,11 @@ private:
     TWorkScreen* FScreen;
 };
 
-TWorkScreen::TWorkScreen(TLCW* main, TDocument& document)
+TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
     : TPanel(main, QStringLiteral("WorkScreen"), QStringLiteral("Virtual Screen"),
              QStringLiteral("Virtual screen is free: open exist or create new template")),
       FDocument(document),
+      FLog(log),
       FTabs(new QTabBar),
       FASB(new QScrollArea),
       FPB(new TDrawingControl(this)),
@@ -433,9 +432,4 @@ void TWorkScreen::SetControlCursor(const QCursor& cursor)
 QPoint TWorkScreen::ControlToGlobal(QPoint point) const
 {
     return FPB->mapToGlobal(point);
-}
-
-TLogSink& TWorkScreen::Log()
-{
-    return *Windows().Log;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/panel.h"
+#include "ui/panel.h"
 #include "project/owninglist.h"
 #include "tools.h"
 
@@ -28,7 +28,7 @@ public:
     enum TToolKind { tkNone, tkSelection, tkFill, tkPreview };
 
     // Shows the document's project, whichever it is, and follows its changes.
-    TWorkScreen(TLCW* main, TDocument& document);
+    TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log);
     ~TWorkScreen() override;
 
     TProject* Project() const;
@@ -97,11 +97,12 @@ private:
     void RepaintPanel() override { Repaint(); }
     void SetControlCursor(const QCursor& cursor) override;
     QPoint ControlToGlobal(QPoint point) const override;
-    TLogSink& Log() override;
+    TLogSink& Log() override { return FLog; }
 
     QList<QAction*> MenuActions(const QList<const char*>& names) const;
 
     TDocument& FDocument;
+    TLogSink& FLog;
     std::unique_ptr<TBaseTool> FTool;
     const TActions* FActions = nullptr;
     TFillPrompt* FFillPrompt = nullptr;

@@ -1,11 +1,8 @@
 #include "scriptpanel.h"
 
-#include "app/actiontable.h"
-#include "app/log.h"
-#include "app/prompter.h"
-#include "app/windows.h"
-#include "project/error.h"
-#include "screen/workscreen.h"
+#include "ui/actiontable.h"
+#include "ui/prompter.h"
+#include "project/logsink.h"
 #include "scripteditor.h"
 #include "scriptfile.h"
 
@@ -15,8 +12,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TScript::TScript(TLCW* main)
-    : TPanel(main, QStringLiteral("Script"), QStringLiteral("Script"), QStringLiteral("Script editor panel"))
+TScript::TScript(TPanelHost* main, TScriptPanelHost& host)
+    : TPanel(main, QStringLiteral("Script"), QStringLiteral("Script"), QStringLiteral("Script editor panel")),
+      FHost(host)
 {
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -134,7 +132,7 @@ bool TScript::SaveScript(const QString& fileName)
 {
     QString name = fileName.isEmpty() ? FFileName : fileName;
     if (name.isEmpty())
-        name = Windows().Prompter().SaveFileName(TFileKind::Script);
+        name = FHost.Prompter().SaveFileName(TFileKind::Script);
     if (name.isEmpty()) {
         Log().AddError(QStringLiteral("Script not saved: no file name"));
         return false;
@@ -158,7 +156,7 @@ bool TScript::CanCloseScript()
         return true;
     const QString suffix = FFileName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(FFileName);
     const QString message = QStringLiteral("Current script%1 not saved!\rDo you want to save it?").arg(suffix);
-    switch (Windows().Prompter().AskYesNoCancel(QMessageBox::Question, QStringLiteral("Attention!"), message)) {
+    switch (FHost.Prompter().AskYesNoCancel(QMessageBox::Question, QStringLiteral("Attention!"), message)) {
     case TPrompter::Yes:
         return SaveScript();
     case TPrompter::No:
@@ -262,7 +260,7 @@ void TScript::StopRunTimer()
     FreezeEditor(false);
     // The run's last state is on the screen when it stops, also when it
     // stops by leaving debug mode.
-    Windows().WorkScreen->FinishPendingShow();
+    FHost.FinishPendingShow();
 }
 
 bool TScript::AtTopSpeed() const
@@ -282,20 +280,17 @@ void TScript::FreezeEditor(bool frozen)
 
 void TScript::ShowPixels(const TOwningList<TPixel>& pixels)
 {
-    if (AtTopSpeed())
-        Windows().WorkScreen->ShowPixelsAtRefresh(pixels);
-    else
-        Windows().WorkScreen->ShowPixels(pixels);
+    FHost.ShowPixels(pixels, AtTopSpeed());
 }
 
 TLogSink& TScript::Log()
 {
-    return *Windows().Log;
+    return FHost.Log();
 }
 
 TProject* TScript::Project() const
 {
-    return Windows().WorkScreen->Project();
+    return FHost.Project();
 }
 
 void TScript::RunSpeedChange(int position)

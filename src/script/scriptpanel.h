@@ -2,7 +2,7 @@
 
 #include "scriptfile.h"
 
-#include "app/panel.h"
+#include "ui/panel.h"
 #include "interpreter.h"
 
 #include <QByteArray>
@@ -14,14 +14,30 @@ class QSlider;
 class QTimer;
 class QToolBar;
 class TActions;
+class TPrompter;
 class TScriptEditor;
+
+// What the script panel needs of the program around it: the questions, the
+// log, the open project, and the virtual screen that shows what the
+// debugger's script lights.
+class TScriptPanelHost {
+public:
+    virtual ~TScriptPanelHost() = default;
+    virtual TPrompter& Prompter() = 0;
+    virtual TLogSink& Log() = 0;
+    virtual TProject* Project() const = 0;
+    // Paints the pixels' colours now, or with the screen's next refresh.
+    virtual void ShowPixels(const TOwningList<TPixel>& pixels, bool atRefresh) = 0;
+    // Paints a state still waiting for its refresh now.
+    virtual void FinishPendingShow() = 0;
+};
 
 // The script editor panel: one script, its file, and the interpreter that
 // the debugger runs on it.
 class TScript : public TPanel, public TInterpreterHost {
     Q_OBJECT
 public:
-    explicit TScript(TLCW* main);
+    TScript(TPanelHost* main, TScriptPanelHost& host);
     ~TScript() override;
 
     // The main window's commands exist only once every window does.
@@ -32,8 +48,6 @@ public:
     bool Modified() const;
 
     void NewScript();
-    // Throws EError with the file layer's message; the editor is then
-    // unchanged.
     // A file that cannot be read is logged and the editor keeps its text;
     // false then.
     bool OpenScript(const QString& fileName);
@@ -76,6 +90,7 @@ private:
     void FreezeEditor(bool frozen);
     bool AtTopSpeed() const;
 
+    TScriptPanelHost& FHost;
     QToolBar* FToolBar;
     QSlider* FRunSpeed;
     QAction* FRunSpeedAction;

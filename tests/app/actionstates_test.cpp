@@ -1,5 +1,5 @@
 #include "app/actionstates.h"
-#include "app/actiontable.h"
+#include "ui/actiontable.h"
 #include "app/projectcommands.h"
 #include "project/project.h"
 #include "screen/animform.h"

@@ -1,4 +1,4 @@
-#include "app/actiontable.h"
+#include "ui/actiontable.h"
 #include "app/info.h"
 #include "script/scriptpanel.h"
 #include "project/error.h"

@@ -3,7 +3,7 @@
 // line colours as the editor paints them and the pixels as the virtual screen
 // shows them.
 
-#include "app/actiontable.h"
+#include "ui/actiontable.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
 #include "script/interpreter.h"

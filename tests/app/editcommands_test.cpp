@@ -1,4 +1,4 @@
-#include "app/actiontable.h"
+#include "ui/actiontable.h"
 #include "script/scripteditor.h"
 #include "script/scriptpanel.h"
 #include "support/windowsfixture.h"

@@ -3,7 +3,7 @@
 // behind for the next one to die on.
 
 #include "app/layoutfile.h"
-#include "app/log.h"
+#include "ui/log.h"
 #include "script/scriptpanel.h"
 #include "support/statebytes.h"
 #include "support/windowsfixture.h"

@@ -1,4 +1,4 @@
-#include "app/logicons.h"
+#include "ui/logicons.h"
 #include "support/windowsfixture.h"
 
 #include <QHeaderView>

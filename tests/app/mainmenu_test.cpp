@@ -1,4 +1,4 @@
-#include "app/actiontable.h"
+#include "ui/actiontable.h"
 #include "app/mainmenu.h"
 #include "app/opt.h"
 #include "script/scriptpanel.h"

@@ -1,6 +1,6 @@
 #include "app/newprjdlg.h"
 #include "app/projectcommands.h"
-#include "app/prompter.h"
+#include "ui/prompter.h"
 #include "support/windowsfixture.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 // Settings that cannot be written at the end are reported, naming the file,
 // instead of being lost without a word.
 
-#include "app/log.h"
+#include "ui/log.h"
 #include "support/filepermissions.h"
 #include "support/windowsfixture.h"
 

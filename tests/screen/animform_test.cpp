@@ -1,4 +1,4 @@
-#include "app/logicons.h"
+#include "ui/logicons.h"
 #include "document/document.h"
 #include "project/project.h"
 #include "screen/animform.h"

@@ -1,5 +1,5 @@
 #include "script/scriptpanel.h"
-#include "app/actiontable.h"
+#include "ui/actiontable.h"
 #include "project/error.h"
 #include "script/scripteditor.h"
 #include "support/windowsfixture.h"

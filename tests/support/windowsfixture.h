@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/lcw.h"
-#include "app/log.h"
+#include "ui/log.h"
 #include "app/windows.h"
 #include "project/project.h"
 #include "screen/workscreen.h"

@@ -61,7 +61,7 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
-TLog::TLog(TLCW* main)
+TLog::TLog(TPanelHost* main)
     : TPanel(main, QStringLiteral("Log"), QStringLiteral("Log"), QStringLiteral("Log panel")),
       FModel(new TLogModel(this)),
       FLogList(new QTableView(this))

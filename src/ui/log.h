@@ -41,7 +41,7 @@ private:
 class TLog : public TPanel, public TLogSink {
     Q_OBJECT
 public:
-    explicit TLog(TLCW* main);
+    explicit TLog(TPanelHost* main);
 
     void Add(const QString& text, int kind) override;
 

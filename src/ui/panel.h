@@ -2,14 +2,27 @@
 
 #include <QDockWidget>
 
-class TLCW;
+class QMainWindow;
+class TPanel;
+
+// The main window as its panels see it: where they dock, and whom they tell
+// that they were shown or closed.
+class TPanelHost {
+public:
+    virtual ~TPanelHost() = default;
+    virtual QMainWindow* MainWindow() = 0;
+    // The window hosting the panel shown last; null when the panel floats.
+    virtual void SetActiveForm(QWidget* site) = 0;
+    // A panel's close button only hides it.
+    virtual void PanelCloseQuery(TPanel* panel) = 0;
+};
 
 // A dockable panel of the main window. Closing it only hides it: the panel
 // keeps its state and its command shows it again where it was.
 class TPanel : public QDockWidget {
     Q_OBJECT
 public:
-    TPanel(TLCW* main, const QString& objectName, const QString& caption, const QString& hint);
+    TPanel(TPanelHost* main, const QString& objectName, const QString& caption, const QString& hint);
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
@@ -20,9 +33,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    TLCW* Main() const { return FMain; }
 
 private:
-    TLCW* FMain;
+    TPanelHost* FMain;
     bool FReportsActivation = false;
 };

@@ -1,11 +1,11 @@
 #include "panel.h"
 
-#include "lcw.h"
+#include <QMainWindow>
 
 #include <QCloseEvent>
 
-TPanel::TPanel(TLCW* main, const QString& objectName, const QString& caption, const QString& hint)
-    : QDockWidget(caption, main), FMain(main)
+TPanel::TPanel(TPanelHost* main, const QString& objectName, const QString& caption, const QString& hint)
+    : QDockWidget(caption, main->MainWindow()), FMain(main)
 {
     setObjectName(objectName);
     // Hints go to the info panel, never to pop-ups: they travel as status tips.
@@ -14,7 +14,7 @@ TPanel::TPanel(TLCW* main, const QString& objectName, const QString& caption, co
     // Panels start hidden and floating beside the main window until the user
     // or a stored layout places them.
     hide();
-    main->addDockWidget(Qt::BottomDockWidgetArea, this);
+    main->MainWindow()->addDockWidget(Qt::BottomDockWidgetArea, this);
     setFloating(true);
     hide();
 }
@@ -24,7 +24,7 @@ void TPanel::showEvent(QShowEvent* event)
     QDockWidget::showEvent(event);
     // A floating panel is its own window: no other window hosts it.
     if (FReportsActivation)
-        FMain->SetActiveForm(isFloating() ? nullptr : FMain);
+        FMain->SetActiveForm(isFloating() ? nullptr : FMain->MainWindow());
 }
 
 void TPanel::closeEvent(QCloseEvent* event)
