@@ -57,7 +57,8 @@ void BenchInfo(benchmark::State& state)
     TNullBuffer buffer;
     std::ostream out(&buffer);
     TBasicProjectHost host(log);
-    const TProject loaded(host, large.File);
+    const std::unique_ptr<TProject> opened = TProject::Open(host, large.File).Project;
+    const TProject& loaded = *opened;
     double info = 0;
     double json = 0;
     for (auto _ : state) {
