@@ -37,7 +37,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
 {
     TWindows& w = Windows();
     TAppSnapshot s;
-    if (const TProject* project = w.WorkScreen->Project()) {
+    if (const TProject* project = w.Document().Project()) {
         s.Project = true;
         s.DebugMode = project->DebugMode();
         s.Modified = project->Modyfied();

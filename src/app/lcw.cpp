@@ -79,7 +79,7 @@ class TMainCommandLineHost : public TCommandLineHost {
 public:
     explicit TMainCommandLineHost(TProjectCommands& projects) : FProjects(projects) {}
     TLogSink& Log() override { return *Windows().Log; }
-    bool HasProject() const override { return Windows().WorkScreen->Project() != nullptr; }
+    bool HasProject() const override { return Windows().Document().Project() != nullptr; }
     // The main window is not visible yet: the dialog's stored values are used.
     void NewProject() override { FProjects.NewProject(Windows().NewPrjDlg->Values()); }
     void OpenProjectFile(const QString& fileName) override { FProjects.OpenProjectFile(fileName); }
@@ -207,7 +207,7 @@ void TLCW::ActListUpdate()
 
 void TLCW::UpdateCaptions()
 {
-    const TProject* project = Windows().WorkScreen->Project();
+    const TProject* project = Windows().Document().Project();
     if (!project)
         return;
     QString name = QFileInfo(project->FileName()).fileName();
@@ -276,6 +276,7 @@ void TLCW::ArrangeDefaultLayout()
     w.Info->setGeometry(left, top + screenHeight + 8, screenWidth, 100);
     w.Log->setGeometry(left, top + screenHeight + 116, screenWidth, 140);
     w.PropForm->setGeometry(left + screenWidth + 8, top + screenHeight + 8, 260, 248);
+    w.History->setGeometry(left + screenWidth + 276, top + screenHeight + 8, 220, 248);
 }
 
 void TLCW::LoadLayout()

@@ -295,7 +295,7 @@ void TOpt::RestoreSettings(QSettings& settings)
 bool TOpt::ProjectEditable()
 {
     const TWindows& w = Windows();
-    return w.LCW && w.LCW->isVisible() && w.WorkScreen && w.WorkScreen->Project();
+    return w.LCW && w.LCW->isVisible() && w.Document().Project();
 }
 
 void TOpt::showEvent(QShowEvent* event)
@@ -338,7 +338,7 @@ void TOpt::GridShowChange()
 {
     if (!ProjectEditable())
         return;
-    TProject* project = Windows().WorkScreen->Project();
+    TProject* project = Windows().Document().Project();
     project->Grid().SetVisibled(FGridShow->isChecked());
     Windows().WorkScreen->Repaint();
 }
@@ -347,7 +347,7 @@ void TOpt::GridSnapChange()
 {
     if (!ProjectEditable())
         return;
-    Windows().WorkScreen->Project()->Grid().SetEnabled(FGridSnap->isChecked());
+    Windows().Document().Project()->Grid().SetEnabled(FGridSnap->isChecked());
     Windows().WorkScreen->Repaint();
 }
 
@@ -362,7 +362,7 @@ void TOpt::GridSquareChange()
         grid = std::make_unique<THexagonGrid>(PixelRadius);
     grid->SetVisibled(FGridShow->isChecked());
     grid->SetEnabled(FGridSnap->isChecked());
-    Windows().WorkScreen->Project()->SetGrid(std::move(grid));
+    Windows().Document().Project()->SetGrid(std::move(grid));
     Windows().WorkScreen->Repaint();
 }
 

@@ -46,7 +46,7 @@ void TProjectCommands::SetProject(std::unique_ptr<TProject> project)
 
 bool TProjectCommands::QuerySaveProject()
 {
-    TProject* project = Windows().WorkScreen->Project();
+    TProject* project = Windows().Document().Project();
     if (!project || !project->Modyfied())
         return true;
     const QString name = project->FileName().isEmpty() ? QString() : " \"" + project->FileName() + "\"";
@@ -87,7 +87,7 @@ void TProjectCommands::ActOpenExecute()
 
 void TProjectCommands::ActSaveExecute()
 {
-    TProject* project = Windows().WorkScreen->Project();
+    TProject* project = Windows().Document().Project();
     if (!project || !project->Modyfied())
         return;
     Windows().Document().Save();
@@ -95,7 +95,7 @@ void TProjectCommands::ActSaveExecute()
 
 void TProjectCommands::ActSaveAsExecute()
 {
-    TProject* project = Windows().WorkScreen->Project();
+    TProject* project = Windows().Document().Project();
     if (!project)
         return;
     const QString name = Windows().Prompter().SaveFileName(TFileKind::Project);
@@ -107,7 +107,7 @@ void TProjectCommands::ActSaveAsExecute()
 
 void TProjectCommands::ActSaveAllExecute()
 {
-    TProject* project = Windows().WorkScreen->Project();
+    TProject* project = Windows().Document().Project();
     if (project && project->Modyfied())
         Windows().Document().Save();
     if (Windows().Script->Modified())

@@ -6,6 +6,7 @@
 #include "ui/log.h"
 #include "windows.h"
 
+#include "document/document.h"
 #include "project/project.h"
 #include "scriptgen/exportcheck.h"
 #include "screen/workscreen.h"
@@ -65,7 +66,7 @@ void TScriptCommands::ActDebugExecute()
 
 void TScriptCommands::ActExportToScriptExecute()
 {
-    TProject* project = Windows().WorkScreen->Project();
+    TProject* project = Windows().Document().Project();
     if (!project)
         return;
     QStringList lines;
