@@ -15,6 +15,7 @@
 #include "document/document.h"
 #include "project/project.h"
 
+#include "largeproject.h"
 #include "targetreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -34,23 +35,13 @@
 
 namespace {
 
-constexpr int FixturePixels = 256;
-constexpr int FixtureCloneRounds = 6;
-constexpr int FixtureFrames = 10000;
+using LargeProject::HeapInUse;
+using LargeProject::Seconds;
+using LargeProject::TDiscardLogSink;
+constexpr int FixturePixels = LargeProject::Pixels;
+constexpr int FixtureCloneRounds = LargeProject::CloneRounds;
+constexpr int FixtureFrames = LargeProject::Frames;
 constexpr int HistorySteps = 1000;
-
-class TDiscardLogSink : public TLogSink {
-public:
-    void Add(const QString& text, int kind) override
-    {
-        if (kind == lkError)
-            FLastError = text;
-    }
-    const QString& LastError() const { return FLastError; }
-
-private:
-    QString FLastError;
-};
 
 struct TFixture {
     QTemporaryDir Dir;
@@ -59,62 +50,16 @@ struct TFixture {
     QString Error;
 };
 
-template <class F>
-double Seconds(F&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Heap in use, in the arenas and in blocks mapped on their own.
-double HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-}
-
-// The file the file benchmarks open: 256 pixels in a square, six rounds of
-// clones to their right and 10,000 frames in which some colour always
-// changed. Every case opens it afresh, as the user opens a file, so the
-// frames lie in the heap as the reader puts them there.
 void BuildFixture(TFixture& result)
 {
     if (!result.Dir.isValid()) {
         result.Error = QStringLiteral("no temporary folder: %1").arg(result.Dir.errorString());
         return;
     }
-    TDiscardLogSink log;
-    TBasicProjectHost host(log);
-    TProject project(host);
-
-    constexpr int side = 16;
-    constexpr int step = 2 * PixelRadius + 2;
-    for (int i = 0; i < FixturePixels; ++i)
-        project.AddPixel(PixelRadius + (i % side) * step, PixelRadius + (i / side) * step);
-    for (int round = 0; round < FixtureCloneRounds; ++round) {
-        project.Selection().Clear();
-        project.SelectAll();
-        project.CloneSelection(step - 2 * PixelRadius, 0, true);
-    }
-    std::mt19937 random(20240601);
-    const TOwningList<TPixel>& pixels = project.Template().Pixels();
-    for (int frame = 0; frame < FixtureFrames; ++frame) {
-        if (frame % 100 == 0) {
-            for (TPixel* pixel : pixels)
-                pixel->SetColor(random() & 0xFFFFFF);
-        }
-        pixels[frame % FixturePixels]->SetColor(random() & 0xFFFFFF);
-        project.AddFrame();
-    }
-    project.ResetColors();
-    project.SetFileName(result.Dir.filePath(QStringLiteral("fixture.lcwbp")));
-    if (!project.Save()) {
-        result.Error = QStringLiteral("fixture not saved: %1").arg(log.LastError());
-        return;
-    }
-    result.FileName = project.FileName();
-    result.FileBytes = double(QFileInfo(result.FileName).size());
+    result.FileName = result.Dir.filePath(QStringLiteral("fixture.lcwbp"));
+    result.Error = LargeProject::Write(result.FileName);
+    if (result.Error.isEmpty())
+        result.FileBytes = double(QFileInfo(result.FileName).size());
 }
 
 TFixture& Fixture()

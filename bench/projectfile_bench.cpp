@@ -7,6 +7,7 @@
 
 #include "project/project.h"
 
+#include "largeproject.h"
 #include "targetreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -31,25 +32,13 @@
 
 namespace {
 
-constexpr int FixturePixels = 256;
-constexpr int FixtureCloneRounds = 6;
-constexpr int FixtureFrames = 10000;
+using LargeProject::HeapInUse;
+using LargeProject::Seconds;
+using LargeProject::TDiscardLogSink;
+constexpr int FixturePixels = LargeProject::Pixels;
+constexpr int FixtureCloneRounds = LargeProject::CloneRounds;
+constexpr int FixtureFrames = LargeProject::Frames;
 constexpr qint64 ReadChunk = 64 * 1024;
-
-// Messages are dropped, except that an error is kept: a failed open is fast,
-// and timing it as a success would flatter the figures.
-class TDiscardLogSink : public TLogSink {
-public:
-    void Add(const QString& text, int kind) override
-    {
-        if (kind == lkError)
-            FLastError = text;
-    }
-    const QString& LastError() const { return FLastError; }
-
-private:
-    QString FLastError;
-};
 
 struct TFixture {
     QTemporaryDir Dir;
@@ -57,14 +46,6 @@ struct TFixture {
     QByteArray Bytes; // the file's contents, for the plain writes
     QString Error;
 };
-
-template <class F>
-double Seconds(F&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 QByteArray ReadAll(const QString& fileName)
 {
@@ -74,57 +55,16 @@ QByteArray ReadAll(const QString& fileName)
     return file.readAll();
 }
 
-// 256 pixels in a square, six rounds of clones to their right and 10,000
-// frames in which some colour always changed, so no two neighbours are equal.
 void BuildFixture(TFixture& result)
 {
     if (!result.Dir.isValid()) {
         result.Error = QStringLiteral("no temporary folder: %1").arg(result.Dir.errorString());
         return;
     }
-    TDiscardLogSink log;
-    TBasicProjectHost host(log);
-    TProject project(host);
-
-    constexpr int side = 16;
-    constexpr int step = 2 * PixelRadius + 2;
-    for (int i = 0; i < FixturePixels; ++i)
-        project.AddPixel(PixelRadius + (i % side) * step, PixelRadius + (i / side) * step);
-    for (int round = 0; round < FixtureCloneRounds; ++round) {
-        // Selecting everything again puts each round right of the last one.
-        project.Selection().Clear();
-        project.SelectAll();
-        project.CloneSelection(step - 2 * PixelRadius, 0, true);
-    }
-
-    std::mt19937 random(20240601); // the same file in every run
-    const TOwningList<TPixel>& pixels = project.Template().Pixels();
-    for (int frame = 0; frame < FixtureFrames; ++frame) {
-        if (frame % 100 == 0) {
-            for (TPixel* pixel : pixels)
-                pixel->SetColor(random() & 0xFFFFFF);
-        }
-        pixels[frame % FixturePixels]->SetColor(random() & 0xFFFFFF);
-        project.AddFrame();
-    }
-
-    if (project.PixelCount() != FixturePixels || project.CloneCount() != FixturePixels * FixtureCloneRounds
-        || project.FrameCount() != FixtureFrames) {
-        result.Error = QStringLiteral("fixture has %1 pixels, %2 clones, %3 frames")
-                           .arg(project.PixelCount())
-                           .arg(project.CloneCount())
-                           .arg(project.FrameCount());
+    result.FileName = result.Dir.filePath(QStringLiteral("fixture.lcwbp"));
+    result.Error = LargeProject::Write(result.FileName);
+    if (!result.Error.isEmpty())
         return;
-    }
-    // Opening clears the template's colours; cleared here too, an opened and
-    // saved fixture must come out byte for byte as it went in.
-    project.ResetColors();
-    project.SetFileName(result.Dir.filePath(QStringLiteral("fixture.lcwbp")));
-    if (!project.Save()) {
-        result.Error = QStringLiteral("fixture not saved: %1").arg(log.LastError());
-        return;
-    }
-    result.FileName = project.FileName();
     result.Bytes = ReadAll(result.FileName);
     if (result.Bytes.isEmpty())
         result.Error = QStringLiteral("fixture not readable");
@@ -319,12 +259,6 @@ void BenchSave(benchmark::State& state)
     state.counters["x_QSaveFile"] = save / qsavefile;
 }
 
-// Heap in use, in the arenas and in blocks mapped on their own.
-double HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-}
 
 // A "VmRSS:"-style line of /proc/self/status, in bytes; -1 when missing.
 double StatusBytes(const std::string& key)
