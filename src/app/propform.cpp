@@ -17,7 +17,7 @@ constexpr int MaxMagnitude = 1'000'000'000;
 // A bitmap needs at least one pixel each way. The largest side covers every
 // generated layout (a vertical line of 128 pixels with six sets of clones
 // below is over 23000 high) while keeping the picture's memory within reach.
-constexpr int MaxScreenSide = 32767;
+constexpr int MaxScreenSide = TProject::MaxScreenSide;
 
 TPropRow IntegerRow(const QString& name, int value, int minimum, int maximum, std::function<void(int)> set)
 {

@@ -3,6 +3,7 @@
 #include "grid/grid.h"
 #include "projectfile.h"
 
+#include <algorithm>
 #include <limits>
 
 TProject::TProject(TProjectHost& host) : FHost(host)
@@ -30,6 +31,7 @@ TOpenResult TProject::Open(TProjectHost& host, const QString& fileName)
     else
         host.Log().AddError(result.Error);
     result.Project->FinishReading();
+    result.Project->FitScreenToLayout();
     return result;
 }
 
@@ -40,7 +42,36 @@ TOpenResult TProject::Read(TProjectHost& host, QIODevice& device, const QString&
     if (!result.Ok())
         host.Log().AddError(result.Error);
     result.Project->FinishReading();
+    result.Project->FitScreenToLayout();
     return result;
+}
+
+void TProject::FitScreenToLayout()
+{
+    // 64 bits: positions come from files and may be anywhere in 32.
+    qint64 right = 0;
+    qint64 bottom = 0;
+    const auto reach = [&right, &bottom](const TClone* item) {
+        right = std::max(right, qint64(item->X()) + PixelRadius);
+        bottom = std::max(bottom, qint64(item->Y()) + PixelRadius);
+    };
+    for (const TPixel* pixel : FTemplate->Pixels())
+        reach(pixel);
+    for (const TClone* clone : FTemplate->Clones())
+        reach(clone);
+    const qint64 wantWidth = right > DefaultScreenSide ? right + 2 * PixelRadius : DefaultScreenSide;
+    const qint64 wantHeight = bottom > DefaultScreenSide ? bottom + 2 * PixelRadius : DefaultScreenSide;
+    qint64 width = std::min<qint64>(wantWidth, MaxScreenSide);
+    qint64 height = std::min<qint64>(wantHeight, MaxScreenSide);
+    if (width * height > MaxScreenPixels)
+        height = MaxScreenPixels / width;
+    if (width != wantWidth || height != wantHeight)
+        FHost.Log().AddWarning(QStringLiteral("The layout reaches beyond the largest screen (%1 x %2): "
+                                              "pixels beyond it cannot be reached")
+                                   .arg(width)
+                                   .arg(height));
+    if (width != Width() || height != Height())
+        ResizeBitmap(qint32(width), qint32(height));
 }
 
 QString TProject::Write(QIODevice& device) const

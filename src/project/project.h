@@ -57,6 +57,12 @@ public:
     bool CloneVisible() const { return FCloneVisible; }
     void SetCloneVisible(bool value);
 
+    // The largest screen: a side stays a 16-bit number and the picture
+    // within 256 MB.
+    static constexpr qint32 MaxScreenSide = 32767;
+    static constexpr qint64 MaxScreenPixels = 64LL * 1024 * 1024;
+    static constexpr qint32 DefaultScreenSide = 800;
+
     qint32 Width() const { return FBitmap.width(); }
     qint32 Height() const { return FBitmap.height(); }
     void SetWidth(qint32 value);
@@ -151,6 +157,9 @@ private:
     // What every freshly read project does: template colours black, pixel
     // numbering from its count, unmodified.
     void FinishReading();
+    // The file stores no screen size: the screen grows, as for a generated
+    // layout, until it holds every pixel and clone with a margin.
+    void FitScreenToLayout();
 
     TProjectHost& FHost;
     TFramesObserver* FFramesObserver = nullptr;

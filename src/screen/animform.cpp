@@ -347,10 +347,20 @@ void TAnimForm::EddChange(const QString& text)
 
 void TAnimForm::EndEdit()
 {
-    if (FEditing) {
-        // Cleared first: hiding the box below takes its focus, which ends the
-        // edit a second time.
-        FEditing = false;
+    CloseEditor(true);
+}
+
+void TAnimForm::CancelEdit()
+{
+    CloseEditor(false);
+}
+
+void TAnimForm::CloseEditor(bool store)
+{
+    // Cleared first: the box losing the keyboard below ends the edit again.
+    const bool editing = FEditing;
+    FEditing = false;
+    if (store && editing) {
         bool ok = false;
         const int value = FEdd->text().toInt(&ok);
         if (!ok)
@@ -358,12 +368,11 @@ void TAnimForm::EndEdit()
         else if (value >= 0 && value <= MaxFrameTime && FEditItem.isValid() && Project())
             FDocument.SetFrameTime(FEditItem.row(), quint8(value));
     }
-    FEdd->hide();
-}
-
-void TAnimForm::CancelEdit()
-{
-    FEditing = false;
+    // The list takes the keyboard before the box goes: a hidden box that still
+    // had it would hand it on as a Tab does, and the list would move its
+    // current row to the next frame.
+    if (FEdd->hasFocus())
+        FFrameList->setFocus();
     FEdd->hide();
 }
 
@@ -372,12 +381,10 @@ bool TAnimForm::EddKeyDown(int key)
     switch (key) {
     case Qt::Key_Escape:
         CancelEdit();
-        FFrameList->setFocus();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         EndEdit();
-        FFrameList->setFocus();
         return true;
     case Qt::Key_Minus:
         return true;

@@ -92,6 +92,7 @@ private:
     bool EddKeyDown(int key);
     void EndEdit();
     void CancelEdit();
+    void CloseEditor(bool store);
     void FitNumberColumn();
     void FrameListResize();
     void LogError(const QString& text) const;

@@ -236,6 +236,14 @@ TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
     EXPECT_EQ(run.Err, "");
 }
 
+TEST_F(ToolTest, InfoReportsTheScreenGrownToHoldTheLayout)
+{
+    const QString file = TProjectBuilder().Pixel(900, 20, 0).Clone(0, 10, 3354).WriteTo(FDir, "tall.lcwbp");
+    const TRun run = Run({"info", file});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_TRUE(run.Out.starts_with(R"({"description":"","width":939,"height":3393,)")) << run.Out;
+}
+
 TEST_F(ToolTest, InfoOnABrokenFileShowsWhatWasReadAndTheError)
 {
     const auto head = [] { return TProjectBuilder().Description("cut"); };

@@ -276,6 +276,11 @@ TEST_F(AnimFormTest, TimeEditorStoresOnlyTimesThatFitAByte)
         }
         EXPECT_FALSE(edd->isVisible());
         EXPECT_FALSE(FForm->Editing());
+        // Ending the edit leaves the chosen row chosen: the next Update or
+        // Delete frame must act on it.
+        const int chosen = c.End == endLeave ? 0 : 1;
+        EXPECT_EQ(SelectedRows(), QList<int>({chosen}));
+        EXPECT_EQ(FProject->FrameIndex(), chosen);
         EXPECT_EQ(FProject->Frame(1)->Time(), c.Time);
         EXPECT_EQ(Column(1), QStringList({"10", QString::number(c.Time), "30"}));
         EXPECT_EQ(Errors(), std::vector<TTestLog::TEntry>(size_t(c.Errors), {lkError, "\"\" is an invalid integer"}));
