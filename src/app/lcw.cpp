@@ -27,6 +27,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,8 +112,31 @@ TLCW::TLCW()
     // The save handler itself, not the command: it saves also while the
     // command is disabled, for instance during debugging.
     connect(FAutoSaveTimer, &QTimer::timeout, this, [this] { FProjectCommands.ActSaveExecute(); });
+    // Keypad shortcuts never match on X11: the program dispatches them itself
+    // (see eventFilter).
+    qApp->installEventFilter(this);
     // From here on only UpdateCaptions may change the title.
     FTitleGuard = true;
+}
+
+bool TLCW::eventFilter(QObject* watched, QEvent* event)
+{
+    // A keypad key ("Num +" adds a pixel) runs its command from any of the
+    // program's windows, unless the keyboard is in a field that takes text,
+    // where it types its character.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QWidget* focus = QApplication::focusWidget();
+        if ((key->modifiers() & Qt::KeypadModifier) && watched == focus
+            && !focus->testAttribute(Qt::WA_InputMethodEnabled)) {
+            QAction* command = FActions.KeypadCommand(key->keyCombination());
+            if (command && command->isVisible() && command->isEnabled()) {
+                command->trigger();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TLCW::SetOwnTitle(const QString& title)

@@ -1,5 +1,7 @@
 #include "newprjdlg.h"
 
+#include "ui/placement.h"
+
 #include "lcw.h"
 #include "settings.h"
 #include "windows.h"
@@ -170,6 +172,7 @@ void TNewPrjDlg::PlaceNear(const QRect& reference)
     if (top <= reference.y())
         top = reference.y() + reference.height() + 25;
     move(left, top);
+    PullOntoScreen(*this, reference.center());
 }
 
 void TNewPrjDlg::SaveSettings(QSettings& settings) const

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "lcw.h"
 #include "settings.h"
+#include "ui/placement.h"
 #include "windows.h"
 
 #include "document/document.h"
@@ -317,21 +318,8 @@ void TOpt::FormShow()
     QWidget* main = parentWidget();
     if (main)
         move(main->geometry().center() - rect().center());
-    const QScreen* screen = main && main->screen() ? main->screen() : this->screen();
-    if (!screen)
-        return;
-    // The whole dialog on the screen: top, bottom, left, right in turn.
-    const QRect area = screen->geometry();
-    QRect frame = frameGeometry();
-    if (frame.top() < area.top())
-        frame.moveTop(area.top());
-    if (frame.bottom() > area.bottom())
-        frame.moveBottom(area.bottom());
-    if (frame.left() < area.left())
-        frame.moveLeft(area.left());
-    if (frame.right() > area.right())
-        frame.moveRight(area.right());
-    move(frame.topLeft());
+    // The whole dialog on the screen.
+    PullOntoScreen(*this, main ? main->geometry().center() : geometry().center());
 }
 
 void TOpt::GridShowChange()

@@ -5,6 +5,7 @@
 #include "lcw.h"
 #include "opt.h"
 #include "ui/log.h"
+#include "ui/placement.h"
 #include "windows.h"
 
 #include "grid/grid.h"
@@ -21,6 +22,8 @@ bool TFillDialogPrompt::Ask(QPoint centre, TFillValues& values)
 {
     TFillDlg* dialog = Windows().FillDlg;
     dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
+    // Near a screen's edge the centred dialog would reach past it.
+    PullOntoScreen(*dialog, centre);
     dialog->SetDlgColor(values.Color);
     dialog->SetFadeValue(values.Fade);
     dialog->SetBrightValue(values.Bright);

@@ -50,6 +50,9 @@ public:
 
     // A tool without a press handler leaves the panel's last press position alone.
     virtual bool HasMouseDown() const { return false; }
+    // A tool that answers the right button itself gets no pop-up menu on the
+    // drawing area: the menu would open after its own dialog and eat the next click.
+    virtual bool TakesRightButton() const { return false; }
     virtual void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32) {}
     virtual void MouseMove(Qt::KeyboardModifiers, qint32, qint32) {}
     virtual void MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32) {}
@@ -115,6 +118,7 @@ public:
     TToolFill(TToolHost& host, const QList<QAction*>& menuActions, TFillPrompt& prompt);
 
     bool HasMouseDown() const override { return true; }
+    bool TakesRightButton() const override { return true; }
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
     void MouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
 

@@ -114,6 +114,8 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
     FNoFilePopup->setObjectName(QStringLiteral("NoFilePopup"));
     content->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(content, &QWidget::customContextMenuRequested, this, [this, content](const QPoint& at) {
+        if (FTool && FTool->TakesRightButton() && FPB->rect().contains(FPB->mapFrom(content, at)))
+            return;
         if (QMenu* menu = CurrentPopupMenu(); menu && !menu->actions().isEmpty())
             menu->popup(content->mapToGlobal(at));
     });

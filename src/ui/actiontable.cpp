@@ -132,7 +132,17 @@ TActions::TActions(QObject* parent)
         action->setObjectName(QLatin1String(row.Name));
         action->setStatusTip(QString::fromUtf8(row.Hint));
         action->setToolTip(QString());
-        action->setShortcut(row.Shortcut);
+        if (const QKeyCombination key = row.Shortcut.isEmpty() ? QKeyCombination() : row.Shortcut[0];
+            key.keyboardModifiers() & Qt::KeypadModifier) {
+            // A keypad shortcut never matches on X11, and Qt would show it as
+            // "Num++": the main window dispatches these keys itself, and the
+            // menus show the key as it is printed on the keypad.
+            action->setText(action->text() + QLatin1Char('\t') + QStringLiteral("Num ")
+                            + QKeySequence(key.key()).toString(QKeySequence::NativeText));
+            FKeypad.emplace_back(key, action);
+        } else {
+            action->setShortcut(row.Shortcut);
+        }
         action->setIcon(ActionIcon(row.Name));
         // Qt would find two commands on Ctrl+V and run neither; the screen
         // dispatches the mirror's key itself. A widget shortcut on a widget
@@ -161,6 +171,14 @@ void OnCommand(QAction* action, TLogSink& log, std::function<void()> handler)
             log.AddError(QString::fromUtf8(error.what()));
         }
     });
+}
+
+QAction* TActions::KeypadCommand(QKeyCombination key) const
+{
+    for (const auto& [combination, action] : FKeypad)
+        if (combination == key)
+            return action;
+    return nullptr;
 }
 
 QAction* TActions::operator[](const char* name) const

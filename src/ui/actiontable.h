@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QAction;
 class TLogSink;
@@ -59,10 +61,13 @@ public:
     explicit TActions(QObject* parent);
     QAction* operator[](const char* name) const;
     const QList<QAction*>& All() const { return FActions; }
+    // The command of a keypad key ("Num +"), or null; see the constructor.
+    QAction* KeypadCommand(QKeyCombination key) const;
 
 private:
     QList<QAction*> FActions;
     // Looked up on every idle moment, up to a thousand times a second while
     // a script runs at the top speed.
     std::unordered_map<std::string_view, QAction*> FByName;
+    std::vector<std::pair<QKeyCombination, QAction*>> FKeypad;
 };

@@ -241,7 +241,8 @@ TEST_F(NewPrjDlgTest, PlaceNearCentresOnTheReferenceOrGoesUnderIt)
     };
     const Case cases[] = {
         {"centred on a larger window", {100, 100, 760, 600}, {307, 230}},
-        {"halves are truncated", {0, 0, 101, 401}, {50 - 173, 200 - 170}},
+        {"halves are truncated", {200, 0, 101, 401}, {200 + 50 - 173, 200 - 170}},
+        {"at the screen's left edge the dialog is pulled onto it", {0, 0, 101, 401}, {0, 200 - 170}},
         {"a window one step taller than the dialog still centres it", {50, 40, 400, 343}, {77, 41}},
         {"an equally tall window has the dialog under it", {50, 40, 400, 341}, {77, 40 + 341 + 25}},
         {"the thin main window has the dialog 25 pixels under it", {0, 0, 760, 62}, {207, 87}},
@@ -571,7 +572,7 @@ TEST_F(NewPrjCommandTest, DialogOpensNearTheWindowShowingTheVirtualScreen)
     EXPECT_EQ(shownAt, near(main->frameGeometry())) << "the virtual screen is hidden";
 
     screen->show();
-    screen->setGeometry(300, 200, 820, 640);
+    screen->setGeometry(100, 100, 500, 400);
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen->isFloating());
     ASSERT_NE(near(screen->frameGeometry()), near(main->frameGeometry()));
