@@ -120,7 +120,12 @@ void TScreenCommands::Wire(const TActions& a)
            Document().SelectionEdited();
        }));
     on("ActDelSel", withProject([](TProject&) { Document().DeleteSelected(); }));
-    on("ActAddFrame", withProject([](TProject&) { Document().AddFrame(); }));
+    // Adding a frame or starting the preview moves on from the selected
+    // frame: painting not stored there is offered to it first.
+    on("ActAddFrame", withProject([](TProject&) {
+           if (Windows().AnimForm->ConfirmColourChanges())
+               Document().AddFrame();
+       }));
     on("ActShowGrid", withProject([](TProject& p) {
            p.Grid().SetVisibled(!p.Grid().Visibled());
            Document().ViewPropertiesEdited();
@@ -146,7 +151,7 @@ void TScreenCommands::Wire(const TActions& a)
     on("ActClone", [this] { ActCloneExecute(); });
     on("ActCloneErase", withProject([](TProject&) { Document().EraseClones(); }));
     on("ActAniStart", [screen] {
-        if (screen->Project() && screen->Project()->FrameCount() > 0)
+        if (screen->Project() && screen->Project()->FrameCount() > 0 && Windows().AnimForm->ConfirmColourChanges())
             screen->StartAnimation();
     });
     on("ActAniStop", [screen] { screen->StopAnimation(); });

@@ -89,7 +89,7 @@ TWindows::TWindows(const QString& settingsFile)
     NewPrjDlg = new TNewPrjDlg(LCW);
     InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->RestoreSettings(s); });
     Log = new TLog(LCW);
-    AnimForm = new TAnimForm(LCW, *FDocument);
+    AnimForm = new TAnimForm(LCW, *FDocument, [this]() -> TPrompter& { return Prompter(); });
     Info = new TInfo(LCW);
     WorkScreen = new TWorkScreen(LCW, *FDocument, *Log);
     PropForm = new TPropForm(LCW, *FDocument);

@@ -2,6 +2,8 @@
 
 #include "steps.h"
 
+#include <algorithm>
+
 TDocument::TDocument(QObject* parent) : QObject(parent)
 {
     connect(&FUndoStack, &QUndoStack::indexChanged, this, [this] {
@@ -203,6 +205,24 @@ void TDocument::ChangeColors(const QString& text, const std::vector<TPixel*>& pi
         return;
     }
     Push(new TColorsStep(*this, text, std::move(changes)));
+    ColoursEdited();
+}
+
+bool TDocument::UnstoredColours() const
+{
+    const TFrame* frame = FProject ? FProject->CurrentFrame() : nullptr;
+    if (!FColoursEdited || !frame)
+        return false;
+    const TOwningList<TPixel>& pixels = FProject->Template().Pixels();
+    const size_t count = std::min(size_t(pixels.Count()), frame->Pixels().size());
+    for (size_t i = 0; i < count; ++i) {
+        const TPixel& shown = *pixels[int(i)];
+        const TFramePixel& stored = frame->Pixels()[i];
+        if (shown.PlainColor() != stored.PlainColor() || shown.Bright() != stored.Bright()
+            || shown.Fade() != stored.Fade())
+            return true;
+    }
+    return false;
 }
 
 // --- project properties ---------------------------------------------------------
@@ -227,14 +247,18 @@ void TDocument::SetCloneVisible(bool value)
 
 void TDocument::AddFrame()
 {
-    if (FProject)
-        Push(new TInsertFrameStep(*this));
+    if (!FProject)
+        return;
+    Push(new TInsertFrameStep(*this));
+    ColoursShown();
 }
 
 void TDocument::UpdateFrame()
 {
-    if (FProject && FProject->CurrentFrame())
-        Push(new TUpdateFrameStep(*this, FProject->FrameIndex()));
+    if (!FProject || !FProject->CurrentFrame())
+        return;
+    Push(new TUpdateFrameStep(*this, FProject->FrameIndex()));
+    ColoursShown();
 }
 
 void TDocument::DeleteFrame()

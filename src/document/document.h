@@ -55,6 +55,14 @@ public:
     // --- colours (animation design, properties) ---
     void ChangeColors(const QString& text, const std::vector<TPixel*>& pixels, const std::function<void()>& change);
 
+    // The template shows colours the user changed since a frame was last
+    // shown or stored, and they differ from the selected frame's: showing
+    // another frame would lose them.
+    bool UnstoredColours() const;
+    // A frame's colours went into the template, or the template's into a frame.
+    void ColoursShown() { FColoursEdited = false; }
+    void ColoursEdited() { FColoursEdited = true; }
+
     // --- project properties ---
     void SetDescription(const QString& value);
     void SetCloneVisible(bool value);
@@ -124,6 +132,7 @@ private:
     // change that is no step; cleared by saving.
     bool FModifiedBase = false;
     bool FShownModified = false;
+    bool FColoursEdited = false;
 };
 
 // The original positions of items that a drag moves, taken once per item

@@ -78,6 +78,7 @@ int TColorsStep::Changes() const
 
 void TColorsStep::Apply(bool forward)
 {
+    FDocument.ColoursEdited();
     for (const TChange& change : FChanges) {
         const TLook& look = forward ? change.New : change.Old;
         change.Pixel->StoreColor(look.R, look.G, look.B, look.Bright, look.Fade);

@@ -1,6 +1,7 @@
 #include "animform.h"
 
 #include "ui/logicons.h"
+#include "ui/prompter.h"
 #include "document/document.h"
 #include "project/project.h"
 
@@ -133,9 +134,9 @@ void TFrameListModel::CurrentFrameChanged(int index)
 // ---------------------------------------------------------------------------
 // TAnimForm
 
-TAnimForm::TAnimForm(TPanelHost* main, TDocument& document)
+TAnimForm::TAnimForm(TPanelHost* main, TDocument& document, std::function<TPrompter&()> prompter)
     : TPanel(main, QStringLiteral("AnimForm"), QStringLiteral("Animation"), QStringLiteral("Animation frames panel")),
-      FDocument(document), FModel(new TFrameListModel(this))
+      FDocument(document), FPrompter(std::move(prompter)), FModel(new TFrameListModel(this))
 {
     resize(200, 300);
     auto* client = new QWidget(this);
@@ -277,9 +278,17 @@ void TAnimForm::FrameListSelectionChanged(const QItemSelection&, const QItemSele
     // While rows come or go the project has already moved on; it sets the
     // current frame itself afterwards.
     TProject* project = Project();
-    if (!project || FModel->Restructuring())
+    if (!project || FModel->Restructuring() || FReverting)
         return;
     const int row = SelectedRow();
+    const int previous = project->FrameIndex();
+    if (row >= 0 && row != previous && !ConfirmColourChanges()) {
+        // Cancelled: the row chosen before stays chosen, with the painting.
+        FReverting = true;
+        SelectRow(previous);
+        FReverting = false;
+        return;
+    }
     project->SetFrameIndex(row);
     if (row >= 0) {
         ShowFrame(row);
@@ -290,12 +299,30 @@ void TAnimForm::FrameListSelectionChanged(const QItemSelection&, const QItemSele
     }
 }
 
+bool TAnimForm::ConfirmColourChanges()
+{
+    TProject* project = Project();
+    if (!project || !FDocument.UnstoredColours() || !FPrompter)
+        return true;
+    const QString text = QStringLiteral("Store the changes in frame %1?").arg(project->FrameIndex() + 1);
+    switch (FPrompter().AskYesNoCancel(QMessageBox::Question, QStringLiteral("Attention!"), text)) {
+    case TPrompter::Yes:
+        FDocument.UpdateFrame();
+        return true;
+    case TPrompter::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TAnimForm::ShowFrame(int row)
 {
     TProject* project = Project();
     if (!project || row < 0 || row >= project->FrameCount())
         return;
     project->ApplyPixels(project->Frame(row));
+    FDocument.ColoursShown();
     // Template design shows the template's own colours; the frame's stay in
     // it for the next switch to an animation mode.
     if (project->Mode() != modeTemplateEdit && FOnRepaint)
@@ -424,7 +451,9 @@ bool TAnimForm::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            // A click on the chosen row shows its frame again, unless that
+            // would drop painting the user kept by cancelling the question.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !FDocument.UnstoredColours())
                 ShowFrame(SelectedRow());
             break;
         default:

@@ -14,6 +14,7 @@ class QLineEdit;
 class QTableView;
 class QToolBar;
 class TDocument;
+class TPrompter;
 class TProject;
 
 // The project's frames as rows: the row number the panel last wrote and the
@@ -61,8 +62,14 @@ private:
 class TAnimForm : public TPanel {
     Q_OBJECT
 public:
-    // The rows follow the document's project, whichever it is.
-    TAnimForm(TPanelHost* main, TDocument& document);
+    // The rows follow the document's project, whichever it is. The prompter
+    // asks before colours the user painted are lost.
+    TAnimForm(TPanelHost* main, TDocument& document, std::function<TPrompter&()> prompter);
+
+    // Before the shown colours give way to another frame: when they hold
+    // painting not stored in the selected frame, asks whether to store it
+    // there. False when the user cancelled.
+    bool ConfirmColourChanges();
 
     TProject* Project() const { return FModel->Project(); }
     void Renumber();
@@ -98,6 +105,9 @@ private:
     void LogError(const QString& text) const;
 
     TDocument& FDocument;
+    std::function<TPrompter&()> FPrompter;
+    // The selection goes back to its row after a cancelled question.
+    bool FReverting = false;
     TFrameListModel* FModel;
     QToolBar* FToolBar;
     QTableView* FFrameList;

@@ -381,3 +381,57 @@ TEST_F(AnimFormTest, AnotherProjectBringsItsOwnRows)
     FWindows->Document().Close();
     EXPECT_EQ(List()->model()->rowCount(), 0);
 }
+
+TEST_F(AnimFormTest, PaintingNotStoredIsOfferedToItsFrameBeforeAnotherRowShows)
+{
+    AddFrames({10, 20, 30});
+    ClickRow(0);
+    TPixel* pixel = FProject->Template().Pixels()[1];
+    const auto paint = [this, pixel] {
+        FWindows->Document().ChangeColors(QStringLiteral("Paint"), {pixel},
+                                          [pixel] { pixel->SetColor(RGBToColor(1, 2, 3)); });
+    };
+    const TColor painted = RGBToColor(1, 2, 3);
+    const TColor frame0 = FProject->Frame(0)->Pixels()[1].PlainColor();
+    ASSERT_NE(frame0, painted);
+
+    struct TCase {
+        const char* Name;
+        TPrompter::TAnswer Answer;
+        int Row;          // the row chosen afterwards
+        TColor Frame0;    // what frame 1 holds afterwards
+        TColor Shown;     // the pixel's colour on the screen afterwards
+    };
+    const TCase cases[] = {
+        {"Yes stores the painting in the frame", TPrompter::Yes, 2, painted, FProject->Frame(2)->Pixels()[1].PlainColor()},
+        {"No drops it", TPrompter::No, 2, frame0, FProject->Frame(2)->Pixels()[1].PlainColor()},
+        {"Cancel keeps the row and the painting", TPrompter::Cancel, 0, frame0, painted},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClickRow(0);
+        paint();
+        FPrompter->Asked.clear();
+        FPrompter->Answers = {c.Answer};
+        ClickRow(2);
+        EXPECT_EQ(FPrompter->Asked, QStringList{"Attention!|Store the changes in frame 1?"});
+        EXPECT_EQ(SelectedRows(), QList<int>({c.Row}));
+        EXPECT_EQ(FProject->FrameIndex(), c.Row);
+        EXPECT_EQ(pixel->PlainColor(), c.Shown);
+        EXPECT_EQ(FProject->Frame(0)->Pixels()[1].PlainColor(), c.Frame0);
+        // Frame 1 as it was, for the next case.
+        if (c.Answer == TPrompter::Yes)
+            FWindows->Document().UndoStack().undo();
+    }
+
+    // Colours that match the frame again (the painting undone) ask nothing.
+    FPrompter->Answers = {TPrompter::No};
+    ClickRow(1);
+    ClickRow(0);
+    paint();
+    FWindows->Document().UndoStack().undo();
+    FPrompter->Asked.clear();
+    ClickRow(2);
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
+    EXPECT_EQ(SelectedRows(), QList<int>({2}));
+}
