@@ -2,6 +2,7 @@
 
 #include "ui/actiontable.h"
 #include "document/document.h"
+#include "grid/grid.h"
 #include "project/project.h"
 
 #include <QAction>
@@ -62,6 +63,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         FScreen->PBMouseUp(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    // A key the screen does not take goes on to the scroll box.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!FScreen->PBKeyDown(e->key(), e->modifiers()))
+            e->ignore();
     }
 
 private:
@@ -277,6 +284,30 @@ void TWorkScreen::PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y)
     }
     if (FTool)
         FTool->MouseMove(shift, x, y);
+}
+
+bool TWorkScreen::PBKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    TProject* project = Project();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow || !project || project->Mode() != modeTemplateEdit || project->Selection().IsEmpty()
+        || project->DebugMode() || !dynamic_cast<TToolSel*>(FTool.get()))
+        return false;
+    // One grid step, or one pixel with Shift or without snapping.
+    const TGrid& grid = project->Grid();
+    const bool fine = (shift & Qt::ShiftModifier) || !grid.Enabled();
+    const qint32 stepX = fine ? 1 : grid.ColumnStep();
+    const qint32 stepY = fine ? 1 : grid.RowStep();
+    const qint32 dx = key == Qt::Key_Left ? -stepX : key == Qt::Key_Right ? stepX : 0;
+    const qint32 dy = key == Qt::Key_Up ? -stepY : key == Qt::Key_Down ? stepY : 0;
+    TSelection& selection = project->Selection();
+    const TRect r = selection.Rect();
+    // As a drag: the whole selection stays on the screen, or does not move.
+    if (r.Left + dx < 0 || r.Top + dy < 0 || r.Right + dx > project->Width() || r.Bottom + dy > project->Height())
+        return true;
+    const std::vector<TClone*> items(selection.begin(), selection.end());
+    FDocument.ChangePositions(QStringLiteral("Move"), items, [&selection, dx, dy] { selection.Move(dx, dy); });
+    return true;
 }
 
 void TWorkScreen::PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)

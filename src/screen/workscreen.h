@@ -77,6 +77,9 @@ public:
     void PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
     void PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y);
     void PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
+    // Arrow keys move the selection in template design, one step each; false
+    // for a key the screen leaves to the scroll box.
+    bool PBKeyDown(int key, Qt::KeyboardModifiers shift);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,4 +1,5 @@
 #include "app/info.h"
+#include "document/document.h"
 #include "grid/grid.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
@@ -195,4 +196,40 @@ TEST_F(WorkScreenTest, GesturesOnTheDrawingControlSelectAndDrag)
     QTest::mouseRelease(pb, Qt::LeftButton, {}, QPoint(20, 213));
     EXPECT_EQ(at(a), QPoint(20, 213));
     EXPECT_EQ(at(b), QPoint(208, 182)) << "never selected, never moved";
+}
+
+TEST_F(WorkScreenTest, ArrowKeysMoveTheSelectionOneStepEachAndScrollWithoutOne)
+{
+    TProject* project = FScreen->Project();
+    ASSERT_TRUE(project->Grid().Enabled());
+    TPixel* pixel = project->Template().Pixels()[0];
+    const QPoint start(pixel->X(), pixel->Y());
+    QWidget* pb = FScreen->PB();
+    QTest::mouseClick(pb, Qt::LeftButton, {}, start);
+    ASSERT_TRUE(project->Selection().Includes(pixel));
+    const QPoint snapped(pixel->X(), pixel->Y());
+    TDocument& document = FWindows->Document();
+    const int steps = document.UndoStack().count();
+
+    const qint32 step = project->Grid().ColumnStep();
+    QTest::keyClick(pb, Qt::Key_Right);
+    QTest::keyClick(pb, Qt::Key_Down);
+    EXPECT_EQ(QPoint(pixel->X(), pixel->Y()), snapped + QPoint(step, project->Grid().RowStep()));
+    QTest::keyClick(pb, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(pixel->X(), snapped.x() + step - 1) << "Shift moves by one pixel";
+    EXPECT_EQ(document.UndoStack().count(), steps + 3) << "one step per key press";
+    document.UndoStack().undo();
+    EXPECT_EQ(pixel->X(), snapped.x() + step);
+    EXPECT_EQ(project->Selection().Rect().Left, pixel->X() - PixelRadius) << "the rectangle follows";
+
+    // Without a selection the keys scroll the screen.
+    project->Selection().Clear();
+    FScreen->resize(300, 300);
+    Idle();
+    QScrollBar* bar = FScreen->ASB()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int scrolled = bar->value();
+    QTest::keyClick(pb, Qt::Key_Right);
+    EXPECT_GT(bar->value(), scrolled);
+    EXPECT_EQ(document.UndoStack().count(), steps + 3);
 }
