@@ -208,6 +208,44 @@ void TDocument::ChangeColors(const QString& text, const std::vector<TPixel*>& pi
     ColoursEdited();
 }
 
+namespace {
+// A look packed into one number, for the stroke's record.
+quint64 Packed(const TColorsStep::TLook& look)
+{
+    return quint64(look.R) | quint64(look.G) << 8 | quint64(look.B) << 16 | quint64(look.Bright) << 24
+         | quint64(quint8(look.Fade)) << 32;
+}
+TColorsStep::TLook Unpacked(quint64 value)
+{
+    return {quint8(value), quint8(value >> 8), quint8(value >> 16), quint8(value >> 24), qint8(quint8(value >> 32))};
+}
+} // namespace
+
+bool TColorRecord::Note(TPixel* pixel)
+{
+    if (!FSeen.insert(pixel).second)
+        return false;
+    FPixels.push_back(pixel);
+    FLooks.push_back(Packed(TColorsStep::LookOf(*pixel)));
+    return true;
+}
+
+void TDocument::CommitColors(const QString& text, TColorRecord& record)
+{
+    std::vector<TColorsStep::TChange> changes;
+    for (size_t i = 0; i < record.FPixels.size(); ++i) {
+        const TColorsStep::TLook before = Unpacked(record.FLooks[i]);
+        const TColorsStep::TLook after = TColorsStep::LookOf(*record.FPixels[i]);
+        if (!(after == before))
+            changes.push_back({record.FPixels[i], before, after});
+    }
+    record.Clear();
+    if (changes.empty() || !FProject)
+        return;
+    Push(new TColorsStep(*this, text, std::move(changes)));
+    ColoursEdited();
+}
+
 bool TDocument::UnstoredColours() const
 {
     const TFrame* frame = FProject ? FProject->CurrentFrame() : nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TPositionRecord;
+class TColorRecord;
 
 // The open project with its undo history. Every change to the project's
 // data goes through an operation here, becomes a step on the undo stack and
@@ -54,6 +55,9 @@ public:
 
     // --- colours (animation design, properties) ---
     void ChangeColors(const QString& text, const std::vector<TPixel*>& pixels, const std::function<void()>& change);
+    // A record that has been taking original colours while the user painted
+    // a stroke: the stroke becomes one step.
+    void CommitColors(const QString& text, TColorRecord& record);
 
     // The template shows colours the user changed since a frame was last
     // shown or stored, and they differ from the selected frame's: showing
@@ -162,4 +166,24 @@ private:
     };
     std::vector<TEntry> FItems;
     std::unordered_set<const TClone*> FSeen;
+};
+
+// The original colour, brightness and fade of pixels a stroke paints, taken
+// once per pixel before it is first painted.
+class TColorRecord {
+public:
+    void Clear()
+    {
+        FPixels.clear();
+        FSeen.clear();
+    }
+    bool IsEmpty() const { return FPixels.empty(); }
+    // True the first time a pixel is noted.
+    bool Note(TPixel* pixel);
+
+private:
+    friend class TDocument;
+    std::vector<TPixel*> FPixels;
+    std::vector<quint64> FLooks;
+    std::unordered_set<const TPixel*> FSeen;
 };

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -219,19 +220,22 @@ TToolFill::TToolFill(TToolHost& host, const QList<QAction*>& menuActions, TFillP
     UpdateCursor();
 }
 
-void TToolFill::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, qint32 x, qint32 y)
+void TToolFill::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
     if (button == Qt::LeftButton) {
         TClone* item = FHost.CurrentProject().FindAt(x, y);
-        if (!item || !item->IsPixel())
+        if (shift & Qt::AltModifier) {
+            if (item && item->IsPixel()) {
+                const auto* pixel = static_cast<const TPixel*>(item);
+                FValues = {pixel->PlainColor(), pixel->Fade(), pixel->Bright()};
+                UpdateCursor();
+            }
             return;
-        auto* pixel = static_cast<TPixel*>(item);
-        FHost.Document().ChangeColors(QStringLiteral("Paint"), {pixel}, [this, pixel] {
-            pixel->SetColor(FValues.Color);
-            pixel->SetBright(FValues.Bright);
-            pixel->SetFade(FValues.Fade);
-        });
-        FHost.RepaintPanel();
+        }
+        FStroke = true;
+        FPainted.Clear();
+        FLast = QPoint(x, y);
+        PaintAt(x, y);
     } else if (button == Qt::RightButton) {
         const QPoint centre = FHost.ControlToGlobal(QPoint(x, y));
         TFillValues chosen = FValues;
@@ -246,8 +250,40 @@ void TToolFill::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, qint32 
 
 void TToolFill::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
 {
+    if (FStroke) {
+        // A fast pointer jumps: the points between the last position and
+        // this one are tried too, closer together than a pixel's radius.
+        const QPoint to(x, y);
+        const QPoint delta = to - FLast;
+        const int steps = std::max(1, std::max(std::abs(delta.x()), std::abs(delta.y())) / (PixelRadius / 2));
+        for (int i = 1; i <= steps; ++i)
+            PaintAt(FLast.x() + delta.x() * i / steps, FLast.y() + delta.y() * i / steps);
+        FLast = to;
+    }
     TClone* item = FHost.CurrentProject().FindAt(x, y);
     FHost.SetControlCursor(item && item->IsPixel() ? FCursor : ToolCursor(3));
+}
+
+void TToolFill::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, qint32, qint32)
+{
+    if (button != Qt::LeftButton || !FStroke)
+        return;
+    FStroke = false;
+    FHost.Document().CommitColors(QStringLiteral("Paint"), FPainted);
+}
+
+void TToolFill::PaintAt(qint32 x, qint32 y)
+{
+    TClone* item = FHost.CurrentProject().FindAt(x, y);
+    if (!item || !item->IsPixel())
+        return;
+    auto* pixel = static_cast<TPixel*>(item);
+    if (!FPainted.Note(pixel))
+        return;
+    pixel->SetColor(FValues.Color);
+    pixel->SetBright(FValues.Bright);
+    pixel->SetFade(FValues.Fade);
+    FHost.RepaintPanel();
 }
 
 void TToolFill::UpdateCursor()

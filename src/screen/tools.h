@@ -119,15 +119,24 @@ public:
 
     bool HasMouseDown() const override { return true; }
     bool TakesRightButton() const override { return true; }
+    // A left press starts a stroke that paints every pixel the pointer
+    // crosses until the release: one undo step. Alt+click takes the pixel's
+    // colour, fade and brightness instead (the eyedropper).
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
     void MouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
 
     const TFillValues& Values() const { return FValues; }
     void UpdateCursor();
 
 private:
+    void PaintAt(qint32 x, qint32 y);
+
     TFillPrompt& FPrompt;
     TFillValues FValues;
+    bool FStroke = false;
+    QPoint FLast;
+    TColorRecord FPainted;
 };
 
 // Show animation: no mouse work, only the preview commands.

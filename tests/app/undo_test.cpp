@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QTableView>
+#include <QTabBar>
 #include <QTest>
 #include <QUndoView>
 
@@ -137,6 +138,21 @@ TEST_F(UndoWindowTest, ADragOnTheScreenIsOneStep)
     RunCommand("ActUndo");
     EXPECT_EQ(pixel->X(), 100);
     EXPECT_FALSE(FProject->Modyfied());
+}
+
+TEST_F(UndoWindowTest, APaintStrokeIsOneStep)
+{
+    TWorkScreen* screen = FWindows->WorkScreen;
+    screen->Tabs()->setCurrentIndex(1);
+    screen->PBMouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    screen->PBMouseMove(Qt::NoModifier, 220, 100);
+    screen->PBMouseUp(Qt::LeftButton, Qt::NoModifier, 220, 100);
+    ASSERT_EQ(Document().UndoStack().count(), 1);
+    EXPECT_EQ(Document().UndoStack().undoText(), QStringLiteral("Paint"));
+    const TColor painted = FProject->Template().Pixels()[2]->PlainColor();
+    RunCommand("ActUndo");
+    for (const TPixel* pixel : FProject->Template().Pixels())
+        EXPECT_NE(pixel->PlainColor(), painted) << pixel->X();
 }
 
 TEST_F(UndoWindowTest, NothingIsUndoneWhileThePreviewPlays)

@@ -234,6 +234,39 @@ TEST(FillToolTest, PaintingTheSameValuesDoesNotMarkTheProject)
     EXPECT_TRUE(project.Modyfied());
 }
 
+TEST(FillToolTest, AStrokePaintsEveryPixelThePointerCrossesAndAltTakesAPixelsLook)
+{
+    TTestHost host;
+    TProject project(host);
+    // A row of pixels 30 apart; the pointer jumps over most of them.
+    std::vector<TPixel*> row;
+    for (int i = 0; i < 6; ++i)
+        row.push_back(project.AddPixel(30 + 30 * i, 50));
+    TPixel* below = project.AddPixel(30, 120);
+    project.SetMode(modeAnimationEdit);
+    TFakeToolHost toolHost(project);
+    TFakeFillPrompt prompt;
+    TToolFill tool(toolHost, {}, prompt);
+
+    tool.MouseDown(Qt::LeftButton, Qt::NoModifier, 30, 50);
+    tool.MouseMove(Qt::NoModifier, 180, 52);
+    tool.MouseUp(Qt::LeftButton, Qt::NoModifier, 180, 52);
+    for (const TPixel* pixel : row)
+        EXPECT_EQ(pixel->PlainColor(), RGBToColor(255, 0, 0)) << pixel->X();
+    EXPECT_EQ(below->PlainColor(), 0u) << "not crossed";
+    // Moving without a press paints nothing.
+    tool.MouseMove(Qt::NoModifier, 30, 120);
+    EXPECT_EQ(below->PlainColor(), 0u);
+
+    below->StoreColor(1, 2, 3, 40, -5);
+    tool.MouseDown(Qt::LeftButton, Qt::AltModifier, 30, 120);
+    tool.MouseUp(Qt::LeftButton, Qt::AltModifier, 30, 120);
+    EXPECT_EQ(tool.Values().Color, RGBToColor(1, 2, 3));
+    EXPECT_EQ(tool.Values().Bright, 40);
+    EXPECT_EQ(tool.Values().Fade, -5);
+    EXPECT_EQ(row[0]->PlainColor(), RGBToColor(255, 0, 0)) << "the eyedropper paints nothing";
+}
+
 TEST(ToolCursorTest, HotSpotsOfTheThreeCursors)
 {
     EXPECT_EQ(ToolCursor(1).hotSpot(), QPoint(11, 3));
