@@ -74,6 +74,8 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActOffAll", notD && p && s.PixelCount > 0 && notA);
     enable("ActExportToScript", notD && p && n >= 1);
     enable("ActAddFrame", notD && p && s.AnimationEditMode && notA);
+    // The selection made in template design is painted in animation design.
+    enable("ActFillSel", notD && p && s.AnimationEditMode && notA && s.SelectionHasPixels);
 
     const bool frames = s.AnimationVisible;
     set("ActUpFrame", {notD && i > 0 && notA, frames, {}});

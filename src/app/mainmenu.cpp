@@ -79,7 +79,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     // The frame list's delete command stands twice.
     AddItems(menus.Tools, actions,
              {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame", "ActSelAll", "ActClone",
-              "ActCloneErase", "ActToolFill", "ActDelFrame", "ActDelFrame", "ActUpFrame", "ActDnFrame", "ActAniStart",
+              "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame", "ActDelFrame", "ActUpFrame", "ActDnFrame",
+              "ActAniStart",
               "ActAniStop", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"});
     menus.Service = AddMenu(bar, "Service", QStringLiteral("Service"));
     AddItems(menus.Service, actions, {nullptr, "ActOpt"});

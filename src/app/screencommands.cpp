@@ -136,6 +136,23 @@ void TScreenCommands::Wire(const TActions& a)
            Document().ChangeColors(QStringLiteral("Off all pixels"), pixels, [&p] { p.ResetColors(); });
        }));
     on("ActUpdateFrame", withProject([](TProject&) { Document().UpdateFrame(); }));
+    on("ActFillSel", withProject([screen](TProject& p) {
+           const auto* fill = dynamic_cast<const TToolFill*>(screen->Tool());
+           if (!fill)
+               return;
+           std::vector<TPixel*> pixels;
+           for (TClone* item : p.Selection())
+               if (item->IsPixel())
+                   pixels.push_back(static_cast<TPixel*>(item));
+           const TFillValues values = fill->Values();
+           Document().ChangeColors(QStringLiteral("Fill selection"), pixels, [&pixels, values] {
+               for (TPixel* pixel : pixels) {
+                   pixel->SetColor(values.Color);
+                   pixel->SetBright(values.Bright);
+                   pixel->SetFade(values.Fade);
+               }
+           });
+       }));
     on("ActUpFrame", withProject([](TProject& p) {
            const int i = p.FrameIndex();
            if (i > 0)

@@ -161,8 +161,8 @@ void TWorkScreen::SetActions(const TActions* actions, TFillPrompt* fillPrompt)
     FActions = actions;
     FFillPrompt = fillPrompt;
     FToolBar->clear();
-    for (const char* name : {"ActAddPix", "ActSelAll", "ActDelSel", "ActToolFill", "ActAddFrame", "ActOffAll",
-                             "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart", "ActAniStop",
+    for (const char* name : {"ActAddPix", "ActSelAll", "ActDelSel", "ActToolFill", "ActFillSel", "ActAddFrame",
+                             "ActOffAll", "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart", "ActAniStop",
                              "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"})
         FToolBar->addAction((*actions)[name]);
     FNoFilePopup->clear();

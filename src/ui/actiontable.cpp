@@ -76,6 +76,8 @@ const QList<TActionRow>& ActionRows()
          true, false, false, {T::Selection, 15}},
         {"ActRotateL", "Transform", "Rotate left", "Rotate selection to left", K(Qt::CTRL | Qt::Key_L),
          true, false, false, {T::Selection, 13}},
+        {"ActFillSel", "Tool", "Fill selection", "Paint every selected pixel with the fill colour", K(), true, false,
+         false, {T::Fill, 5}},
         // Ctrl+Y redoes as well; the main window adds it.
         {"ActUndo", "Edit", "Undo", "Undo the last change of the project", K(Qt::CTRL | Qt::Key_Z)},
         {"ActRedo", "Edit", "Redo", "Redo the change undone last", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},

@@ -44,7 +44,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                       "ActScriptSaveAs"}},
         {menus.Debug, "Debug", "", {"ActDebug", "-", "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop"}},
         {menus.Tools, "Tools", "", {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame",
-                                    "ActSelAll", "ActClone", "ActCloneErase", "ActToolFill", "ActDelFrame",
+                                    "ActSelAll", "ActClone", "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame",
                                     "ActDelFrame", "ActUpFrame", "ActDnFrame", "ActAniStart", "ActAniStop",
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
@@ -100,7 +100,8 @@ TEST_F(MainMenuTest, TheToolsMenuOffersEveryCommandOfTheMouseTools)
             continue;
         EXPECT_TRUE(menu.contains(QLatin1String(name))) << name;
     }
-    EXPECT_EQ(ToolCommands(TToolOffer::Fill), (QList<const char*>{"ActToolFill", "ActAddFrame", "ActUpdateFrame", "ActOffAll"}));
+    EXPECT_EQ(ToolCommands(TToolOffer::Fill),
+              (QList<const char*>{"ActToolFill", "ActAddFrame", "ActUpdateFrame", "ActOffAll", "ActFillSel"}));
     // A new group of ten places starts after a separator.
     EXPECT_EQ(ToolCommands(TToolOffer::Selection).indexOf(nullptr), 5);
 }

@@ -4,6 +4,7 @@
 #include "app/propform.h"
 #include "document/document.h"
 #include "screen/animform.h"
+#include "screen/tools.h"
 #include "screen/workscreen.h"
 #include "support/windowsfixture.h"
 
@@ -153,6 +154,28 @@ TEST_F(UndoWindowTest, APaintStrokeIsOneStep)
     RunCommand("ActUndo");
     for (const TPixel* pixel : FProject->Template().Pixels())
         EXPECT_NE(pixel->PlainColor(), painted) << pixel->X();
+}
+
+TEST_F(UndoWindowTest, FillSelectionPaintsTheSelectedPixelsAsOneStep)
+{
+    // Selected in template design, painted in animation design.
+    FProject->Selection().Add(FProject->Template().Pixels()[0]);
+    FProject->Selection().Add(FProject->Template().Pixels()[2]);
+    Document().SelectionEdited();
+    TWorkScreen* screen = FWindows->WorkScreen;
+    screen->Tabs()->setCurrentIndex(1);
+    const auto* fill = dynamic_cast<const TToolFill*>(screen->Tool());
+    ASSERT_NE(fill, nullptr);
+    const TColor before = FProject->Template().Pixels()[1]->PlainColor();
+    ASSERT_NE(fill->Values().Color, before);
+    RunCommand("ActFillSel");
+    EXPECT_EQ(FProject->Template().Pixels()[0]->PlainColor(), fill->Values().Color);
+    EXPECT_EQ(FProject->Template().Pixels()[2]->PlainColor(), fill->Values().Color);
+    EXPECT_EQ(FProject->Template().Pixels()[2]->Bright(), fill->Values().Bright);
+    EXPECT_EQ(FProject->Template().Pixels()[1]->PlainColor(), before) << "not selected";
+    EXPECT_EQ(Document().UndoStack().undoText(), QStringLiteral("Fill selection"));
+    RunCommand("ActUndo");
+    EXPECT_EQ(FProject->Template().Pixels()[0]->PlainColor(), before);
 }
 
 TEST_F(UndoWindowTest, NothingIsUndoneWhileThePreviewPlays)
