@@ -39,8 +39,6 @@ void InSection(QSettings* settings, const char* section, Body body)
     body(*settings);
     settings->endGroup();
 }
-} // namespace
-
 // The script panel's view of the program: the current prompter (tests put in
 // their own), the log, the document's project and the virtual screen.
 class TWindowsScriptHost : public TScriptPanelHost {
@@ -57,6 +55,7 @@ public:
     }
     void FinishPendingShow() override { Windows().WorkScreen->FinishPendingShow(); }
 };
+} // namespace
 
 bool WindowsExist()
 {
