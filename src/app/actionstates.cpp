@@ -33,6 +33,9 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActUndo", p && notD && notA && s.CanUndo);
     enable("ActRedo", p && notD && notA && s.CanRedo);
 
+    for (const char* zoom : {"ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"})
+        enable(zoom, p);
+
     enable("ActNew", notD);
     enable("ActOpen", notD);
     enable("ActSave", notD && p && s.Modified);

@@ -205,7 +205,6 @@ void TLCW::WireHistory(TDocument& document)
     QUndoStack& stack = document.UndoStack();
     QAction* undo = FActions["ActUndo"];
     QAction* redo = FActions["ActRedo"];
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(undo, &QAction::triggered, &stack, &QUndoStack::undo);
     connect(redo, &QAction::triggered, &stack, &QUndoStack::redo);
     // The captions name the step: "Undo Rotate right".

@@ -78,10 +78,18 @@ const QList<TActionRow>& ActionRows()
          true, false, false, {T::Selection, 13}},
         {"ActFillSel", "Tool", "Fill selection", "Paint every selected pixel with the fill colour", K(), true, false,
          false, {T::Fill, 5}},
-        // Ctrl+Y redoes as well; the main window adds it.
         {"ActUndo", "Edit", "Undo", "Undo the last change of the project", K(Qt::CTRL | Qt::Key_Z)},
-        {"ActRedo", "Edit", "Redo", "Redo the change undone last", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"ActRedo", "Edit", "Redo", "Redo the change undone last", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false, false,
+         false, {}, K(Qt::CTRL | Qt::Key_Y)},
         {"ActHistory", "View", "History", "Show the panel of the project's changes", K(Qt::ALT | Qt::Key_H)},
+        // Ctrl+wheel scrolls sideways and Ctrl+digits are the script
+        // editor's bookmarks: the zoom keeps to keys nothing else takes.
+        {"ActZoomIn", "View", "Zoom in", "Show the virtual screen larger", K(Qt::CTRL | Qt::Key_Equal), false,
+         false, false, {}, K(Qt::CTRL | Qt::Key_Plus)},
+        {"ActZoomOut", "View", "Zoom out", "Show the virtual screen smaller", K(Qt::CTRL | Qt::Key_Minus)},
+        {"ActZoom100", "View", "100%", "Show the virtual screen at its real size", K(Qt::CTRL | Qt::ALT | Qt::Key_0)},
+        {"ActZoomFit", "View", "Fit to window", "Zoom so that the whole virtual screen fits its panel",
+         K(Qt::CTRL | Qt::ALT | Qt::Key_F)},
     };
     return rows;
 }
@@ -143,7 +151,10 @@ TActions::TActions(QObject* parent)
                             + QKeySequence(key.key()).toString(QKeySequence::NativeText));
             FKeypad.emplace_back(key, action);
         } else {
-            action->setShortcut(row.Shortcut);
+            QList<QKeySequence> keys{row.Shortcut};
+            if (!row.Also.isEmpty())
+                keys << row.Also;
+            action->setShortcuts(keys);
         }
         action->setIcon(ActionIcon(row.Name));
         // Qt would find two commands on Ctrl+V and run neither; the screen

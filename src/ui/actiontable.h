@@ -37,6 +37,8 @@ struct TActionRow {
     bool Checkable = false;
     bool Checked = false;
     TToolPlace Offer = {};
+    // A second key for the same command (Ctrl+Y beside Ctrl+Shift+Z).
+    QKeySequence Also = {};
 };
 
 // The command's picture from the program's icon set.
