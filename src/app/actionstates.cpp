@@ -80,11 +80,18 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     // The selection made in template design is painted in animation design.
     enable("ActFillSel", notD && p && s.AnimationEditMode && notA && s.SelectionHasPixels);
 
+    // The frame list's commands act on the chosen rows, as a whole.
     const bool frames = s.AnimationVisible;
-    set("ActUpFrame", {notD && i > 0 && notA, frames, {}});
-    set("ActDnFrame", {notD && i > -1 && i < n - 1 && notA, frames, {}});
-    set("ActDelFrame", {notD && i != -1 && notA, frames, {}});
+    const bool chosen = p && s.FirstChosenRow >= 0;
+    set("ActUpFrame", {notD && chosen && s.FirstChosenRow > 0 && notA, frames, {}});
+    set("ActDnFrame", {notD && chosen && s.LastChosenRow < n - 1 && notA, frames, {}});
+    set("ActDelFrame", {notD && chosen && notA, frames, {}});
     set("ActDelAllFrames", {notD && n > 0 && notA, frames, {}});
+    for (const char* name : {"ActCopyFrames", "ActCutFrames", "ActDuplicateFrames"})
+        set(name, {notD && chosen && notA, frames, {}});
+    set("ActPasteFrames", {notD && p && s.FramesOnClipboard && notA, frames, {}});
+    // A new frame takes the template's colours, as Add frame does.
+    set("ActInsertFrame", {notD && p && s.AnimationEditMode && notA, frames, {}});
     const bool aniStart = notD && n > 0 && notA;
     enable("ActAniStart", aniStart);
     enable("ActAniStop", notD && n > 0 && !aniStart);

@@ -20,9 +20,14 @@ struct TAppSnapshot {
     bool GridVisibled = false;
     bool GridEnabled = false;
     bool AnimationEditMode = false;
-    // The frame list: selected row (-1 for none) and number of rows.
+    // The frame list: the current frame's row (-1 for none), the first and
+    // the last chosen row (-1 for none), and the number of rows.
     int FrameRow = -1;
+    int FirstChosenRow = -1;
+    int LastChosenRow = -1;
     int FrameRows = 0;
+    // The system clipboard holds frames.
+    bool FramesOnClipboard = false;
     // The preview animation on the virtual screen.
     bool Animating = false;
 

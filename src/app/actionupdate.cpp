@@ -1,6 +1,7 @@
 #include "actionupdate.h"
 
 #include "ui/actiontable.h"
+#include "framecommands.h"
 #include "historypanel.h"
 #include "info.h"
 #include "lcw.h"
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <tuple>
 
 namespace {
 
@@ -50,9 +52,11 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
         s.AnimationEditMode = project->Mode() == modeAnimationEdit;
         s.FrameRow = project->FrameIndex();
         s.FrameRows = project->FrameCount();
+        std::tie(s.FirstChosenRow, s.LastChosenRow) = w.AnimForm->ChosenSpan();
         s.CanUndo = w.Document().UndoStack().canUndo();
         s.CanRedo = w.Document().UndoStack().canRedo();
     }
+    s.FramesOnClipboard = FrameCommands::ClipboardHasFrames();
     s.Animating = w.WorkScreen->AnimationRunning();
     s.ScriptLines = w.Script->LineCount();
     s.ScriptModified = w.Script->Modified();

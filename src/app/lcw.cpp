@@ -2,6 +2,7 @@
 
 #include "actionupdate.h"
 #include "commandline.h"
+#include "framecommands.h"
 #include "info.h"
 #include "layoutfile.h"
 #include "ui/log.h"
@@ -37,6 +38,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -173,11 +175,20 @@ void TLCW::WireCommands()
 {
     TWindows& windows = Windows();
     FScreenCommands.Wire(FActions);
+    FrameCommands::Wire(FActions);
     FScriptCommands.Wire(FActions);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
     windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
     windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
                                       FActions["ActDelAllFrames"]});
+    windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"], nullptr,
+                                       FActions["ActCutFrames"], FActions["ActCopyFrames"], FActions["ActPasteFrames"],
+                                       nullptr, FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
+                                       FActions["ActDelAllFrames"]});
+    windows.AnimForm->SetKeyActions({FActions["ActCutFrames"], FActions["ActDuplicateFrames"], FActions["ActInsertFrame"]});
+    // The pop-up opens right after the press that chose its rows, before the
+    // program went idle again.
+    connect(windows.AnimForm->PopupMenu(), &QMenu::aboutToShow, this, &TLCW::ActListUpdate);
     WireHistory(windows.Document());
     windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
     windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
@@ -192,9 +203,20 @@ void TLCW::WireCommands()
         connect(FActions[name], &QAction::triggered, this, [this, panel = panel] { ShowPanel(panel); });
     connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
     connect(FActions["ActOpt"], &QAction::triggered, this, [] { Windows().Opt->exec(); });
-    connect(FActions["ActEditCut"], &QAction::triggered, this, [] { EditFocusedText(TTextEdit::Cut); });
-    connect(FActions["ActEditCopy"], &QAction::triggered, this, [] { EditFocusedText(TTextEdit::Copy); });
-    connect(FActions["ActEditPaste"], &QAction::triggered, this, [] { EditFocusedText(TTextEdit::Paste); });
+    // While the frame list has the keyboard the clipboard commands act on frames.
+    const auto orFrames = [this](TTextEdit edit, const char* frames) {
+        return [this, edit, frames] {
+            if (QApplication::focusWidget() != Windows().AnimForm->FrameList()) {
+                EditFocusedText(edit);
+                return;
+            }
+            ActListUpdate();
+            FActions[frames]->trigger();
+        };
+    };
+    connect(FActions["ActEditCut"], &QAction::triggered, this, orFrames(TTextEdit::Cut, "ActCutFrames"));
+    connect(FActions["ActEditCopy"], &QAction::triggered, this, orFrames(TTextEdit::Copy, "ActCopyFrames"));
+    connect(FActions["ActEditPaste"], &QAction::triggered, this, orFrames(TTextEdit::Paste, "ActPasteFrames"));
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TLCW::ActListUpdate);
     ActListUpdate();

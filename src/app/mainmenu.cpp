@@ -80,7 +80,7 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     AddItems(menus.Tools, actions,
              {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame", "ActSelAll", "ActClone",
               "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame", "ActDelFrame", "ActUpFrame", "ActDnFrame",
-              "ActAniStart",
+              "ActInsertFrame", "ActDuplicateFrames", "ActCutFrames", "ActCopyFrames", "ActPasteFrames", "ActAniStart",
               "ActAniStop", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"});
     menus.Service = AddMenu(bar, "Service", QStringLiteral("Service"));
     AddItems(menus.Service, actions, {nullptr, "ActOpt"});

@@ -87,15 +87,6 @@ void TScreenCommands::ActCloneExecute()
     Document().CloneSelection(dx, dy, options.CloneToRight);
 }
 
-void TScreenCommands::ActDelFrameExecute()
-{
-    TProject* project = Project();
-    if (!project)
-        return;
-    // The step selects the row that took the deleted one's place.
-    Document().DeleteFrame();
-}
-
 void TScreenCommands::Wire(const TActions& a)
 {
     TLogSink& log = *Windows().Log;
@@ -153,17 +144,6 @@ void TScreenCommands::Wire(const TActions& a)
                }
            });
        }));
-    on("ActUpFrame", withProject([](TProject& p) {
-           const int i = p.FrameIndex();
-           if (i > 0)
-               Document().SwapFrames(i, i - 1);
-       }));
-    on("ActDnFrame", withProject([](TProject& p) {
-           const int i = p.FrameIndex();
-           if (i >= 0 && i + 1 < p.FrameCount())
-               Document().SwapFrames(i, i + 1);
-       }));
-    on("ActDelFrame", [this] { ActDelFrameExecute(); });
     on("ActDelAllFrames", withProject([](TProject&) { Document().ClearFrames(); }));
     on("ActClone", [this] { ActCloneExecute(); });
     on("ActCloneErase", withProject([](TProject&) { Document().EraseClones(); }));

@@ -15,7 +15,8 @@ public:
 };
 
 // The commands that edit the layout and the animation on the virtual
-// screen: each action's handler, wired once when the windows exist.
+// screen: each action's handler, wired once when the windows exist. The
+// frame list's own commands are FrameCommands.
 class TScreenCommands {
 public:
     void Wire(const TActions& actions);
@@ -24,7 +25,6 @@ public:
     // Moves the selection back inside the bitmap after a rotation.
     static void FitSelectionToScreen(TProject& project);
     void ActCloneExecute();
-    void ActDelFrameExecute();
 
 private:
     TFillDialogPrompt FFillPrompt;

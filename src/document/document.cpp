@@ -287,7 +287,11 @@ void TDocument::AddFrame()
 {
     if (!FProject)
         return;
-    Push(new TInsertFrameStep(*this));
+    TFramesStep::TPlan plan;
+    plan.In = {FProject->FrameCount()};
+    plan.New.push_back(FProject->NewFrame());
+    plan.InFrames = {plan.New.back().get()};
+    Push(new TFramesStep(*this, QStringLiteral("Add frame"), std::move(plan), nullptr, nullptr));
     ColoursShown();
 }
 
@@ -297,19 +301,6 @@ void TDocument::UpdateFrame()
         return;
     Push(new TUpdateFrameStep(*this, FProject->FrameIndex()));
     ColoursShown();
-}
-
-void TDocument::DeleteFrame()
-{
-    if (FProject && FProject->CurrentFrame())
-        Push(new TDeleteFrameStep(*this, FProject->FrameIndex()));
-}
-
-void TDocument::SwapFrames(int a, int b)
-{
-    if (!FProject || a < 0 || b < 0 || a >= FProject->FrameCount() || b >= FProject->FrameCount() || a == b)
-        return;
-    Push(new TSwapFramesStep(*this, a, b));
 }
 
 void TDocument::SetFrameTime(int index, quint8 time)
@@ -323,6 +314,157 @@ void TDocument::ClearFrames()
 {
     if (FProject && FProject->FrameCount() > 0)
         Push(new TClearFramesStep(*this));
+}
+
+TFrameSelection TDocument::Checked(const TFrameSelection& chosen) const
+{
+    TFrameSelection checked;
+    const int count = FProject ? FProject->FrameCount() : 0;
+    for (int row : chosen.Rows)
+        if (row >= 0 && row < count)
+            checked.Rows.push_back(row);
+    std::sort(checked.Rows.begin(), checked.Rows.end());
+    checked.Rows.erase(std::unique(checked.Rows.begin(), checked.Rows.end()), checked.Rows.end());
+    if (std::binary_search(checked.Rows.begin(), checked.Rows.end(), chosen.Current))
+        checked.Current = chosen.Current;
+    else if (!checked.Rows.empty())
+        checked.Current = checked.Rows.front();
+    return checked;
+}
+
+void TDocument::ChangeFrames(const std::function<void()>& change, const TFrameSelection* chosen)
+{
+    const TFrame* before = FProject->CurrentFrame();
+    FChangingFrames = true;
+    try {
+        change();
+    } catch (...) {
+        FChangingFrames = false;
+        throw;
+    }
+    FChangingFrames = false;
+    const TFrame* current = FProject->CurrentFrame();
+    if (chosen)
+        emit FramesChosen(*chosen, current && current != before);
+}
+
+void TDocument::DeleteFrames(const TFrameSelection& chosen, const QString& text)
+{
+    const TFrameSelection before = Checked(chosen);
+    if (before.Rows.empty())
+        return;
+    const int left = FProject->FrameCount() - int(before.Rows.size());
+    TFrameSelection after;
+    if (left > 0) {
+        after.Current = std::min(before.Rows.front(), left - 1);
+        after.Rows = {after.Current};
+    }
+    TFramesStep::TPlan plan;
+    plan.Out = before.Rows;
+    Push(new TFramesStep(*this, text, std::move(plan), &before, &after));
+}
+
+void TDocument::MoveFrames(const TFrameSelection& chosen, int delta)
+{
+    const TFrameSelection before = Checked(chosen);
+    if (before.Rows.empty() || (delta != -1 && delta != 1) || before.Rows.front() + delta < 0
+        || before.Rows.back() + delta >= FProject->FrameCount())
+        return;
+    // Each run of chosen rows passes the one frame beside it, and that frame
+    // goes to the run's other end: one frame moves per run, however long.
+    TFramesStep::TPlan plan;
+    const std::vector<int>& rows = before.Rows;
+    for (size_t first = 0; first < rows.size();) {
+        size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        const int passed = delta < 0 ? rows[first] - 1 : rows[last] + 1;
+        plan.Out.push_back(passed);
+        plan.In.push_back(delta < 0 ? rows[last] : rows[first]);
+        plan.InFrames.push_back(FProject->Frame(passed));
+        first = last + 1;
+    }
+    TFrameSelection after = before;
+    for (int& row : after.Rows)
+        row += delta;
+    after.Current += delta;
+    Push(new TFramesStep(*this, delta < 0 ? QStringLiteral("Up frame") : QStringLiteral("Down frame"), std::move(plan),
+                         &before, &after));
+}
+
+void TDocument::MoveFramesTo(const TFrameSelection& chosen, int before)
+{
+    const TFrameSelection was = Checked(chosen);
+    if (was.Rows.empty() || before < 0 || before > FProject->FrameCount())
+        return;
+    const std::vector<int>& rows = was.Rows;
+    const int first = before - int(std::lower_bound(rows.begin(), rows.end(), before) - rows.begin());
+    // A block dropped onto itself stays where it is.
+    if (rows.front() == first && rows.back() - rows.front() + 1 == int(rows.size()))
+        return;
+    TFramesStep::TPlan plan;
+    plan.Out = rows;
+    TFrameSelection after;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        plan.In.push_back(first + int(k));
+        plan.InFrames.push_back(FProject->Frame(rows[k]));
+        if (rows[k] == was.Current)
+            after.Current = first + int(k);
+    }
+    after.Rows = plan.In;
+    Push(new TFramesStep(*this, QStringLiteral("Move frames"), std::move(plan), &was, &after));
+}
+
+void TDocument::InsertFrames(const QString& text, const TFrameSelection& chosen, int index,
+                             std::vector<std::unique_ptr<TFrame>> frames, int currentOffset)
+{
+    if (frames.empty())
+        return;
+    TFramesStep::TPlan plan;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        plan.In.push_back(index + int(k));
+        plan.InFrames.push_back(frames[k].get());
+    }
+    TFrameSelection after;
+    after.Rows = plan.In;
+    after.Current = index + currentOffset;
+    plan.New = std::move(frames);
+    Push(new TFramesStep(*this, text, std::move(plan), &chosen, &after));
+}
+
+void TDocument::PasteFrames(const TFrameSelection& chosen, std::vector<std::unique_ptr<TFrame>> frames)
+{
+    if (!FProject)
+        return;
+    const TFrameSelection before = Checked(chosen);
+    const int index = before.Rows.empty() ? FProject->FrameCount() : before.Rows.back() + 1;
+    InsertFrames(QStringLiteral("Paste frames"), before, index, std::move(frames), 0);
+}
+
+void TDocument::DuplicateFrames(const TFrameSelection& chosen)
+{
+    if (!FProject)
+        return;
+    const TFrameSelection before = Checked(chosen);
+    if (before.Rows.empty())
+        return;
+    std::vector<std::unique_ptr<TFrame>> copies;
+    copies.reserve(before.Rows.size());
+    for (int row : before.Rows)
+        copies.push_back(std::make_unique<TFrame>(*FProject->Frame(row)));
+    const int current = int(std::lower_bound(before.Rows.begin(), before.Rows.end(), before.Current) - before.Rows.begin());
+    InsertFrames(QStringLiteral("Duplicate frames"), before, before.Rows.back() + 1, std::move(copies), current);
+}
+
+void TDocument::InsertFrame(const TFrameSelection& chosen)
+{
+    if (!FProject)
+        return;
+    const TFrameSelection before = Checked(chosen);
+    const int index = before.Rows.empty() ? FProject->FrameCount() : before.Rows.front();
+    std::vector<std::unique_ptr<TFrame>> frames;
+    frames.push_back(FProject->NewFrame());
+    InsertFrames(QStringLiteral("Insert frame"), before, index, std::move(frames), 0);
 }
 
 // --- announced changes ----------------------------------------------------------

@@ -12,6 +12,14 @@
 class TPositionRecord;
 class TColorRecord;
 
+// The rows chosen in the frame list, ascending, and among them the current
+// one: the frame the screen shows (-1 when no row is chosen).
+struct TFrameSelection {
+    std::vector<int> Rows;
+    int Current = -1;
+    bool operator==(const TFrameSelection&) const = default;
+};
+
 // The open project with its undo history. Every change to the project's
 // data goes through an operation here, becomes a step on the undo stack and
 // is announced by a signal, so the views follow changes they did not make.
@@ -72,14 +80,37 @@ public:
     void SetCloneVisible(bool value);
 
     // --- frames ---
+    // Appends a frame of the template's colours; the chosen rows stay.
     void AddFrame();
     void UpdateFrame();
-    // Deletes the selected frame; the row above it (or the new last) is selected.
-    void DeleteFrame();
-    // Up frame, Down frame: the moved frame stays selected.
-    void SwapFrames(int a, int b);
     void SetFrameTime(int index, quint8 time);
     void ClearFrames();
+    // The operations on a set of frames take the rows chosen in the frame
+    // list; each is one step, and undo and redo choose the rows again.
+    //
+    // Deletes the chosen frames; the row at the first deleted place (or the
+    // new last) is chosen.
+    void DeleteFrames(const TFrameSelection& chosen, const QString& text = QStringLiteral("Delete frame"));
+    // Up frame (delta -1), Down frame (+1): every chosen frame one place,
+    // and they stay chosen. Nothing when one of them is at that end already.
+    void MoveFrames(const TFrameSelection& chosen, int delta);
+    // A drag: the chosen frames, in their order, go together before the row
+    // that is at `before` now (the row count: to the end).
+    void MoveFramesTo(const TFrameSelection& chosen, int before);
+    // Puts frames in after the last chosen row (at the end when none is
+    // chosen); they become the chosen rows.
+    void PasteFrames(const TFrameSelection& chosen, std::vector<std::unique_ptr<TFrame>> frames);
+    // Copies of the chosen frames right after the last of them; the copies
+    // are chosen, the current one's copy current.
+    void DuplicateFrames(const TFrameSelection& chosen);
+    // A frame of the template's colours before the first chosen row (at
+    // the end when none is chosen), chosen alone.
+    void InsertFrame(const TFrameSelection& chosen);
+
+    // For the frame steps: runs change, which puts frames in and takes them
+    // out, and then chooses rows when chosen is given. The views hear of the
+    // rows once, at the end, not of the places the current frame passed.
+    void ChangeFrames(const std::function<void()>& change, const TFrameSelection* chosen);
 
     // --- changes that are not steps, announced to the views ---
     void SetMode(TProjectMode mode);
@@ -107,6 +138,11 @@ signals:
     void FrameRemoved(int index);
     void FramesChanged(int first, int last);
     void CurrentFrameChanged(int index);
+    // A frame step chose these rows; the project's current frame is set
+    // already. anotherFrame: the current frame is not the one it was, and
+    // the screen shows it; a frame that only moved keeps what the screen
+    // shows, painting not stored included.
+    void FramesChosen(const TFrameSelection& chosen, bool anotherFrame);
     void ModeChanged();
     void ModifiedChanged(bool modified);
     // After every step, undo, redo or announced change: one repaint.
@@ -121,13 +157,24 @@ private:
         void FrameInserted(int index) override { emit FDocument.FrameInserted(index); }
         void FrameRemoved(int index) override { emit FDocument.FrameRemoved(index); }
         void FramesChanged(int first, int last) override { emit FDocument.FramesChanged(first, last); }
-        void CurrentFrameChanged(int index) override { emit FDocument.CurrentFrameChanged(index); }
+        void CurrentFrameChanged(int index) override
+        {
+            if (!FDocument.FChangingFrames)
+                emit FDocument.CurrentFrameChanged(index);
+        }
 
     private:
         TDocument& FDocument;
     };
 
     void Push(QUndoCommand* command);
+    // The chosen rows as they can be: ascending, within the rows, the
+    // current one among them.
+    TFrameSelection Checked(const TFrameSelection& chosen) const;
+    // Puts frames in at index as one step named text; they become the
+    // chosen rows, the one at currentOffset among them current.
+    void InsertFrames(const QString& text, const TFrameSelection& chosen, int index,
+                      std::vector<std::unique_ptr<TFrame>> frames, int currentOffset);
 
     std::unique_ptr<TProject> FProject;
     TFrameRelay FFrameRelay{*this};
@@ -137,6 +184,9 @@ private:
     bool FModifiedBase = false;
     bool FShownModified = false;
     bool FColoursEdited = false;
+    // A frame step is under way: the current frame passes through
+    // intermediate rows that no view needs to follow.
+    bool FChangingFrames = false;
 };
 
 // The original positions of items that a drag moves, taken once per item

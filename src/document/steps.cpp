@@ -5,6 +5,7 @@
 #include "project/project.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 TStep::TStep(TDocument& document, const QString& text, bool alreadyDone)
     : QUndoCommand(text), FDocument(document), FSkipRedo(alreadyDone)
@@ -308,48 +309,94 @@ void TProjectValueStep::Apply(const QVariant& value)
 
 // --- frames ---------------------------------------------------------------
 
-TInsertFrameStep::TInsertFrameStep(TDocument& document)
-    : TStep(document, QStringLiteral("Add frame"), false)
-{
-}
-
-void TInsertFrameStep::Do()
+TFramesStep::TFramesStep(TDocument& document, const QString& text, TPlan plan, const TFrameSelection* before,
+                         const TFrameSelection* after)
+    : TStep(document, text, false), FOut(std::move(plan.Out)), FIn(std::move(plan.In)),
+      FInFrames(std::move(plan.InFrames)), FOwned(std::move(plan.New))
 {
     TProject& project = Project();
-    if (FIndex < 0) {
-        FSelectedBefore = project.FrameIndex();
-        project.AddFrame();
-        FIndex = project.FrameCount() - 1;
-        return;
-    }
-    project.InsertFrame(FIndex, std::move(FOwned));
+    FOutFrames.reserve(FOut.size());
+    for (int place : FOut)
+        FOutFrames.push_back(project.Frame(place));
+    if (before)
+        FBefore = *before;
+    if (after)
+        FAfter = *after;
 }
 
-void TInsertFrameStep::Undo()
+namespace {
+
+// Beyond this many places the list is rebuilt in one pass and the views
+// hear of it once: a view takes each row that comes or goes one by one, at
+// a cost that grows with the rows chosen.
+constexpr size_t ManyPlaces = 64;
+
+using TLooseFrames = std::unordered_map<const TFrame*, std::unique_ptr<TFrame>>;
+
+std::unique_ptr<TFrame> Take(TLooseFrames& loose, const TFrame* frame)
+{
+    auto found = loose.find(frame);
+    std::unique_ptr<TFrame> taken = std::move(found->second);
+    loose.erase(found);
+    return taken;
+}
+
+} // namespace
+
+void TFramesStep::Apply(const std::vector<int>& out, const std::vector<int>& in, const std::vector<TFrame*>& inFrames,
+                        const std::optional<TFrameSelection>& chosen)
 {
     TProject& project = Project();
-    FOwned = project.ExtractFrame(FIndex);
-    project.SetFrameIndex(FSelectedBefore < project.FrameCount() ? FSelectedBefore : -1);
-}
-
-TDeleteFrameStep::TDeleteFrameStep(TDocument& document, int index)
-    : TStep(document, QStringLiteral("Delete frame"), false), FIndex(index)
-{
-}
-
-void TDeleteFrameStep::Do()
-{
-    TProject& project = Project();
-    FOwned = project.ExtractFrame(FIndex);
-    // The row that took the deleted one's place is selected, or the new last.
-    project.SetFrameIndex(std::min(FIndex, project.FrameCount() - 1));
-}
-
-void TDeleteFrameStep::Undo()
-{
-    TProject& project = Project();
-    project.InsertFrame(FIndex, std::move(FOwned));
-    project.SetFrameIndex(FIndex);
+    FDocument.ChangeFrames(
+        [&] {
+            TLooseFrames loose;
+            loose.reserve(FOwned.size() + out.size());
+            for (std::unique_ptr<TFrame>& frame : FOwned)
+                loose.emplace(frame.get(), std::move(frame));
+            FOwned.clear();
+            if (out.size() + in.size() <= ManyPlaces) {
+                // The last first: the places before a taken frame stay as they were.
+                for (auto place = out.rbegin(); place != out.rend(); ++place) {
+                    std::unique_ptr<TFrame> frame = project.ExtractFrame(*place);
+                    loose.emplace(frame.get(), std::move(frame));
+                }
+                // Ascending: every frame put in before this one is at its final place already.
+                for (size_t k = 0; k < in.size(); ++k)
+                    project.InsertFrame(in[k], Take(loose, inFrames[k]));
+            } else {
+                // Rebuilding forgets the current frame: it is found again below.
+                const TFrame* current = project.CurrentFrame();
+                TOwningList<TFrame>::TExtracted before = project.TakeFrames().ExtractIf([](const TFrame*) { return true; });
+                std::vector<std::unique_ptr<TFrame>> kept;
+                kept.reserve(before.size());
+                size_t o = 0;
+                for (auto& [place, frame] : before) {
+                    if (o < out.size() && out[o] == place) {
+                        loose.emplace(frame.get(), std::move(frame));
+                        ++o;
+                    } else {
+                        kept.push_back(std::move(frame));
+                    }
+                }
+                TOwningList<TFrame> after;
+                const size_t count = kept.size() + in.size();
+                for (size_t k = 0, from = 0; size_t(after.Count()) < count;) {
+                    if (k < in.size() && in[k] == after.Count())
+                        after.Add(Take(loose, inFrames[k++]));
+                    else
+                        after.Add(std::move(kept[from++]));
+                }
+                const int index = after.IndexOf(current);
+                project.PutFrames(std::move(after));
+                if (!chosen)
+                    project.SetFrameIndex(index);
+            }
+            for (auto& [frame, owned] : loose)
+                FOwned.push_back(std::move(owned));
+            if (chosen)
+                project.SetFrameIndex(chosen->Current);
+        },
+        chosen ? &*chosen : nullptr);
 }
 
 TUpdateFrameStep::TUpdateFrameStep(TDocument& document, int index)
@@ -369,22 +416,6 @@ void TUpdateFrameStep::Swap()
     TProject& project = Project();
     std::swap(project.Frame(FIndex)->Pixels(), FOther);
     project.FramesEdited(FIndex, FIndex);
-}
-
-TSwapFramesStep::TSwapFramesStep(TDocument& document, int from, int to)
-    : TStep(document, from > to ? QStringLiteral("Up frame") : QStringLiteral("Down frame"), false), FFrom(from),
-      FTo(to)
-{
-}
-
-void TSwapFramesStep::Do()
-{
-    Project().SwapFrames(FFrom, FTo);
-}
-
-void TSwapFramesStep::Undo()
-{
-    Project().SwapFrames(FTo, FFrom);
 }
 
 TFrameTimeStep::TFrameTimeStep(TDocument& document, int index, quint8 time)

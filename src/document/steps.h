@@ -1,15 +1,17 @@
 #pragma once
 
+#include "document.h"
+
 #include "project/frame.h"
 #include "project/owninglist.h"
 
 #include <QUndoCommand>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
-class TDocument;
 class TProject;
 
 // The undoable steps of a document. A step holds only what it changed:
@@ -164,30 +166,40 @@ private:
     QVariant FNew;
 };
 
-class TInsertFrameStep : public TStep {
+// Frames that come into the animation, leave it or change places, as one
+// step: the places the frames leave, the places they take and the rows
+// chosen before and after. Frames stay the same objects across undo and
+// redo; those out of the animation belong to the step. It keeps only the
+// places that change, never the whole order.
+class TFramesStep : public TStep {
 public:
-    // Appends a new frame of the template's colours.
-    explicit TInsertFrameStep(TDocument& document);
+    struct TPlan {
+        // Places in the list before the step, ascending: the frames that leave them.
+        std::vector<int> Out;
+        // Places in the list after the step, ascending, and the frame that
+        // takes each: one of those that left, or one of New.
+        std::vector<int> In;
+        std::vector<TFrame*> InFrames;
+        std::vector<std::unique_ptr<TFrame>> New;
+    };
+    // Without chosen rows (both null) the step leaves the choice alone.
+    TFramesStep(TDocument& document, const QString& text, TPlan plan, const TFrameSelection* before,
+                const TFrameSelection* after);
 
 private:
-    void Do() override;
-    void Undo() override;
+    void Do() override { Apply(FOut, FIn, FInFrames, FAfter); }
+    void Undo() override { Apply(FIn, FOut, FOutFrames, FBefore); }
     int Changes() const override { return 0; }
-    int FIndex = -1;
-    int FSelectedBefore = -1;
-    std::unique_ptr<TFrame> FOwned;
-};
+    void Apply(const std::vector<int>& out, const std::vector<int>& in, const std::vector<TFrame*>& inFrames,
+               const std::optional<TFrameSelection>& chosen);
 
-class TDeleteFrameStep : public TStep {
-public:
-    TDeleteFrameStep(TDocument& document, int index);
-
-private:
-    void Do() override;
-    void Undo() override;
-    int Changes() const override { return 0; }
-    int FIndex;
-    std::unique_ptr<TFrame> FOwned;
+    std::vector<int> FOut;
+    std::vector<TFrame*> FOutFrames;
+    std::vector<int> FIn;
+    std::vector<TFrame*> FInFrames;
+    std::vector<std::unique_ptr<TFrame>> FOwned;
+    std::optional<TFrameSelection> FBefore;
+    std::optional<TFrameSelection> FAfter;
 };
 
 // Update frame: the template's colours into the selected frame. Undo and
@@ -203,18 +215,6 @@ private:
     void Swap();
     int FIndex;
     std::vector<TFramePixel> FOther;
-};
-
-class TSwapFramesStep : public TStep {
-public:
-    TSwapFramesStep(TDocument& document, int from, int to);
-
-private:
-    void Do() override;
-    void Undo() override;
-    int Changes() const override { return 0; }
-    int FFrom;
-    int FTo;
 };
 
 class TFrameTimeStep : public TStep {

@@ -1,5 +1,7 @@
 #include "animform.h"
 
+#include "framedrag.h"
+
 #include "ui/logicons.h"
 #include "ui/prompter.h"
 #include "document/document.h"
@@ -10,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -148,7 +151,7 @@ TAnimForm::TAnimForm(TPanelHost* main, TDocument& document, std::function<TPromp
     FFrameList->setShowGrid(true);
     FFrameList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FFrameList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FFrameList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FFrameList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FFrameList->setIconSize(QSize(16, 16));
     FFrameList->setWordWrap(false);
     FFrameList->verticalHeader()->hide();
@@ -176,6 +179,14 @@ TAnimForm::TAnimForm(TPanelHost* main, TDocument& document, std::function<TPromp
     FEdd->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FEdd));
     FEdd->hide();
 
+    FPopup = new QMenu(this);
+    FPopup->setObjectName(QStringLiteral("FramePopup"));
+    FFrameList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FFrameList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!FPopup->actions().isEmpty())
+            FPopup->popup(FFrameList->viewport()->mapToGlobal(at));
+    });
+
     FToolBar = new QToolBar(client);
     FToolBar->setObjectName(QStringLiteral("ToolBar"));
     FToolBar->setStatusTip(QStringLiteral("Command buttons panel"));
@@ -200,10 +211,16 @@ TAnimForm::TAnimForm(TPanelHost* main, TDocument& document, std::function<TPromp
         FitNumberColumn();
         FFrameList->scrollTo(FModel->index(last, TFrameListModel::colNumber));
     });
-    // A single-selection view selects a neighbour of a removed current row;
-    // here the project decides which frame is current, so the view follows it.
+    // The view would make a neighbour of a removed current row current; here
+    // the project decides which frame is current, so the view follows it.
     connect(FModel, &QAbstractItemModel::rowsRemoved, this, [this] {
-        SelectRow(Project() ? Project()->FrameIndex() : -1);
+        QItemSelectionModel* selection = FFrameList->selectionModel();
+        const int current = Project() ? Project()->FrameIndex() : -1;
+        if (current < 0)
+            selection->clearSelection();
+        else if (!selection->isRowSelected(current))
+            selection->setCurrentIndex(FModel->index(current, TFrameListModel::colNumber),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         FitNumberColumn();
     });
     connect(FModel, &QAbstractItemModel::modelReset, this, &TAnimForm::FitNumberColumn);
@@ -211,6 +228,11 @@ TAnimForm::TAnimForm(TPanelHost* main, TDocument& document, std::function<TPromp
     FFrameList->installEventFilter(this);
     FFrameList->viewport()->installEventFilter(this);
     FEdd->installEventFilter(this);
+    // Frames keep their places while a script is debugged, as with the
+    // frame commands.
+    FDrag = new TFrameDrag(
+        FFrameList, [this] { return Project() && !Project()->DebugMode(); },
+        [this](int place) { FDocument.MoveFramesTo(Selection(), place); });
 
     // The panel never touches a project after the document let go of it.
     connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, [this] { SetProject(nullptr); });
@@ -223,6 +245,7 @@ TAnimForm::TAnimForm(TPanelHost* main, TDocument& document, std::function<TPromp
     connect(&FDocument, &TDocument::FrameRemoved, FModel, &TFrameListModel::FrameRemoved);
     connect(&FDocument, &TDocument::FramesChanged, FModel, &TFrameListModel::FramesChanged);
     connect(&FDocument, &TDocument::CurrentFrameChanged, FModel, &TFrameListModel::CurrentFrameChanged);
+    connect(&FDocument, &TDocument::FramesChosen, this, &TAnimForm::ChooseRows);
     // After a step, an undo or a redo every row shows its place again.
     connect(&FDocument.UndoStack(), &QUndoStack::indexChanged, this, &TAnimForm::Renumber);
     SetProject(FDocument.Project());
@@ -257,41 +280,145 @@ void TAnimForm::SetToolBarVisible(bool visible)
     FToolBar->setVisible(visible);
 }
 
-int TAnimForm::SelectedRow() const
+void TAnimForm::SetPopupActions(const QList<QAction*>& actions)
 {
-    const QModelIndexList rows = FFrameList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    FPopup->clear();
+    for (QAction* action : actions) {
+        if (action)
+            FPopup->addAction(action);
+        else
+            FPopup->addSeparator();
+    }
+}
+
+void TAnimForm::SetKeyActions(const QList<QAction*>& actions)
+{
+    for (QAction* action : FFrameList->actions())
+        FFrameList->removeAction(action);
+    FFrameList->addActions(actions);
+}
+
+TFrameSelection TAnimForm::Selection() const
+{
+    TFrameSelection chosen;
+    for (const QItemSelectionRange& range : FFrameList->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            chosen.Rows.push_back(row);
+    std::sort(chosen.Rows.begin(), chosen.Rows.end());
+    chosen.Rows.erase(std::unique(chosen.Rows.begin(), chosen.Rows.end()), chosen.Rows.end());
+    chosen.Current = CurrentChosenRow();
+    return chosen;
+}
+
+std::pair<int, int> TAnimForm::ChosenSpan() const
+{
+    // Read at every idle moment: the ranges, not the rows one by one.
+    const QItemSelection selection = FFrameList->selectionModel()->selection();
+    if (selection.isEmpty())
+        return {-1, -1};
+    int first = selection.first().top();
+    int last = selection.first().bottom();
+    for (const QItemSelectionRange& range : selection) {
+        first = std::min(first, range.top());
+        last = std::max(last, range.bottom());
+    }
+    return {first, last};
+}
+
+int TAnimForm::CurrentChosenRow() const
+{
+    const int shown = Project() ? Project()->FrameIndex() : -1;
+    if (shown >= 0 && shown < FModel->rowCount() && FFrameList->selectionModel()->isRowSelected(shown))
+        return shown;
+    return NewCurrentRow();
+}
+
+int TAnimForm::NewCurrentRow() const
+{
+    const QItemSelectionModel* selection = FFrameList->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row()))
+        return current.row();
+    const int shown = Project() ? Project()->FrameIndex() : -1;
+    if (shown >= 0 && shown < FModel->rowCount() && selection->isRowSelected(shown))
+        return shown;
+    return ChosenSpan().first;
 }
 
 void TAnimForm::SelectRow(int row)
 {
+    if (FChoosing)
+        return;
     QItemSelectionModel* selection = FFrameList->selectionModel();
-    if (row < 0 || row >= FModel->rowCount())
+    if (row < 0 || row >= FModel->rowCount()) {
         selection->clearSelection();
-    else if (SelectedRow() != row)
-        selection->setCurrentIndex(FModel->index(row, TFrameListModel::colNumber),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    const QModelIndex index = FModel->index(row, TFrameListModel::colNumber);
+    FFollowing = true;
+    if (!selection->isRowSelected(row)) {
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else if (selection->currentIndex().row() != row) {
+        // Already among the chosen rows: they stay chosen.
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        ShowFrame(row);
+    }
+    FFollowing = false;
 }
 
-void TAnimForm::FrameListSelectionChanged(const QItemSelection&, const QItemSelection& deselected)
+void TAnimForm::ChooseRows(const TFrameSelection& chosen, bool anotherFrame)
+{
+    QItemSelection rows;
+    for (size_t first = 0; first < chosen.Rows.size();) {
+        size_t last = first;
+        while (last + 1 < chosen.Rows.size() && chosen.Rows[last + 1] == chosen.Rows[last] + 1)
+            ++last;
+        rows.select(FModel->index(chosen.Rows[first], TFrameListModel::colNumber),
+                    FModel->index(chosen.Rows[last], TFrameListModel::colTime));
+        first = last + 1;
+    }
+    QItemSelectionModel* selection = FFrameList->selectionModel();
+    FApplying = true;
+    selection->select(rows, QItemSelectionModel::ClearAndSelect);
+    if (chosen.Current >= 0) {
+        const QModelIndex current = FModel->index(chosen.Current, TFrameListModel::colNumber);
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        FFrameList->scrollTo(current);
+    }
+    FApplying = false;
+    if (anotherFrame)
+        ShowFrame(chosen.Current);
+}
+
+void TAnimForm::FrameListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     // While rows come or go the project has already moved on; it sets the
     // current frame itself afterwards.
     TProject* project = Project();
-    if (!project || FModel->Restructuring() || FReverting)
+    if (!project || FModel->Restructuring() || FReverting || FApplying)
         return;
-    const int row = SelectedRow();
     const int previous = project->FrameIndex();
+    const int row = FFollowing ? previous : NewCurrentRow();
     if (row >= 0 && row != previous && !ConfirmColourChanges()) {
-        // Cancelled: the row chosen before stays chosen, with the painting.
+        // Cancelled: the rows chosen before stay chosen, with the painting.
+        QItemSelectionModel* selection = FFrameList->selectionModel();
         FReverting = true;
-        SelectRow(previous);
+        selection->select(selected, QItemSelectionModel::Deselect);
+        selection->select(deselected, QItemSelectionModel::Select);
+        if (previous >= 0)
+            selection->setCurrentIndex(FModel->index(previous, TFrameListModel::colNumber),
+                                       QItemSelectionModel::NoUpdate);
         FReverting = false;
         return;
     }
+    FChoosing = true;
     project->SetFrameIndex(row);
+    FChoosing = false;
     if (row >= 0) {
-        ShowFrame(row);
+        // Choosing more rows or fewer around the current one leaves the
+        // screen as it is, painting not stored included.
+        if (row != previous || FFollowing)
+            ShowFrame(row);
     } else if (!deselected.isEmpty()) {
         // A row that only loses the selection still shows its frame: the
         // template keeps the colours of the frame that was chosen last.
@@ -347,7 +474,7 @@ void TAnimForm::FrameListResize()
 
 void TAnimForm::StartEdit()
 {
-    const int row = SelectedRow();
+    const int row = CurrentChosenRow();
     if (row < 0)
         return;
     FEditing = true;
@@ -451,10 +578,13 @@ bool TAnimForm::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         case QEvent::MouseButtonRelease:
-            // A click on the chosen row shows its frame again, unless that
+            // A click on the current row shows its frame again, unless that
             // would drop painting the user kept by cancelling the question.
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !FDocument.UnstoredColours())
-                ShowFrame(SelectedRow());
+            if (const auto* mouse = static_cast<QMouseEvent*>(event); mouse->button() == Qt::LeftButton) {
+                const int row = FFrameList->rowAt(mouse->position().toPoint().y());
+                if (row >= 0 && row == CurrentChosenRow() && !FDocument.UnstoredColours())
+                    ShowFrame(row);
+            }
             break;
         default:
             break;

@@ -6,16 +6,20 @@
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QAction;
 class QItemSelection;
 class QLineEdit;
+class QMenu;
 class QTableView;
 class QToolBar;
 class TDocument;
+class TFrameDrag;
 class TPrompter;
 class TProject;
+struct TFrameSelection;
 
 // The project's frames as rows: the row number the panel last wrote and the
 // frame's time. The rows follow the document's frame signals.
@@ -57,8 +61,10 @@ private:
     bool FRestructuring = false;
 };
 
-// The animation frame list: one row per frame of the project, the selected
-// row being the current frame, and an edit box for a frame's time.
+// The animation frame list: one row per frame of the project, an edit box
+// for a frame's time. Several rows may be chosen; the one clicked last is
+// the current frame, which the screen shows. Chosen rows can be dragged to
+// another place.
 class TAnimForm : public TPanel {
     Q_OBJECT
 public:
@@ -78,10 +84,21 @@ public:
     void SetOnRepaint(std::function<void()> repaint) { FOnRepaint = std::move(repaint); }
     void SetToolActions(const QList<QAction*>& actions);
     void SetToolBarVisible(bool visible);
+    // The list's pop-up menu; null stands for a separator.
+    void SetPopupActions(const QList<QAction*>& actions);
+    // Commands whose keys work while the list has the keyboard.
+    void SetKeyActions(const QList<QAction*>& actions);
+
+    // The chosen rows and the current one, for the commands.
+    TFrameSelection Selection() const;
+    // The first and the last chosen row; -1 for both when none is chosen.
+    std::pair<int, int> ChosenSpan() const;
 
     QTableView* FrameList() const { return FFrameList; }
     QLineEdit* Edd() const { return FEdd; }
     QToolBar* ToolBar() const { return FToolBar; }
+    QMenu* PopupMenu() const { return FPopup; }
+    const TFrameDrag& Drag() const { return *FDrag; }
     const TFrameListModel& Model() const { return *FModel; }
     bool Editing() const { return FEditing; }
 
@@ -92,8 +109,16 @@ private:
     void SetProject(TProject* project);
     void FrameListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void SelectRow(int row);
+    void ChooseRows(const TFrameSelection& chosen, bool anotherFrame);
     void ShowFrame(int row);
-    int SelectedRow() const;
+    // The current frame's row while it is chosen; otherwise the row the
+    // user chose last, while it is chosen; otherwise the first chosen row.
+    int CurrentChosenRow() const;
+    // The same with the row the user chose last first: the row that is to
+    // become the current frame when the chosen rows change. The two differ
+    // where the view moved its current row without choosing, as a press
+    // that starts a drag does.
+    int NewCurrentRow() const;
     void StartEdit();
     void EddChange(const QString& text);
     bool EddKeyDown(int key);
@@ -106,8 +131,16 @@ private:
 
     TDocument& FDocument;
     std::function<TPrompter&()> FPrompter;
-    // The selection goes back to its row after a cancelled question.
+    // The selection goes back to its rows after a cancelled question.
     bool FReverting = false;
+    // The list follows the project's choice of a current frame.
+    bool FFollowing = false;
+    // The list itself is making a row the current frame.
+    bool FChoosing = false;
+    // A frame step chose the rows.
+    bool FApplying = false;
+    TFrameDrag* FDrag;
+    QMenu* FPopup;
     TFrameListModel* FModel;
     QToolBar* FToolBar;
     QTableView* FFrameList;

@@ -90,6 +90,18 @@ const QList<TActionRow>& ActionRows()
         {"ActZoom100", "View", "100%", "Show the virtual screen at its real size", K(Qt::CTRL | Qt::ALT | Qt::Key_0)},
         {"ActZoomFit", "View", "Fit to window", "Zoom so that the whole virtual screen fits its panel",
          K(Qt::CTRL | Qt::ALT | Qt::Key_F)},
+        // The frame list's commands keep their keys to the list (see
+        // FrameListKeys below).
+        {"ActCopyFrames", "Tool", "Copy frames", "Copy the selected frames to the clipboard", K(Qt::CTRL | Qt::Key_C),
+         true},
+        {"ActCutFrames", "Tool", "Cut frames", "Move the selected frames to the clipboard", K(Qt::CTRL | Qt::Key_X),
+         true},
+        {"ActPasteFrames", "Tool", "Paste frames", "Insert the frames on the clipboard after the selected frames",
+         K(Qt::CTRL | Qt::Key_V), true},
+        {"ActDuplicateFrames", "Tool", "Duplicate frames", "Insert copies of the selected frames after them",
+         K(Qt::CTRL | Qt::Key_D), true},
+        {"ActInsertFrame", "Tool", "Insert frame", "Insert a new frame from design before the selected frames",
+         K(Qt::Key_Insert), true},
     };
     return rows;
 }
@@ -134,6 +146,24 @@ QIcon ActionIcon(const char* name)
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name).mid(3).toString().toLower()));
 }
 
+namespace {
+// The frame list's commands take their keys only while the list has the
+// keyboard: a window-wide Ctrl+D or Insert would take the keys from the
+// script editor (Ctrl+D duplicates a line there), and a window-wide Ctrl+C or
+// Ctrl+V would meet the Edit commands' and neither would run. The list adds
+// Cut, Duplicate and Insert to itself, so their keys work there and nowhere
+// else; Copy and Paste show their keys in the menus but come through the
+// Edit commands, which hand over to them while the list has the keyboard.
+bool FrameListKeys(const char* name)
+{
+    for (const char* command : {"ActCopyFrames", "ActCutFrames", "ActPasteFrames", "ActDuplicateFrames",
+                                "ActInsertFrame"})
+        if (std::strcmp(name, command) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 TActions::TActions(QObject* parent)
 {
     auto* toolGroup = new QActionGroup(parent);
@@ -160,7 +190,7 @@ TActions::TActions(QObject* parent)
         // Qt would find two commands on Ctrl+V and run neither; the screen
         // dispatches the mirror's key itself. A widget shortcut on a widget
         // that never takes the keyboard keeps the key shown in the menu.
-        if (std::strcmp(row.Name, "ActMirrorV") == 0)
+        if (std::strcmp(row.Name, "ActMirrorV") == 0 || FrameListKeys(row.Name))
             action->setShortcutContext(Qt::WidgetShortcut);
         action->setProperty("category", QLatin1String(row.Category));
         action->setVisible(!row.Hidden);

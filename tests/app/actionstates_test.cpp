@@ -21,7 +21,8 @@
 namespace {
 
 // A project open in the animation editor with three frames, row 1 chosen,
-// two selected pixels and a clone; every panel shown; nothing running.
+// frames on the clipboard, two selected pixels and a clone; every panel
+// shown; nothing running.
 TAppSnapshot Working()
 {
     TAppSnapshot s;
@@ -35,7 +36,9 @@ TAppSnapshot Working()
     s.GridEnabled = true;
     s.AnimationEditMode = true;
     s.FrameRow = 1;
+    s.FirstChosenRow = s.LastChosenRow = 1;
     s.FrameRows = 3;
+    s.FramesOnClipboard = true;
     s.ScriptLines = 5;
     s.ScriptModified = true;
     s.InfoVisible = s.LogVisible = s.ScreenVisible = s.PropVisible = s.ScriptVisible = s.AnimationVisible = true;
@@ -64,6 +67,18 @@ const std::vector<const char*> ScreenEditing = {"ActRotateR", "ActRotateL", "Act
                                                 "ActAddPix",  "ActClone",   "ActCloneErase", "ActToolFill",
                                                 "ActToolSel", "ActShowGrid", "ActSnapGrid",  "ActSelAll",
                                                 "ActDelSel",  "ActUpdateFrame", "ActOffAll",  "ActAddFrame"};
+// The frame list's commands on the chosen frames.
+const std::vector<const char*> FrameListCommands = {"ActUpFrame",     "ActDnFrame",         "ActDelFrame",
+                                                    "ActCopyFrames",  "ActCutFrames",       "ActPasteFrames",
+                                                    "ActDuplicateFrames", "ActInsertFrame"};
+
+// Rows first to last chosen, the current one among them.
+void Choose(TAppSnapshot& s, int first, int last, int current)
+{
+    s.FirstChosenRow = first;
+    s.LastChosenRow = last;
+    s.FrameRow = current;
+}
 
 } // namespace
 
@@ -131,28 +146,56 @@ TEST(ActionStatesTest, EveryRuleInItsSituation)
           {"ActSelAll", Enabled, false},   {"ActDelSel", Enabled, false},     {"ActUpFrame", Enabled, false},
           {"ActDnFrame", Enabled, false},  {"ActDelFrame", Enabled, false},   {"ActDelAllFrames", Enabled, false},
           {"ActUpdateFrame", Enabled, false}, {"ActAddFrame", Enabled, false}, {"ActDebug", Enabled, false},
-          {"ActRotateR", Enabled, true},   {"ActClone", Enabled, true}}},
+          {"ActRotateR", Enabled, true},   {"ActClone", Enabled, true},      {"ActCopyFrames", Enabled, false},
+          {"ActCutFrames", Enabled, false}, {"ActPasteFrames", Enabled, false},
+          {"ActDuplicateFrames", Enabled, false}, {"ActInsertFrame", Enabled, false}}},
         {"last of three rows chosen: down off, up on",
-         [](TAppSnapshot& s) { s.FrameRow = 2; },
+         [](TAppSnapshot& s) { Choose(s, 2, 2, 2); },
          {{"ActDnFrame", Enabled, false}, {"ActUpFrame", Enabled, true}, {"ActDelFrame", Enabled, true}}},
         {"first row chosen: up off, down on",
-         [](TAppSnapshot& s) { s.FrameRow = 0; },
+         [](TAppSnapshot& s) { Choose(s, 0, 0, 0); },
          {{"ActUpFrame", Enabled, false}, {"ActDnFrame", Enabled, true}}},
-        {"no row chosen: frame commands off but delete animation on",
-         [](TAppSnapshot& s) { s.FrameRow = -1; },
-         {{"ActUpFrame", Enabled, false},     {"ActDnFrame", Enabled, false}, {"ActDelFrame", Enabled, false},
-          {"ActUpdateFrame", Enabled, false}, {"ActDelAllFrames", Enabled, true}}},
+        {"chosen rows reaching the top: up off, down on, whichever row is current",
+         [](TAppSnapshot& s) { Choose(s, 0, 1, 1); },
+         {{"ActUpFrame", Enabled, false}, {"ActDnFrame", Enabled, true}, {"ActUpdateFrame", Enabled, true}}},
+        {"chosen rows reaching the bottom: down off, up on",
+         [](TAppSnapshot& s) { Choose(s, 1, 2, 1); },
+         {{"ActDnFrame", Enabled, false}, {"ActUpFrame", Enabled, true}}},
+        {"every row chosen: no move, but delete, copy, cut and duplicate",
+         [](TAppSnapshot& s) { Choose(s, 0, 2, 1); },
+         {{"ActUpFrame", Enabled, false},   {"ActDnFrame", Enabled, false},         {"ActDelFrame", Enabled, true},
+          {"ActCopyFrames", Enabled, true}, {"ActCutFrames", Enabled, true},        {"ActDuplicateFrames", Enabled, true},
+          {"ActPasteFrames", Enabled, true}, {"ActInsertFrame", Enabled, true}}},
+        {"no row chosen: frame commands off but delete animation, paste and insert on",
+         [](TAppSnapshot& s) { Choose(s, -1, -1, -1); },
+         {{"ActUpFrame", Enabled, false},     {"ActDnFrame", Enabled, false},    {"ActDelFrame", Enabled, false},
+          {"ActUpdateFrame", Enabled, false}, {"ActDelAllFrames", Enabled, true}, {"ActCopyFrames", Enabled, false},
+          {"ActCutFrames", Enabled, false},   {"ActDuplicateFrames", Enabled, false},
+          {"ActPasteFrames", Enabled, true},  {"ActInsertFrame", Enabled, true}}},
+        {"no frames on the clipboard: paste off",
+         [](TAppSnapshot& s) { s.FramesOnClipboard = false; },
+         {{"ActPasteFrames", Enabled, false}, {"ActCopyFrames", Enabled, true}}},
+        {"a new frame takes the design's colours: insert only in the animation editor",
+         [](TAppSnapshot& s) { s.AnimationEditMode = false; },
+         {{"ActInsertFrame", Enabled, false}, {"ActPasteFrames", Enabled, true},
+          {"ActDuplicateFrames", Enabled, true}}},
+        {"no project pastes nothing",
+         [](TAppSnapshot& s) { s = TAppSnapshot{}; s.FramesOnClipboard = true; s.AnimationVisible = true; },
+         {{"ActPasteFrames", Enabled, false}, {"ActInsertFrame", Enabled, false}}},
         {"no frames: animation and export off",
          [](TAppSnapshot& s) { s.FrameRow = -1; s.FrameRows = 0; },
          {{"ActDelAllFrames", Enabled, false}, {"ActAniStart", Enabled, false}, {"ActAniStop", Enabled, false},
           {"ActExportToScript", Enabled, false}}},
-        {"a hidden frame list hides the four frame commands",
+        {"a hidden frame list hides the frame commands",
          [](TAppSnapshot& s) { s.AnimationVisible = false; },
-         {{"ActUpFrame", Visible, false}, {"ActDnFrame", Visible, false}, {"ActDelFrame", Visible, false},
-          {"ActDelAllFrames", Visible, false}, {"ActAnimation", Enabled, true}}},
+         {{"ActUpFrame", Visible, false},    {"ActDnFrame", Visible, false},   {"ActDelFrame", Visible, false},
+          {"ActDelAllFrames", Visible, false}, {"ActCopyFrames", Visible, false}, {"ActCutFrames", Visible, false},
+          {"ActPasteFrames", Visible, false}, {"ActDuplicateFrames", Visible, false},
+          {"ActInsertFrame", Visible, false}, {"ActAnimation", Enabled, true}}},
         {"a shown frame list shows them",
          [](TAppSnapshot&) {},
-         {{"ActUpFrame", Visible, true}, {"ActDelAllFrames", Visible, true}}},
+         {{"ActUpFrame", Visible, true}, {"ActDelAllFrames", Visible, true}, {"ActPasteFrames", Visible, true},
+          {"ActInsertFrame", Visible, true}}},
         {"no selection: transforms and delete off; clone needs pixels",
          [](TAppSnapshot& s) { s.SelectionCount = 0; s.SelectionHasPixels = false; },
          {{"ActRotateR", Enabled, false}, {"ActRotateL", Enabled, false}, {"ActMirrorH", Enabled, false},
@@ -186,7 +229,7 @@ TEST(ActionStatesTest, DebuggingLocksEveryFileAndScreenEditingCommand)
     TAppSnapshot s = Working();
     s.DebugMode = true;
     const TActionStates states = ActListUpdate(s);
-    for (const auto* list : {&FileCommands, &ScreenEditing})
+    for (const auto* list : {&FileCommands, &ScreenEditing, &FrameListCommands})
         for (const char* name : *list)
             EXPECT_EQ(states[name].Enabled, std::optional<bool>(false)) << name;
 }

@@ -45,11 +45,13 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
         {menus.Debug, "Debug", "", {"ActDebug", "-", "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop"}},
         {menus.Tools, "Tools", "", {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame",
                                     "ActSelAll", "ActClone", "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame",
-                                    "ActDelFrame", "ActUpFrame", "ActDnFrame", "ActAniStart", "ActAniStop",
+                                    "ActDelFrame", "ActUpFrame", "ActDnFrame", "ActInsertFrame", "ActDuplicateFrames",
+                                    "ActCutFrames", "ActCopyFrames", "ActPasteFrames", "ActAniStart", "ActAniStop",
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
-         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory"}},
+         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "-",
+          "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
     };
     QStringList titles;
     for (const QAction* action : FWindows->LCW->menuBar()->actions())
@@ -100,8 +102,11 @@ TEST_F(MainMenuTest, TheToolsMenuOffersEveryCommandOfTheMouseTools)
             continue;
         EXPECT_TRUE(menu.contains(QLatin1String(name))) << name;
     }
-    EXPECT_EQ(ToolCommands(TToolOffer::Fill),
-              (QList<const char*>{"ActToolFill", "ActAddFrame", "ActUpdateFrame", "ActOffAll", "ActFillSel"}));
+    // Compared as texts: equal literals need not share an address.
+    QStringList fill;
+    for (const char* name : ToolCommands(TToolOffer::Fill))
+        fill << QLatin1String(name);
+    EXPECT_EQ(fill, (QStringList{"ActToolFill", "ActAddFrame", "ActUpdateFrame", "ActOffAll", "ActFillSel"}));
     // A new group of ten places starts after a separator.
     EXPECT_EQ(ToolCommands(TToolOffer::Selection).indexOf(nullptr), 5);
 }

@@ -1,5 +1,6 @@
 #include "document/document.h"
 
+#include "project/frameclipboard.h"
 #include "support/testhost.h"
 
 #include <QBuffer>
@@ -150,9 +151,18 @@ const TStepCase StepCases[] = {
     {"CloneVisible", [](DocumentTest&, TDocument& d, TProject& p) { d.SetCloneVisible(!p.CloneVisible()); }},
     {"AddFrame", [](DocumentTest&, TDocument& d, TProject&) { d.AddFrame(); }},
     {"UpdateFrame", [](DocumentTest&, TDocument& d, TProject&) { d.UpdateFrame(); }},
-    {"DeleteFrame", [](DocumentTest&, TDocument& d, TProject&) { d.DeleteFrame(); }},
-    {"FrameUp", [](DocumentTest&, TDocument& d, TProject&) { d.SwapFrames(1, 0); }},
-    {"FrameDown", [](DocumentTest&, TDocument& d, TProject&) { d.SwapFrames(1, 2); }},
+    {"DeleteFrame", [](DocumentTest&, TDocument& d, TProject&) { d.DeleteFrames({{1}, 1}); }},
+    {"DeleteSeveralFrames", [](DocumentTest&, TDocument& d, TProject&) { d.DeleteFrames({{1, 2}, 1}); }},
+    {"FrameUp", [](DocumentTest&, TDocument& d, TProject&) { d.MoveFrames({{1}, 1}, -1); }},
+    {"FrameDown", [](DocumentTest&, TDocument& d, TProject&) { d.MoveFrames({{1}, 1}, 1); }},
+    {"FramesUp", [](DocumentTest&, TDocument& d, TProject&) { d.MoveFrames({{1, 2}, 1}, -1); }},
+    {"DragFrames", [](DocumentTest&, TDocument& d, TProject&) { d.MoveFramesTo({{1, 2}, 1}, 0); }},
+    {"PasteFrames",
+     [](DocumentTest&, TDocument& d, TProject& p) {
+         d.PasteFrames({{1}, 1}, FrameClipboard::Decode(FrameClipboard::Encode(p, {2, 1}), p));
+     }},
+    {"DuplicateFrames", [](DocumentTest&, TDocument& d, TProject&) { d.DuplicateFrames({{1, 2}, 1}); }},
+    {"InsertFrame", [](DocumentTest&, TDocument& d, TProject&) { d.InsertFrame({{1}, 1}); }},
     {"FrameTime", [](DocumentTest&, TDocument& d, TProject&) { d.SetFrameTime(2, 99); }},
     {"DeleteAnimation", [](DocumentTest&, TDocument& d, TProject&) { d.ClearFrames(); }},
 };
@@ -185,7 +195,7 @@ TEST_F(DocumentTest, StepsAreNamedForTheUndoCommand)
 {
     Select({0});
     FDocument.DeleteSelected();
-    FDocument.SwapFrames(0, 1);
+    FDocument.MoveFrames({{0}, 0}, 1);
     EXPECT_EQ(FDocument.UndoStack().undoText(), QStringLiteral("Down frame"));
     FDocument.UndoStack().undo();
     EXPECT_EQ(FDocument.UndoStack().undoText(), QStringLiteral("Delete selected"));
@@ -311,7 +321,7 @@ TEST_F(DocumentTest, UndoAnnouncesWhatChanged)
     QSignalSpy inserted(&FDocument, &TDocument::FrameInserted);
     Select({2});
     FDocument.DeleteSelected();
-    FDocument.DeleteFrame();
+    FDocument.DeleteFrames({{1}, 1});
     FDocument.UndoStack().undo();
     FDocument.UndoStack().undo();
     EXPECT_EQ(items.count(), 2);
@@ -338,7 +348,8 @@ TEST_F(DocumentTest, ChangesThatChangeNothingAreNoSteps)
 {
     FDocument.SetDescription(QStringLiteral("hall"));
     FDocument.SetFrameTime(0, 1);
-    FDocument.SwapFrames(0, 0);
+    FDocument.MoveFrames({{0}, 0}, -1);
+    FDocument.MoveFramesTo({{1, 2}, 1}, 1);
     TPixel* pixel = Project().Template().Pixels()[0];
     FDocument.ChangeColors("Paint", {pixel}, [pixel] { pixel->SetBright(pixel->Bright()); });
     Project().Selection().Add(Project().Template().Clones()[0]);

@@ -1,0 +1,18 @@
+#pragma once
+
+class TActions;
+
+// The frame list's commands on the chosen frames: up, down, delete, the
+// clipboard, duplicate and insert. Each handler reads the chosen rows from
+// the frame list and hands them to one operation of the document.
+namespace FrameCommands {
+
+void Wire(const TActions& actions);
+
+// Whether the system clipboard holds frames. The command states read it at
+// every idle moment, so the clipboard is asked once per change of it: a
+// clipboard that another program owns answers only through the display
+// server.
+bool ClipboardHasFrames();
+
+} // namespace FrameCommands

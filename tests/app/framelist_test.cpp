@@ -1,0 +1,482 @@
+#include "app/lcw.h"
+#include "app/projectcommands.h"
+#include "document/document.h"
+#include "project/frameclipboard.h"
+#include "project/project.h"
+#include "screen/animform.h"
+#include "screen/framedrag.h"
+#include "screen/workscreen.h"
+#include "script/scripteditor.h"
+#include "script/scriptpanel.h"
+#include "support/projectbuilder.h"
+#include "support/windowsfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+// A frame as the file holds it.
+struct TFrameState {
+    int Time;
+    std::vector<TFramePixel> Entries;
+    bool operator==(const TFrameState&) const = default;
+};
+
+// Three pixels in animation design with six frames, times 1 to 6, each of
+// colours of its own; the frame list and the main window shown, the list
+// with the keyboard.
+class FrameListTest : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        FProject = StartWithEmptyProject();
+        for (int i = 0; i < 3; ++i)
+            FProject->AddPixel(40 + 60 * i, 40);
+        FWindows->WorkScreen->Tabs()->setCurrentIndex(1);
+        for (int time = 1; time <= 6; ++time) {
+            for (TPixel* pixel : FProject->Template().Pixels())
+                pixel->StoreColor(quint8(time * 10), quint8(pixel->Id()), 0x55, 200, 0);
+            FProject->AddFrame()->SetTime(quint8(time));
+        }
+        for (TPixel* pixel : FProject->Template().Pixels())
+            pixel->StoreColor(0, 0, 0, 0, 0);
+        // The clipboard is the system's: what an earlier test left goes.
+        QApplication::clipboard()->clear();
+        FWindows->LCW->show();
+        FWindows->LCW->ShowPanel(Form());
+        Form()->resize(240, 400);
+        Focus();
+        Idle();
+    }
+
+    TAnimForm* Form() const { return FWindows->AnimForm; }
+    QTableView* List() const { return Form()->FrameList(); }
+    TDocument& Document() const { return FWindows->Document(); }
+    QAction* Action(const char* name) const { return FWindows->LCW->Actions()[name]; }
+    void Focus()
+    {
+        Form()->activateWindow();
+        QApplication::setActiveWindow(Form());
+        List()->setFocus();
+        QApplication::processEvents();
+    }
+
+    QPoint RowPoint(int row) const { return List()->visualRect(List()->model()->index(row, 1)).center(); }
+    // Points in the upper and the lower half of a row: a drop goes before
+    // or after it.
+    QPoint Upper(int row) const { return List()->visualRect(List()->model()->index(row, 1)).topLeft() + QPoint(4, 3); }
+    QPoint Lower(int row) const
+    {
+        return List()->visualRect(List()->model()->index(row, 1)).bottomLeft() + QPoint(4, -3);
+    }
+    void Click(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, modifiers, RowPoint(row));
+    }
+    // A key, after the pause a user makes: the commands' states follow
+    // what the clicks before it chose.
+    void Key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        Idle();
+        QTest::keyClick(List(), Qt::Key(key), modifiers);
+    }
+    // A button of the frame list's tool bar, clicked as the user does.
+    void Button(const char* name)
+    {
+        Idle();
+        QWidget* button = Form()->ToolBar()->widgetForAction(Action(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::vector<int> Times() const
+    {
+        std::vector<int> times;
+        for (const TFrame* frame : FProject->Frames())
+            times.push_back(frame->Time());
+        return times;
+    }
+    std::vector<TFrameState> Frames() const
+    {
+        std::vector<TFrameState> frames;
+        for (const TFrame* frame : FProject->Frames())
+            frames.push_back({frame->Time(), frame->Pixels()});
+        return frames;
+    }
+    // The rows the view shows chosen.
+    std::vector<int> Chosen() const
+    {
+        std::vector<int> rows;
+        for (const QModelIndex& index : List()->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // The red the screen shows for the first pixel: which frame it shows.
+    int ShownRed() const { return FProject->Template().Pixels()[0]->R(); }
+    std::vector<TEntry> Errors(int from) const
+    {
+        std::vector<TEntry> errors;
+        for (const TEntry& entry : LogEntries(from))
+            if (entry.first == 2)
+                errors.push_back(entry);
+        return errors;
+    }
+
+    TProject* FProject = nullptr;
+};
+
+} // namespace
+
+TEST_F(FrameListTest, RowsAreChosenWithShiftAndCtrlAndTheLastClickedIsTheCurrentFrame)
+{
+    Click(1);
+    EXPECT_EQ(Chosen(), (std::vector<int>{1}));
+    EXPECT_EQ(ShownRed(), 20);
+    Click(3, Qt::ShiftModifier);
+    EXPECT_EQ(Chosen(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(FProject->FrameIndex(), 3);
+    EXPECT_EQ(ShownRed(), 40);
+    Click(5, Qt::ControlModifier);
+    EXPECT_EQ(Chosen(), (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(FProject->FrameIndex(), 5);
+    EXPECT_EQ(ShownRed(), 60);
+    // Leaving out another row keeps the current frame and what the screen shows.
+    FProject->Template().Pixels()[0]->SetR(99);
+    Click(2, Qt::ControlModifier);
+    EXPECT_EQ(Chosen(), (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(FProject->FrameIndex(), 5);
+    EXPECT_EQ(ShownRed(), 99);
+
+    // Shift and the arrow keys.
+    Click(0);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Chosen(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(FProject->FrameIndex(), 2);
+    EXPECT_EQ(ShownRed(), 30);
+
+    // Painting not stored: a Shift+click asks first, and Cancel keeps the rows.
+    TPixel* pixel = FProject->Template().Pixels()[1];
+    Document().ChangeColors(QStringLiteral("Paint"), {pixel}, [pixel] { pixel->SetColor(RGBToColor(1, 2, 3)); });
+    FPrompter->Answers = {TPrompter::Cancel};
+    Click(4, Qt::ShiftModifier);
+    EXPECT_EQ(FPrompter->Asked, QStringList{"Attention!|Store the changes in frame 3?"});
+    EXPECT_EQ(Chosen(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(FProject->FrameIndex(), 2);
+    EXPECT_EQ(pixel->PlainColor(), RGBToColor(1, 2, 3));
+
+    // Enter edits the current frame's time; the rows stay chosen.
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(Form()->Edd()->isVisible());
+    QTest::keyClicks(Form()->Edd(), QStringLiteral("9"));
+    QTest::keyClick(Form()->Edd(), Qt::Key_Return);
+    EXPECT_EQ(Times(), (std::vector<int>{1, 2, 9, 4, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(FrameListTest, UpDownAndDeleteMoveEveryChosenRowAsOneStep)
+{
+    Click(1);
+    Click(3, Qt::ControlModifier);
+    Button("ActUpFrame");
+    EXPECT_EQ(Times(), (std::vector<int>{2, 1, 4, 3, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(FProject->FrameIndex(), 2);
+    EXPECT_EQ(Action("ActUndo")->text(), "Undo Up frame");
+    Idle();
+    EXPECT_FALSE(Action("ActUpFrame")->isEnabled()) << "the chosen rows reach the top";
+    Button("ActDnFrame");
+    EXPECT_EQ(Times(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{1, 3}));
+
+    Button("ActDelFrame");
+    EXPECT_EQ(Times(), (std::vector<int>{1, 3, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{1}));
+    EXPECT_EQ(FProject->FrameIndex(), 1);
+    EXPECT_EQ(ShownRed(), 30) << "the screen shows the frame that took the first place";
+    EXPECT_EQ(Document().UndoStack().count(), 3);
+
+    RunCommand("ActUndo");
+    EXPECT_EQ(Times(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(FProject->FrameIndex(), 3);
+    EXPECT_EQ(ShownRed(), 40);
+}
+
+TEST_F(FrameListTest, TheClipboardKeysCopyCutAndPasteFramesExactly)
+{
+    const std::vector<TFrameState> original = Frames();
+    Click(1);
+    Click(2, Qt::ShiftModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(FrameClipboard::MimeType));
+    EXPECT_EQ(Document().UndoStack().count(), 0) << "copying changes nothing";
+
+    Click(4);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    std::vector<TFrameState> pasted = original;
+    pasted.insert(pasted.begin() + 5, original.begin() + 1, original.begin() + 3);
+    EXPECT_EQ(Frames(), pasted);
+    EXPECT_EQ(Chosen(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(FProject->FrameIndex(), 5);
+    EXPECT_EQ(ShownRed(), 20);
+    EXPECT_EQ(Action("ActUndo")->text(), "Undo Paste frames");
+    EXPECT_TRUE(FProject->Modyfied());
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Frames(), original);
+    EXPECT_EQ(Chosen(), (std::vector<int>{4}));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Frames(), pasted);
+
+    // Ctrl+X in the list and Shift+Delete, the Edit command's key, both cut.
+    for (const QKeyCombination cut : {QKeyCombination(Qt::ControlModifier, Qt::Key_X),
+                                      QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete)}) {
+        SCOPED_TRACE(QKeySequence(cut).toString().toStdString());
+        const std::vector<TFrameState> before = Frames();
+        QApplication::clipboard()->clear();
+        Click(0);
+        Click(3, Qt::ControlModifier);
+        Key(cut.key(), cut.keyboardModifiers());
+        std::vector<TFrameState> left = before;
+        left.erase(left.begin() + 3);
+        left.erase(left.begin());
+        EXPECT_EQ(Frames(), left);
+        EXPECT_EQ(Chosen(), (std::vector<int>{0}));
+        EXPECT_EQ(Action("ActUndo")->text(), "Undo Cut frames");
+        // What was cut goes back in where the user pastes it.
+        Key(Qt::Key_V, Qt::ControlModifier);
+        std::vector<TFrameState> back = left;
+        back.insert(back.begin() + 1, {before[0], before[3]});
+        EXPECT_EQ(Frames(), back);
+        RunCommand("ActUndo");
+        RunCommand("ActUndo");
+        EXPECT_EQ(Frames(), before);
+    }
+}
+
+TEST_F(FrameListTest, FramesPasteIntoAnotherProjectOfTheSameSizeOnly)
+{
+    Click(1);
+    Click(2, Qt::ShiftModifier);
+    const std::vector<TFrameState> all = Frames();
+    const std::vector<TFrameState> copied(all.begin() + 1, all.begin() + 3);
+    Key(Qt::Key_C, Qt::ControlModifier);
+
+    TProjectBuilder three;
+    for (int i = 0; i < 3; ++i)
+        three.Pixel(30 * i, 30, 7 + i);
+    three.Frame(50).Entry(7).Entry(8).Entry(9);
+    FWindows->LCW->ProjectCommands().OpenProjectFile(three.WriteTo(FDir, QStringLiteral("three.lcwbp")));
+    FProject = Document().Project();
+    ASSERT_EQ(FProject->PixelCount(), 3);
+    Focus();
+    Idle();
+    const int logged = LogCount();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Errors(logged), std::vector<TEntry>{});
+    ASSERT_EQ(Times(), (std::vector<int>{50, 2, 3}));
+    for (size_t k = 0; k < copied.size(); ++k) {
+        // The same colours, for this project's lamps: its pixels' numbers.
+        std::vector<TFramePixel> expected = copied[k].Entries;
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i].SetId(7 + int(i));
+        EXPECT_EQ(FProject->Frame(int(k) + 1)->Pixels(), expected) << "pasted frame " << k;
+    }
+
+    TProjectBuilder four;
+    for (int i = 0; i < 4; ++i)
+        four.Pixel(30 * i, 30, i);
+    four.Frame(60).Entry(0).Entry(1).Entry(2).Entry(3);
+    FWindows->LCW->ProjectCommands().OpenProjectFile(four.WriteTo(FDir, QStringLiteral("four.lcwbp")));
+    FProject = Document().Project();
+    Focus();
+    Idle();
+    const auto refused = [this](const QString& error) {
+        const int from = LogCount();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Errors(from), (std::vector<TEntry>{{2, error}}));
+        EXPECT_EQ(Times(), std::vector<int>{60});
+        EXPECT_EQ(Document().UndoStack().count(), 0);
+    };
+    refused(QStringLiteral("Cannot paste frames of a template of 3 pixels into one of 4 pixels"));
+    // Another program may put anything under our type.
+    auto* data = new QMimeData;
+    data->setData(FrameClipboard::MimeType, QByteArray("CWFRAMES\x01\0\0\0\x04", 13));
+    QApplication::clipboard()->setMimeData(data);
+    refused(QStringLiteral("Cannot paste frames: the clipboard's data are damaged"));
+}
+
+TEST_F(FrameListTest, DraggedRowsGoWhereTheyAreDroppedAsOneStep)
+{
+    QWidget* viewport = List()->viewport();
+    Click(0);
+    Click(1, Qt::ShiftModifier);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowPoint(0));
+    QTest::mouseMove(viewport, RowPoint(1));
+    QTest::mouseMove(viewport, Lower(3));
+    EXPECT_TRUE(Form()->Drag().DropMark()->isVisible());
+    EXPECT_EQ(Form()->Drag().DropMark()->geometry().bottom(), List()->visualRect(List()->model()->index(4, 0)).top())
+        << "the mark lies between rows 3 and 4";
+    EXPECT_EQ(Chosen(), (std::vector<int>{0, 1})) << "the moves chose no rows";
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Lower(3));
+    EXPECT_FALSE(Form()->Drag().DropMark()->isVisible());
+    EXPECT_EQ(Times(), (std::vector<int>{3, 4, 1, 2, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(FProject->FrameIndex(), 3);
+    EXPECT_EQ(Action("ActUndo")->text(), "Undo Move frames");
+    EXPECT_EQ(Document().UndoStack().count(), 1);
+
+    // A row that was not chosen is chosen by the press and dragged alone.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowPoint(5));
+    QTest::mouseMove(viewport, RowPoint(3));
+    QTest::mouseMove(viewport, Upper(0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Upper(0));
+    EXPECT_EQ(Times(), (std::vector<int>{6, 3, 4, 1, 2, 5}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{0}));
+
+    // Released outside the list, or after Escape, the rows stay.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowPoint(0));
+    QTest::mouseMove(viewport, RowPoint(2));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(viewport->width() + 20, RowPoint(2).y()));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowPoint(0));
+    QTest::mouseMove(viewport, RowPoint(2));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Form()->Drag().DropMark()->isVisible());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowPoint(2));
+    EXPECT_EQ(Times(), (std::vector<int>{6, 3, 4, 1, 2, 5}));
+    EXPECT_EQ(Document().UndoStack().count(), 2);
+
+    RunCommand("ActUndo");
+    RunCommand("ActUndo");
+    EXPECT_EQ(Times(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(FrameListTest, ThePopUpMenuOffersTheFrameCommandsForTheRowsUnderThePointer)
+{
+    Click(2);
+    QWidget* viewport = List()->viewport();
+    // A right press on another row chooses it; the menu follows.
+    QTest::mousePress(viewport, Qt::RightButton, {}, RowPoint(4));
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, RowPoint(4));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, RowPoint(4), viewport->mapToGlobal(RowPoint(4)));
+    QApplication::sendEvent(viewport, &request);
+    QMenu* menu = Form()->PopupMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(entries, (QStringList{"ActInsertFrame", "ActDuplicateFrames", "-", "ActCutFrames", "ActCopyFrames",
+                                    "ActPasteFrames", "-", "ActUpFrame", "ActDnFrame", "ActDelFrame",
+                                    "ActDelAllFrames"}));
+    for (const char* name : {"ActInsertFrame", "ActDuplicateFrames", "ActCutFrames", "ActCopyFrames", "ActDelFrame"})
+        EXPECT_TRUE(Action(name)->isEnabled() && Action(name)->isVisible()) << name;
+    EXPECT_FALSE(Action("ActPasteFrames")->isEnabled()) << "nothing to paste";
+
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Action("ActDuplicateFrames")).center());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(Times(), (std::vector<int>{1, 2, 3, 4, 5, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{5}));
+    EXPECT_EQ(Action("ActUndo")->text(), "Undo Duplicate frames");
+}
+
+TEST_F(FrameListTest, DuplicateAndInsertKeysWorkInTheListAndNowhereElse)
+{
+    Click(1);
+    Click(2, Qt::ShiftModifier);
+    Key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Times(), (std::vector<int>{1, 2, 3, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(FProject->FrameIndex(), 4);
+
+    // Insert: a frame of the screen's colours before the chosen rows.
+    for (TPixel* pixel : FProject->Template().Pixels())
+        pixel->SetColor(RGBToColor(7, 7, 7));
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(FProject->FrameCount(), 9);
+    EXPECT_EQ(Chosen(), (std::vector<int>{3}));
+    for (const TFramePixel& entry : FProject->Frame(3)->Pixels())
+        EXPECT_EQ(entry.PlainColor(), RGBToColor(7, 7, 7));
+    EXPECT_EQ(Action("ActUndo")->text(), "Undo Insert frame");
+
+    // In the script editor the same keys are the editor's.
+    TScriptEditor& editor = *FWindows->Script->Editor();
+    FWindows->LCW->ShowPanel(FWindows->Script);
+    editor.SetLines({"PNT CLR"});
+    editor.window()->activateWindow();
+    QApplication::setActiveWindow(editor.window());
+    editor.setFocus();
+    editor.setCursorPosition(0, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(editor.hasFocus());
+    QTest::keyClick(&editor, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(&editor, Qt::Key_Insert);
+    EXPECT_EQ(FProject->FrameCount(), 9);
+    EXPECT_EQ(editor.Lines().first(), "PNT CLR");
+    EXPECT_GE(editor.Lines().size(), 2) << "Ctrl+D duplicated the editor's line";
+    EXPECT_TRUE(editor.overwriteMode()) << "Insert switched the editor to overwriting";
+}
+
+TEST_F(FrameListTest, HundredsOfChosenRowsAreCutAndPastedBackExactly)
+{
+    for (int i = 0; i < 200; ++i)
+        FProject->AddFrame()->SetTime(quint8(i));
+    const std::vector<TFrameState> original = Frames();
+    Click(1);
+    List()->scrollToBottom();
+    Click(205, Qt::ShiftModifier);
+    ASSERT_EQ(Chosen().size(), 205u);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Frames(), std::vector<TFrameState>(original.begin(), original.begin() + 1));
+    EXPECT_EQ(Chosen(), (std::vector<int>{0}));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Frames(), original);
+    EXPECT_EQ(Chosen().size(), 205u);
+    EXPECT_EQ(Chosen().front(), 1);
+    // Every row shows its number again.
+    EXPECT_EQ(List()->model()->index(205, 0).data().toString(), "206");
+    RunCommand("ActUndo");
+    RunCommand("ActUndo");
+    EXPECT_EQ(Frames(), original);
+    EXPECT_EQ(Chosen().size(), 205u);
+}
+
+TEST_F(FrameListTest, ADragNearTheListsEdgeScrollsItsRows)
+{
+    for (int i = 0; i < 40; ++i)
+        FProject->AddFrame()->SetTime(quint8(100 + i));
+    Idle();
+    QWidget* viewport = List()->viewport();
+    QScrollBar* bar = List()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    Click(0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowPoint(0));
+    QTest::mouseMove(viewport, RowPoint(2));
+    const QPoint edge(RowPoint(0).x(), viewport->height() - 2);
+    QTest::mouseMove(viewport, edge);
+    QTest::qWait(300);
+    EXPECT_GT(bar->value(), 0) << "the rows scrolled under the pointer";
+    const int below = List()->rowAt(edge.y());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, edge);
+    // Dropped into the lower half of the row under the pointer: after it.
+    EXPECT_EQ(FProject->Frame(below)->Time(), 1);
+    EXPECT_EQ(Chosen(), (std::vector<int>{below}));
+}
