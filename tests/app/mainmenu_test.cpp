@@ -49,7 +49,8 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
-         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory"}},
+         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "-",
+          "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
     };
     QStringList titles;
     for (const QAction* action : FWindows->LCW->menuBar()->actions())
