@@ -100,7 +100,7 @@ void DrawViewGrid(QImage& image, const TView& view, const TGrid& grid, qint32 wi
     QPainter p(&image);
     const QColor color = TGrid::LinePen().color();
     const auto lines = [&](qint32 step, qint32 size, qreal origin, int extent, auto fill) {
-        if (step * s < 3)
+        if (step * s < 5)
             return;
         const qint64 first = std::max<qint64>(1, qint64(std::floor(origin / step))) * step;
         const qint64 last = std::min<qint64>(size - 1, qint64(std::ceil(origin + extent / s)));

@@ -395,12 +395,15 @@ bool TWorkScreen::eventFilter(QObject* watched, QEvent* event)
     return TPanel::eventFilter(watched, event);
 }
 
-void TWorkScreen::StartAnimation()
+void TWorkScreen::StartAnimation(int fromFrame)
 {
     if (FFrameList)
         FFrameList->setEnabled(false);
     FTabs->setEnabled(false);
-    FFrameIndex = 0;
+    const int count = Project() ? Project()->FrameCount() : 0;
+    FFrameIndex = fromFrame > 0 && fromFrame < count ? fromFrame : 0;
+    FPreviewClock.start();
+    FPreviewInfoAt = -InfoPeriodMs;
     FAnimationTimer->start();
 }
 
@@ -410,7 +413,10 @@ void TWorkScreen::StopAnimation()
         FFrameList->setEnabled(true);
     FTabs->setEnabled(true);
     FFrameIndex = 0;
+    const bool running = FAnimationTimer->isActive();
     FAnimationTimer->stop();
+    if (running)
+        emit PreviewFrameShown(-1);
 }
 
 bool TWorkScreen::AnimationRunning() const
@@ -433,8 +439,19 @@ void TWorkScreen::AnimationTimerTimer()
     project->TakeFrameColours(frame);
     FPB->FPictureReady = true;
     FPB->repaint();
+    const int shown = FFrameIndex;
     if (++FFrameIndex >= project->FrameCount())
         FFrameIndex = 0;
+    emit PreviewFrameShown(shown);
+    const qint64 elapsed = FPreviewClock.isValid() ? FPreviewClock.elapsed() : 0;
+    if (FInfoSink && elapsed - FPreviewInfoAt >= InfoPeriodMs) {
+        FPreviewInfoAt = elapsed;
+        FInfoSink(QStringLiteral("Preview: frame %1 of %2, elapsed %3:%4")
+                      .arg(shown + 1)
+                      .arg(project->FrameCount())
+                      .arg(elapsed / 60000)
+                      .arg(double(elapsed % 60000) / 1000.0, 5, 'f', 2, QLatin1Char('0')));
+    }
 }
 
 void TWorkScreen::Repaint()

@@ -56,9 +56,11 @@ public:
     void ShowToolActions(bool visible);
     void TabsChange(int index);
 
-    void StartAnimation();
+    // Plays the frames in a loop, the first time round from the given one.
+    void StartAnimation(int fromFrame = 0);
     void StopAnimation();
     bool AnimationRunning() const;
+    // The frame the preview shows next.
     int FrameIndex() const { return FFrameIndex; }
     // One preview step; the timer calls it.
     void AnimationTimerTimer();
@@ -106,6 +108,10 @@ public:
     // The picture of the exposed part of the drawing control.
     void PBPaint(QPainter& painter, const QRect& exposed, bool pictureReady);
 
+signals:
+    // The preview shows this frame now; -1 when it stops.
+    void PreviewFrameShown(int index);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,6 +156,11 @@ private:
     QWidget* FFrameList = nullptr;
     std::function<void(const QString&)> FInfoSink;
     int FFrameIndex = 0;
+    // Since the preview started; the info line tells it at most every
+    // InfoPeriodMs, however short the frames.
+    QElapsedTimer FPreviewClock;
+    qint64 FPreviewInfoAt = 0;
+    static constexpr qint64 InfoPeriodMs = 40;
     qint32 FLastDownX = 0;
     qint32 FLastDownY = 0;
     int FZoom = 100;
