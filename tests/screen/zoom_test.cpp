@@ -3,6 +3,8 @@
 #include "grid/grid.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
+#include "script/scripteditor.h"
+#include "script/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>
@@ -93,6 +95,24 @@ TEST_F(ZoomTest, KeysAndCommandsStepThroughTheZoomsWithinTheirLimits)
         FWindows->LCW->Actions()["ActZoomIn"]->trigger();
     EXPECT_EQ(FScreen->Zoom(), TWorkScreen::MaxZoom);
     EXPECT_EQ(pb->size(), size * 8);
+}
+
+TEST_F(ZoomTest, InTheScriptEditorTheMinusAndPlusKeysStillZoomItsText)
+{
+    TScriptEditor& editor = *FWindows->Script->Editor();
+    FWindows->Script->show();
+    editor.setFocus();
+    const long start = editor.SendScintilla(QsciScintilla::SCI_GETZOOM);
+    QTest::keyClick(&editor, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(editor.SendScintilla(QsciScintilla::SCI_GETZOOM), start - 1);
+    QTest::keyClick(&editor, Qt::Key_Equal, Qt::ControlModifier);
+    QTest::keyClick(&editor, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(editor.SendScintilla(QsciScintilla::SCI_GETZOOM), start + 1);
+    EXPECT_EQ(FScreen->Zoom(), 100);
+    EXPECT_TRUE(editor.text().isEmpty()) << "the keys typed nothing";
+    // The screen's own keys still reach the screen from the editor.
+    QTest::keyClick(&editor, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_NE(FScreen->Zoom(), 100);
 }
 
 TEST_F(ZoomTest, CtrlShiftWheelZoomsAroundThePointerAndCtrlWheelStillScrollsSideways)
