@@ -608,6 +608,8 @@ void TWorkScreen::ZoomToFit()
         return;
     // The room without scroll bars: a fitting picture needs none.
     const QSize room = FASB->contentsRect().size();
+    if (room.isEmpty())
+        return;
     const double fit = std::min(double(room.width()) / project->Width(), double(room.height()) / project->Height());
     SetZoomAt(int(std::floor(fit * 100)), std::nullopt);
 }
