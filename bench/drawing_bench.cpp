@@ -14,6 +14,11 @@
 //
 // The options are the program's defaults, so template design shows the grid;
 // a further case hides it, which tells the grid's share from the numbers'.
+//
+// Zoomed, the panel draws only its exposed part: the "Zoomed" cases draw a
+// 1280 x 800 view at 400% of the picture's top left corner, the bare loop the
+// same circles with the same scaled painter and outlines one screen pixel
+// wide, into an image of the view's size.
 
 #include "grid/grid.h"
 #include "project/project.h"
@@ -114,12 +119,16 @@ struct TScene {
 };
 
 // The bare loop: pen and brush change only where the next circle needs it.
-void BareLoop(QImage& image, const QColor& background, const std::vector<TCircle>& circles, bool filled)
+// With a scale it draws as a zoomed view does.
+void BareLoop(QImage& image, const QColor& background, const std::vector<TCircle>& circles, bool filled,
+              qreal scale = 1)
 {
     image.fill(background);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     QPen pen(Qt::black, 1, Qt::SolidLine);
+    pen.setCosmetic(scale != 1);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     bool dotted = false;
@@ -214,6 +223,87 @@ void BenchDrawing(benchmark::State& state, TProjectMode mode, bool gridShown)
     state.counters["ratio_to_bare_loop"] = drawSeconds / bareSeconds;
 }
 
+constexpr int ViewWidth = 1280;
+constexpr int ViewHeight = 800;
+constexpr qreal ViewScale = 4;
+
+// A view's picture holds every circle in it: the lamp's colour at the centre
+// in the animation modes, something besides background in its box in
+// template design.
+std::string CheckView(const QImage& view, const QImage& bare, const QColor& background,
+                      const std::vector<TCircle>& circles, bool filled, int& visible)
+{
+    visible = 0;
+    const QRgb plain = background.rgb();
+    for (const TCircle& c : circles) {
+        const int cx = int((c.X + 0.5) * ViewScale);
+        const int cy = int((c.Y + 0.5) * ViewScale);
+        if (!Inside(view, cx, cy))
+            continue;
+        ++visible;
+        if (filled) {
+            if (view.pixel(cx, cy) != c.Fill.rgb() || bare.pixel(cx, cy) != c.Fill.rgb())
+                return "a circle's centre in the view lacks its lamp's colour";
+            continue;
+        }
+        const int r = int(PixelRadius * ViewScale);
+        bool viewMarked = false, bareMarked = false;
+        for (int y = cy - r; y <= cy + r; y += 2)
+            for (int x = cx - r; x <= cx + r; x += 2)
+                if (Inside(view, x, y)) {
+                    viewMarked = viewMarked || view.pixel(x, y) != plain;
+                    bareMarked = bareMarked || bare.pixel(x, y) != plain;
+                }
+        if (!viewMarked || !bareMarked)
+            return "a visible circle is missing from a view";
+    }
+    return visible > 0 ? std::string() : std::string("the view shows no circle");
+}
+
+void BenchZoomedView(benchmark::State& state, TProjectMode mode)
+{
+    const int size = int(state.range(0));
+    TScene scene(mode, size, true);
+    if (!scene.Error.empty()) {
+        state.SkipWithError(scene.Error.c_str());
+        return;
+    }
+    QImage view(ViewWidth, ViewHeight, scene.Project.Bitmap().format());
+    const TView zoomed{&view, QPointF(0, 0), ViewScale};
+    scene.Project.TakeShownColours();
+    scene.Project.DrawPicture(&zoomed);
+    const std::vector<TCircle> circles = scene.Circles();
+    const QColor background = scene.Background();
+    const bool filled = mode != modeTemplateEdit;
+    QImage bare(view.size(), view.format());
+    BareLoop(bare, background, circles, filled, ViewScale);
+
+    double drawSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        bareSeconds += Seconds([&] { BareLoop(bare, background, circles, filled, ViewScale); });
+        // What the panel's paint does: the colours, then the view's picture.
+        const double seconds = Seconds([&] {
+            scene.Project.TakeShownColours();
+            scene.Project.DrawPicture(&zoomed);
+        });
+        drawSeconds += seconds;
+        state.SetIterationTime(seconds);
+        benchmark::DoNotOptimize(view.constBits());
+        benchmark::DoNotOptimize(bare.constBits());
+    }
+
+    int visible = 0;
+    if (const std::string error = CheckView(view, bare, background, circles, filled, visible); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double n = double(state.iterations());
+    state.counters["circles"] = double(circles.size());
+    state.counters["circles_in_view"] = visible;
+    state.counters["bare_loop_ms"] = bareSeconds / n * 1e3;
+    state.counters["ratio_to_bare_loop"] = drawSeconds / bareSeconds;
+}
+
 } // namespace
 
 // Time is the project's picture alone; CPU covers the whole iteration, the
@@ -243,6 +333,25 @@ BENCHMARK_CAPTURE(BenchDrawing, show, modeAnimationShow, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+BENCHMARK_CAPTURE(BenchZoomedView, template, modeTemplateEdit)
+    ->Name("Drawing/Zoomed400/TemplateDesign")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchZoomedView, animation, modeAnimationEdit)
+    ->Name("Drawing/Zoomed400/AnimationEdit")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchZoomedView, show, modeAnimationShow)
+    ->Name("Drawing/Zoomed400/ShowAnimation")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv)
 {
     // The numbers are text, and text needs a GUI application; no window is
@@ -255,5 +364,9 @@ int main(int argc, char** argv)
         for (const char* size : {"800", "4000"})
             targets.push_back({std::string("Drawing/") + mode + "/" + size + " ratio_to_bare_loop", 1.5,
                                std::string(mode) + ", " + size + " / bare loop"});
+    for (const char* mode : {"TemplateDesign", "AnimationEdit", "ShowAnimation"})
+        for (const char* size : {"800", "4000"})
+            targets.push_back({std::string("Drawing/Zoomed400/") + mode + "/" + size + " ratio_to_bare_loop", 1.5,
+                               std::string(mode) + " at 400%, " + size + " / bare loop"});
     return RunBenchmarks(argc, argv, targets);
 }

@@ -172,6 +172,10 @@ void BenchDragSelection(benchmark::State& state)
         state.SkipWithError(scene.Error.c_str());
         return;
     }
+    // The pointer's places are bitmap points shown at the zoom.
+    scene.Screen->SetZoom(int(state.range(1)));
+    QCoreApplication::processEvents();
+    const auto onScreen = [&scene](QPoint bitmap) { return scene.Screen->ToControl(bitmap); };
     TProject& project = scene.Project();
     project.SelectAll();
     TEventRecorder paints(scene.PB, QEvent::Paint);
@@ -179,7 +183,7 @@ void BenchDragSelection(benchmark::State& state)
     // Ctrl keeps the selection; a plain press would make the pressed pixel
     // the only one selected.
     const QPoint down(TScene::FirstX, TScene::FirstY);
-    Send(scene.PB, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    Send(scene.PB, QEvent::MouseButtonPress, onScreen(down), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     SettleAsTheEventLoopDoes();
     const auto* tool = dynamic_cast<const TToolSel*>(scene.Screen->Tool());
     if (!tool || !tool->Tracking() || project.Selection().Count() != FixturePixels) {
@@ -205,7 +209,7 @@ void BenchDragSelection(benchmark::State& state)
 
         const double startCpu = ThreadCpuMs();
         const auto start = TClock::now();
-        Send(scene.PB, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        Send(scene.PB, QEvent::MouseMove, onScreen(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendPostedEvents();
         const auto painted = TClock::now();
         emit QAbstractEventDispatcher::instance()->aboutToBlock();
@@ -227,7 +231,7 @@ void BenchDragSelection(benchmark::State& state)
         if (!error.empty())
             break;
     }
-    Send(scene.PB, QEvent::MouseButtonRelease, down + QPoint(position, position) * PixelRadius, Qt::LeftButton,
+    Send(scene.PB, QEvent::MouseButtonRelease, onScreen(down + QPoint(position, position) * PixelRadius), Qt::LeftButton,
          Qt::NoButton, Qt::NoModifier);
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
@@ -480,8 +484,11 @@ void BenchBareTimer(benchmark::State& state)
 // Time is the move with its repaint and idle update; CPU covers the checks.
 BENCHMARK(BenchDragSelection)
     ->Name("Screen/DragSelection")
-    ->Arg(800)
-    ->Arg(4000)
+    ->ArgNames({"size", "zoom"})
+    ->Args({800, 100})
+    ->Args({4000, 100})
+    ->Args({800, 400})
+    ->Args({4000, 400})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // One iteration plays 200 frames, about five and a half seconds.
@@ -508,9 +515,12 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     std::vector<TBenchTarget> targets;
     for (const char* size : {"800", "4000"})
-        for (const char* figure : {"mean_ms", "worst_ms", "worst_cpu_ms"})
-            targets.push_back({std::string("Screen/DragSelection/") + size + " " + figure, FrameBudgetMs,
-                               std::string("move + repaint, ") + figure + ", " + size, " ms"});
+        for (const char* zoom : {"100", "400"})
+            for (const char* figure : {"mean_ms", "worst_ms", "worst_cpu_ms"})
+                targets.push_back({std::string("Screen/DragSelection/size:") + size + "/zoom:" + zoom + " " + figure,
+                                   FrameBudgetMs,
+                                   std::string("move + repaint, ") + figure + ", " + size + " at " + zoom + "%",
+                                   " ms"});
     // The preview's deviations from Time x 10 + 1 ms have no limit of their own.
     for (const char* figure : {"tick_median_dev_ms", "tick_p95_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms",
                                "shown_p95_dev_ms", "shown_worst_dev_ms"})

@@ -28,6 +28,7 @@ const std::initializer_list<TStoredProperty> FillDlgProperties = {
     {"EB", "Value"}, {"EG", "Value"}, {"ER", "Value"}, {"Fade", "Value"}, {"Bright", "Value"}};
 const std::initializer_list<TStoredProperty> ScriptProperties = {
     {"Script", "Height"}, {"Script", "Left"}, {"RunSpeed", "Position"}, {"Script", "Top"}, {"Script", "Width"}};
+const std::initializer_list<TStoredProperty> WorkScreenProperties = {{"WorkScreen", "Zoom"}};
 
 // Runs the body with the settings' section of one window open.
 template <class Body>
@@ -91,6 +92,8 @@ TWindows::TWindows(const QString& settingsFile)
     AnimForm = new TAnimForm(LCW, *FDocument, [this]() -> TPrompter& { return Prompter(); });
     Info = new TInfo(LCW);
     WorkScreen = new TWorkScreen(LCW, *FDocument, *Log);
+    InSection(FSettings.get(), "WorkScreen",
+              [this](QSettings& s) { StoredProperty::Restore(s, *WorkScreen, WorkScreenProperties); });
     PropForm = new TPropForm(LCW, *FDocument);
     FScriptHost = std::make_unique<TWindowsScriptHost>();
     Script = new TScript(LCW, *FScriptHost);
@@ -108,6 +111,8 @@ TWindows::~TWindows()
               [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
     InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
+    InSection(FSettings.get(), "WorkScreen",
+              [this](QSettings& s) { StoredProperty::Save(s, *WorkScreen, WorkScreenProperties); });
     if (FSettings) {
         if (const QString error = SettingsFile::Write(*FSettings); !error.isEmpty())
             Log->AddError(error);

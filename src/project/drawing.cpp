@@ -7,22 +7,43 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A painter that keeps the project's pen and brush in step with what each
-// call sets, so the next call and the next picture inherit them.
+// call sets, so the next call and the next picture inherit them. It draws in
+// bitmap coordinates whatever the target: a view's painter is scaled.
 class TCanvas {
 public:
-    TCanvas(QImage& image, TCanvasState& state, TLabelCache& labels)
-        : FPainter(&image), FState(state), FLabels(labels), FWidth(image.width()), FHeight(image.height())
+    TCanvas(QImage& image, const TView* view, TCanvasState& state, TLabelCache& labels)
+        : FPainter(&image), FState(state), FLabels(labels)
     {
         FPainter.setRenderHint(QPainter::Antialiasing);
         FPainter.setRenderHint(QPainter::TextAntialiasing);
         FLabelHeight = FPainter.fontMetrics().height();
+        if (view) {
+            FPainter.scale(view->Scale, view->Scale);
+            FPainter.translate(-view->Origin);
+            // Outlines keep their width on the screen at every zoom, as a
+            // drawing program's do.
+            FCosmetic = true;
+            FLeft = qint64(std::floor(view->Origin.x()));
+            FTop = qint64(std::floor(view->Origin.y()));
+            FRight = qint64(std::ceil(view->Origin.x() + image.width() / view->Scale));
+            FBottom = qint64(std::ceil(view->Origin.y() + image.height() / view->Scale));
+            // Numbers shrunk below half their size are specks, not numbers.
+            FLabels_ = view->Scale >= 0.5;
+        } else {
+            FRight = image.width();
+            FBottom = image.height();
+        }
         Apply();
     }
 
     QPainter& Painter() { return FPainter; }
+    bool ShowsLabels() const { return FLabels_; }
     const TLabelCache::TLabel& Label(qint64 number) { return FLabels.Get(number, FPainter.font()); }
     int LabelHeight() const { return FLabelHeight; }
     // Whether anything of a circle or its label can land in the picture.
@@ -30,13 +51,14 @@ public:
     bool Shows(qint32 x, qint32 y) const
     {
         constexpr qint64 Margin = 64; // wider than the widest label
-        return qint64(x) + Margin >= 0 && qint64(y) + Margin >= 0 && qint64(x) - Margin < FWidth &&
-               qint64(y) - Margin < FHeight;
+        return qint64(x) + Margin >= FLeft && qint64(y) + Margin >= FTop && qint64(x) - Margin < FRight &&
+               qint64(y) - Margin < FBottom;
     }
     TCanvasState& State() { return FState; }
     void Apply()
     {
         QPen pen(FState.PenColor, FState.PenWidth, FState.PenStyle);
+        pen.setCosmetic(FCosmetic);
         FPainter.setPen(pen);
         FPainter.setBrush(FState.BrushSolid ? QBrush(FState.BrushColor) : QBrush(Qt::NoBrush));
     }
@@ -60,13 +82,40 @@ private:
     TCanvasState& FState;
     TLabelCache& FLabels;
     int FLabelHeight = 0;
-    qint64 FWidth;
-    qint64 FHeight;
+    bool FCosmetic = false;
+    bool FLabels_ = true;
+    // The bitmap region the target shows.
+    qint64 FLeft = 0;
+    qint64 FTop = 0;
+    qint64 FRight = 0;
+    qint64 FBottom = 0;
 };
+
+// The grid of a view: one line of the screen's pixels through the middle of
+// each bitmap column and row on the grid, as thin at every zoom as at 100%.
+// Lines closer than a few screen pixels would only grey the picture.
+void DrawViewGrid(QImage& image, const TView& view, const TGrid& grid, qint32 width, qint32 height)
+{
+    const qreal s = view.Scale;
+    QPainter p(&image);
+    const QColor color = TGrid::LinePen().color();
+    const auto lines = [&](qint32 step, qint32 size, qreal origin, int extent, auto fill) {
+        if (step * s < 5)
+            return;
+        const qint64 first = std::max<qint64>(1, qint64(std::floor(origin / step))) * step;
+        const qint64 last = std::min<qint64>(size - 1, qint64(std::ceil(origin + extent / s)));
+        for (qint64 b = first; b <= last; b += step)
+            fill(int(std::floor((b + 0.5 - origin) * s)));
+    };
+    lines(grid.ColumnStep(), width, view.Origin.x(), image.width(),
+          [&](int x) { p.fillRect(QRect(x, 0, 1, image.height()), color); });
+    lines(grid.RowStep(), height, view.Origin.y(), image.height(),
+          [&](int y) { p.fillRect(QRect(0, y, image.width(), 1), color); });
+}
 
 void DrawLabel(TCanvas& canvas, const TClone& item, TProjectMode mode)
 {
-    if (mode != modeTemplateEdit)
+    if (mode != modeTemplateEdit || !canvas.ShowsLabels())
         return;
     const TLabelCache::TLabel& label = canvas.Label(item.LabelNumber());
     // Top left at (X - w div 2, Y - h div 2), so the number sits in the circle.
@@ -149,39 +198,56 @@ const TLabelCache::TLabel& TLabelCache::Get(qint64 number, const QFont& font)
 
 void TProject::Draw(const TOwningList<TPixel>* pixels)
 {
-    Paint([this, pixels] {
-        if (pixels)
-            ApplyPixels(pixels, false);
-        else if (FMode == modeAnimationShow)
-            ApplyPixels(CurrentFrame());
-    });
+    TakeShownColours(pixels);
+    DrawPicture();
 }
 
 void TProject::DrawFrame(const TFrame* frame)
 {
-    Paint([this, frame] { ApplyPixels(frame); });
+    TakeFrameColours(frame);
+    DrawPicture();
 }
 
-template <class ApplyColours>
-void TProject::Paint(ApplyColours apply)
+void TProject::TakeShownColours(const TOwningList<TPixel>* pixels)
 {
     const bool modified = FModyfied;
-    if (FBitmap.isNull())
+    if (pixels)
+        ApplyPixels(pixels, false);
+    else if (FMode == modeAnimationShow)
+        ApplyPixels(CurrentFrame());
+    FModyfied = modified;
+}
+
+void TProject::TakeFrameColours(const TFrame* frame)
+{
+    const bool modified = FModyfied;
+    ApplyPixels(frame);
+    FModyfied = modified;
+}
+
+void TProject::DrawPicture(const TView* view)
+{
+    QImage& target = view ? *view->Target : FBitmap;
+    if (target.isNull() || FBitmap.isNull())
         return;
     const QColor background =
         FMode == modeAnimationShow ? ToQColor(FHost.Options().Background) : ScreenColors::EditBackground;
     const bool grid = FMode == modeTemplateEdit && FGrid->Visibled();
-    if (grid)
-        FGrid->DrawOnBackground(FBitmap, background);
-    else
-        FBitmap.fill(background);
-    TCanvas canvas(FBitmap, FCanvasState, FLabels);
+    if (view) {
+        target.fill(background);
+        if (grid)
+            DrawViewGrid(target, *view, *FGrid, Width(), Height());
+    } else if (grid) {
+        FGrid->DrawOnBackground(target, background);
+    } else {
+        target.fill(background);
+    }
+    TCanvas canvas(target, view, FCanvasState, FLabels);
     if (grid) {
         // The grid's pen carries on to the pixels.
         canvas.Painter().setPen(TGrid::LinePen());
         canvas.Adopt();
     }
-    apply();
     for (const TPixel* pixel : FTemplate->Pixels())
         DrawPixel(canvas, *pixel, FMode);
     if (FCloneVisible)
@@ -189,5 +255,4 @@ void TProject::Paint(ApplyColours apply)
             DrawClone(canvas, *clone, FMode);
     if (FMode == modeTemplateEdit)
         DrawSelection(canvas, FSelection);
-    FModyfied = modified;
 }

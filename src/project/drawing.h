@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPointF>
 #include <QStaticText>
 #include <Qt>
 
@@ -33,6 +35,15 @@ public:
 private:
     QFont FFont;
     std::unordered_map<qint64, TLabel> FLabels;
+};
+
+// A zoomed view of the virtual screen: the part of the picture a panel shows,
+// at a scale, painted into an image of the panel's exposed part. The
+// target's point (0, 0) shows the bitmap point Origin.
+struct TView {
+    QImage* Target = nullptr;
+    QPointF Origin;
+    qreal Scale = 1;
 };
 
 // Fixed colours of the virtual screen.

@@ -77,6 +77,13 @@ public:
     void Draw(const TOwningList<TPixel>* pixels = nullptr);
     // The same with a frame's colours (the animation preview).
     void DrawFrame(const TFrame* frame);
+    // The two halves of Draw, for a panel that paints a zoomed view later:
+    // the colours go into the template (the modified flag kept) ...
+    void TakeShownColours(const TOwningList<TPixel>* pixels = nullptr);
+    void TakeFrameColours(const TFrame* frame);
+    // ... and the picture shows the template as it is, into the bitmap or,
+    // given a view, into the view's target only.
+    void DrawPicture(const TView* view = nullptr);
 
     TGrid& Grid() const { return *FGrid; }
     // Takes the grid; the old one is freed, unless it is the same object.
@@ -152,8 +159,6 @@ private:
     void MarkModified() { FModyfied = true; }
     void RequestRepaint() { FHost.RequestRepaint(); }
     void CheckFrameIndex(int index) const;
-    template <class ApplyColours>
-    void Paint(ApplyColours apply);
     // What every freshly read project does: template colours black, pixel
     // numbering from its count, unmodified.
     void FinishReading();

@@ -192,19 +192,21 @@ void TToolSel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32)
 
 bool TToolSel::FitsPanel(qint32 l, qint32 t, qint32 r, qint32 b) const
 {
-    const QSize size = FHost.ControlSize();
+    const QSize size = FHost.ScreenSize();
     return l >= 0 && r <= size.width() && t >= 0 && b <= size.height();
 }
 
 void TToolSel::ScrollIntoView(qint32 l, qint32 t, qint32 r, qint32 b)
 {
-    constexpr qint32 M = 4 * PixelRadius;
-    auto scroll = [](QScrollBar* bar, qint32 low, qint32 high) {
+    // The bars count screen pixels: the zoom turns bitmap points into them.
+    const qreal scale = FHost.Scale();
+    const qreal M = 4 * PixelRadius * scale;
+    auto scroll = [scale, M](QScrollBar* bar, qint32 low, qint32 high) {
         if (!bar)
             return;
-        if (high >= bar->value() + bar->pageStep() - M)
+        if (high * scale >= bar->value() + bar->pageStep() - M)
             bar->setValue(bar->value() + bar->singleStep());
-        if (bar->value() + M >= low)
+        if (bar->value() + M >= low * scale)
             bar->setValue(bar->value() - bar->singleStep());
     };
     scroll(FHost.HorizontalBar(), l, r);

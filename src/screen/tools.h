@@ -22,12 +22,15 @@ public:
     virtual TProject& CurrentProject() = 0;
     // Where every change to the project becomes an undoable step.
     virtual TDocument& Document() = 0;
-    // The drawing control: its size is the bitmap's.
-    virtual QSize ControlSize() const = 0;
+    // The size of the virtual screen, in bitmap coordinates.
+    virtual QSize ScreenSize() const = 0;
+    // Screen pixels per bitmap pixel: the zoom.
+    virtual qreal Scale() const = 0;
     virtual QScrollBar* HorizontalBar() = 0;
     virtual QScrollBar* VerticalBar() = 0;
     virtual void RepaintPanel() = 0;
     virtual void SetControlCursor(const QCursor& cursor) = 0;
+    // A bitmap point on the desktop.
     virtual QPoint ControlToGlobal(QPoint point) const = 0;
     virtual TLogSink& Log() = 0;
 };

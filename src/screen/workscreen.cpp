@@ -20,7 +20,11 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-// The drawing control: its client coordinates are bitmap coordinates.
+#include <algorithm>
+#include <cmath>
+
+// The drawing control: the bitmap at the zoom. Its events reach the panel in
+// bitmap coordinates; the middle button pans the scroll box.
 class TDrawingControl : public QWidget {
 public:
     explicit TDrawingControl(TWorkScreen* screen) : FScreen(screen)
@@ -32,37 +36,56 @@ public:
         // for the mirror) reach it.
         setFocusPolicy(Qt::StrongFocus);
     }
-    // Set when the picture was painted for a given pixel list (a debugging
-    // state or a preview frame): the next paint shows it as it is.
+    // Set when the colours were taken for a given pixel list (a debugging
+    // state or a preview frame): the next paint shows them as they are.
     bool FPictureReady = false;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
-        TProject* project = FScreen->Project();
-        if (!project)
-            return;
-        // While a script is debugged the template holds the colours it showed
-        // last; the current frame's must not replace them when the screen is
-        // merely uncovered or scrolled.
-        if (!FPictureReady)
-            project->Draw(project->DebugMode() ? &project->Template().Pixels() : nullptr);
-        FPictureReady = false;
-        // One copy of the finished picture per repaint.
         QPainter painter(this);
-        painter.drawImage(0, 0, project->Bitmap());
+        FScreen->PBPaint(painter, e->rect(), FPictureReady);
+        FPictureReady = false;
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        FScreen->PBMouseDown(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+        if (e->button() == Qt::MiddleButton) {
+            FPanFrom = e->globalPosition().toPoint();
+            FPanBars = QPoint(FScreen->ASB()->horizontalScrollBar()->value(),
+                              FScreen->ASB()->verticalScrollBar()->value());
+            FPanning = true;
+            setCursor(Qt::ClosedHandCursor);
+            return;
+        }
+        const QPoint at = FScreen->ToBitmap(e->position());
+        FScreen->PBMouseDown(e->button(), e->modifiers(), at.x(), at.y());
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        FScreen->PBMouseMove(e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+        if (FPanning) {
+            const QPoint moved = e->globalPosition().toPoint() - FPanFrom;
+            FScreen->ASB()->horizontalScrollBar()->setValue(FPanBars.x() - moved.x());
+            FScreen->ASB()->verticalScrollBar()->setValue(FPanBars.y() - moved.y());
+            return;
+        }
+        const QPoint at = FScreen->ToBitmap(e->position());
+        FScreen->PBMouseMove(e->modifiers(), at.x(), at.y());
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        FScreen->PBMouseUp(e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+        if (e->button() == Qt::MiddleButton) {
+            if (FPanning) {
+                FPanning = false;
+                // The tool's own cursor comes back.
+                if (FScreen->Tool())
+                    setCursor(FScreen->Tool()->Cursor());
+                else
+                    unsetCursor();
+            }
+            return;
+        }
+        const QPoint at = FScreen->ToBitmap(e->position());
+        FScreen->PBMouseUp(e->button(), e->modifiers(), at.x(), at.y());
     }
     // A key the screen does not take goes on to the scroll box.
     void keyPressEvent(QKeyEvent* e) override
@@ -73,6 +96,9 @@ protected:
 
 private:
     TWorkScreen* FScreen;
+    bool FPanning = false;
+    QPoint FPanFrom;
+    QPoint FPanBars;
 };
 
 TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
@@ -165,6 +191,18 @@ void TWorkScreen::SetActions(const TActions* actions, TFillPrompt* fillPrompt)
                              "ActOffAll", "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart", "ActAniStop",
                              "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"})
         FToolBar->addAction((*actions)[name]);
+    // From the keyboard the zoom keeps the point under the pointer when the
+    // pointer is over the screen, else the middle of the panel.
+    const auto pointer = [this]() -> std::optional<QPoint> {
+        const QPoint at = FASB->viewport()->mapFromGlobal(QCursor::pos());
+        if (FASB->viewport()->isVisible() && FASB->viewport()->rect().contains(at))
+            return at;
+        return std::nullopt;
+    };
+    OnCommand((*actions)["ActZoomIn"], FLog, [this, pointer] { ZoomIn(pointer()); });
+    OnCommand((*actions)["ActZoomOut"], FLog, [this, pointer] { ZoomOut(pointer()); });
+    OnCommand((*actions)["ActZoom100"], FLog, [this, pointer] { SetZoomAt(100, pointer()); });
+    OnCommand((*actions)["ActZoomFit"], FLog, [this] { ZoomToFit(); });
     FNoFilePopup->clear();
     FNoFilePopup->addAction((*actions)["ActNew"]);
     FNoFilePopup->addAction((*actions)["ActOpen"]);
@@ -193,7 +231,7 @@ void TWorkScreen::ProjectCame()
         FPB->resize(0, 0);
         return;
     }
-    BitmapResized(project->Width(), project->Height());
+    SizeControl();
     // As if the user chose the first tab; the tab bar reports no change when
     // the index is 0 already, so the handler runs here in that case.
     if (FTabs->currentIndex() != 0)
@@ -272,16 +310,8 @@ void TWorkScreen::PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
 
 void TWorkScreen::PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
-    if (Project() && FInfoSink) {
-        const TRect& r = Project()->Selection().Rect();
-        FInfoSink(QStringLiteral("Mouse cursor XY: %1:%2, selection region (%3:%4):(%5:%6)")
-                      .arg(x)
-                      .arg(y)
-                      .arg(r.Left)
-                      .arg(r.Top)
-                      .arg(r.Right)
-                      .arg(r.Bottom));
-    }
+    FMouse = QPoint(x, y);
+    ShowInfo();
     if (FTool)
         FTool->MouseMove(shift, x, y);
 }
@@ -338,8 +368,21 @@ bool TWorkScreen::event(QEvent* event)
 bool TWorkScreen::eventFilter(QObject* watched, QEvent* event)
 {
     // Ctrl + wheel scrolls sideways by 8; the wheel alone scrolls as usual.
+    // Ctrl+Shift+wheel zooms around the pointer.
     if (watched == FASB->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
+        const Qt::KeyboardModifiers zoomKeys = Qt::ControlModifier | Qt::ShiftModifier;
+        if ((wheel->modifiers() & zoomKeys) == zoomKeys) {
+            // Some systems turn a wheel turned with Shift into a sideways one.
+            const QPoint delta = wheel->angleDelta();
+            const int turn = delta.y() != 0 ? delta.y() : delta.x();
+            const QPoint at = wheel->position().toPoint();
+            if (turn > 0)
+                ZoomIn(at);
+            else if (turn < 0)
+                ZoomOut(at);
+            return true;
+        }
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int delta = wheel->angleDelta().y();
             if (delta != 0) {
@@ -352,12 +395,15 @@ bool TWorkScreen::eventFilter(QObject* watched, QEvent* event)
     return TPanel::eventFilter(watched, event);
 }
 
-void TWorkScreen::StartAnimation()
+void TWorkScreen::StartAnimation(int fromFrame)
 {
     if (FFrameList)
         FFrameList->setEnabled(false);
     FTabs->setEnabled(false);
-    FFrameIndex = 0;
+    const int count = Project() ? Project()->FrameCount() : 0;
+    FFrameIndex = fromFrame > 0 && fromFrame < count ? fromFrame : 0;
+    FPreviewClock.start();
+    FPreviewInfoAt = -InfoPeriodMs;
     FAnimationTimer->start();
 }
 
@@ -367,7 +413,10 @@ void TWorkScreen::StopAnimation()
         FFrameList->setEnabled(true);
     FTabs->setEnabled(true);
     FFrameIndex = 0;
+    const bool running = FAnimationTimer->isActive();
     FAnimationTimer->stop();
+    if (running)
+        emit PreviewFrameShown(-1);
 }
 
 bool TWorkScreen::AnimationRunning() const
@@ -387,11 +436,22 @@ void TWorkScreen::AnimationTimerTimer()
     const TFrame* frame = project->Frame(FFrameIndex);
     // The frame just shown stays for its time; a time of 0 still gives 1 ms.
     FAnimationTimer->setInterval(frame->Time() * 10 + 1);
-    project->DrawFrame(frame);
+    project->TakeFrameColours(frame);
     FPB->FPictureReady = true;
     FPB->repaint();
+    const int shown = FFrameIndex;
     if (++FFrameIndex >= project->FrameCount())
         FFrameIndex = 0;
+    emit PreviewFrameShown(shown);
+    const qint64 elapsed = FPreviewClock.isValid() ? FPreviewClock.elapsed() : 0;
+    if (FInfoSink && elapsed - FPreviewInfoAt >= InfoPeriodMs) {
+        FPreviewInfoAt = elapsed;
+        FInfoSink(QStringLiteral("Preview: frame %1 of %2, elapsed %3:%4")
+                      .arg(shown + 1)
+                      .arg(project->FrameCount())
+                      .arg(elapsed / 60000)
+                      .arg(double(elapsed % 60000) / 1000.0, 5, 'f', 2, QLatin1Char('0')));
+    }
 }
 
 void TWorkScreen::Repaint()
@@ -406,7 +466,7 @@ void TWorkScreen::ShowPixels(const TOwningList<TPixel>& pixels)
         return;
     FShowPending = false;
     FRefreshTimer->stop();
-    project->Draw(&pixels);
+    project->TakeShownColours(&pixels);
     FPB->FPictureReady = true;
     FPB->repaint();
     FLastShown.start();
@@ -437,14 +497,139 @@ void TWorkScreen::FinishPendingShow()
         ShowPixels(project->Template().Pixels());
 }
 
-void TWorkScreen::BitmapResized(int width, int height)
+void TWorkScreen::BitmapResized(int, int)
 {
-    FPB->resize(width, height);
+    SizeControl();
 }
 
-QSize TWorkScreen::ControlSize() const
+QSize TWorkScreen::ScreenSize() const
 {
-    return FPB->size();
+    const TProject* project = Project();
+    return project ? QSize(project->Width(), project->Height()) : QSize();
+}
+
+void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureReady)
+{
+    TProject* project = Project();
+    if (!project)
+        return;
+    // While a script is debugged the template holds the colours it showed
+    // last; the current frame's must not replace them when the screen is
+    // merely uncovered or scrolled.
+    if (!pictureReady)
+        project->TakeShownColours(project->DebugMode() ? &project->Template().Pixels() : nullptr);
+    if (FZoom == 100) {
+        // One copy of the finished picture per repaint.
+        project->DrawPicture();
+        painter.drawImage(0, 0, project->Bitmap());
+        return;
+    }
+    // Zoomed, only the exposed part is drawn, at the zoom: the circles stay
+    // round and the numbers sharp, and a scroll costs only the new strip.
+    if (FViewImage.size() != exposed.size())
+        FViewImage = QImage(exposed.size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal scale = Scale();
+    const TView view{&FViewImage, QPointF(exposed.left() / scale, exposed.top() / scale), scale};
+    project->DrawPicture(&view);
+    painter.drawImage(exposed.topLeft(), FViewImage);
+}
+
+QPoint TWorkScreen::ToBitmap(QPointF control) const
+{
+    const qreal scale = Scale();
+    return QPoint(int(std::floor(control.x() / scale)), int(std::floor(control.y() / scale)));
+}
+
+QPoint TWorkScreen::ToControl(QPoint bitmap) const
+{
+    const qreal scale = Scale();
+    return QPoint(int(std::floor((bitmap.x() + 0.5) * scale)), int(std::floor((bitmap.y() + 0.5) * scale)));
+}
+
+void TWorkScreen::SizeControl()
+{
+    const TProject* project = Project();
+    if (!project) {
+        FPB->resize(0, 0);
+        return;
+    }
+    const qreal scale = Scale();
+    FPB->resize(int(std::ceil(project->Width() * scale)), int(std::ceil(project->Height() * scale)));
+}
+
+void TWorkScreen::SetZoomAt(int percent, std::optional<QPoint> anchor)
+{
+    percent = std::clamp(percent, MinZoom, MaxZoom);
+    if (percent == FZoom)
+        return;
+    QWidget* viewport = FASB->viewport();
+    const QPoint at = anchor.value_or(viewport->rect().center());
+    QScrollBar* h = FASB->horizontalScrollBar();
+    QScrollBar* v = FASB->verticalScrollBar();
+    // The bitmap point under the anchor stays there: the bars move by what
+    // the zoom moved it.
+    const QPointF point = QPointF(at - FPB->pos()) / Scale();
+    FZoom = percent;
+    // The scroll box takes the control's new size at once and sets the
+    // bars' ranges.
+    SizeControl();
+    h->setValue(int(std::lround(point.x() * Scale() - at.x())));
+    v->setValue(int(std::lround(point.y() * Scale() - at.y())));
+    FPB->update();
+    ShowInfo();
+}
+
+namespace {
+constexpr int ZoomSteps[] = {25, 33, 50, 67, 100, 150, 200, 300, 400, 600, 800};
+} // namespace
+
+void TWorkScreen::ZoomIn(std::optional<QPoint> anchor)
+{
+    for (const int step : ZoomSteps)
+        if (step > FZoom) {
+            SetZoomAt(step, anchor);
+            return;
+        }
+}
+
+void TWorkScreen::ZoomOut(std::optional<QPoint> anchor)
+{
+    for (auto step = std::rbegin(ZoomSteps); step != std::rend(ZoomSteps); ++step)
+        if (*step < FZoom) {
+            SetZoomAt(*step, anchor);
+            return;
+        }
+}
+
+void TWorkScreen::ZoomToFit()
+{
+    const TProject* project = Project();
+    if (!project || project->Width() <= 0 || project->Height() <= 0)
+        return;
+    // The room without scroll bars: a fitting picture needs none.
+    const QSize room = FASB->contentsRect().size();
+    if (room.isEmpty())
+        return;
+    const double fit = std::min(double(room.width()) / project->Width(), double(room.height()) / project->Height());
+    SetZoomAt(int(std::floor(fit * 100)), std::nullopt);
+}
+
+void TWorkScreen::ShowInfo()
+{
+    TProject* project = Project();
+    if (!project || !FInfoSink)
+        return;
+    const TRect& r = project->Selection().Rect();
+    QString text = QStringLiteral("Mouse cursor XY: %1:%2, selection region (%3:%4):(%5:%6)")
+                       .arg(FMouse.x())
+                       .arg(FMouse.y())
+                       .arg(r.Left)
+                       .arg(r.Top)
+                       .arg(r.Right)
+                       .arg(r.Bottom);
+    if (FZoom != 100)
+        text += QStringLiteral(", zoom %1%").arg(FZoom);
+    FInfoSink(text);
 }
 
 QScrollBar* TWorkScreen::HorizontalBar()
@@ -464,5 +649,5 @@ void TWorkScreen::SetControlCursor(const QCursor& cursor)
 
 QPoint TWorkScreen::ControlToGlobal(QPoint point) const
 {
-    return FPB->mapToGlobal(point);
+    return FPB->mapToGlobal(ToControl(point));
 }

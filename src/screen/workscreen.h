@@ -5,10 +5,14 @@
 #include "tools.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
+class QPainter;
 class QScrollArea;
 class QTabBar;
 class QTimer;
@@ -24,6 +28,8 @@ class TProject;
 // modes with one mouse tool each, and plays the animation preview.
 class TWorkScreen : public TPanel, private TToolHost {
     Q_OBJECT
+    // Kept in the settings.
+    Q_PROPERTY(int Zoom READ Zoom WRITE SetZoom)
 public:
     enum TToolKind { tkNone, tkSelection, tkFill, tkPreview };
 
@@ -50,9 +56,11 @@ public:
     void ShowToolActions(bool visible);
     void TabsChange(int index);
 
-    void StartAnimation();
+    // Plays the frames in a loop, the first time round from the given one.
+    void StartAnimation(int fromFrame = 0);
     void StopAnimation();
     bool AnimationRunning() const;
+    // The frame the preview shows next.
     int FrameIndex() const { return FFrameIndex; }
     // One preview step; the timer calls it.
     void AnimationTimerTimer();
@@ -60,6 +68,23 @@ public:
     void SetFrameListWidget(QWidget* frameList) { FFrameList = frameList; }
     // Shows the pointer position and the selection on the info line.
     void SetInfoSink(std::function<void(const QString&)> sink) { FInfoSink = std::move(sink); }
+
+    // The zoom in percent: screen pixels per 100 bitmap pixels.
+    static constexpr int MinZoom = 25;
+    static constexpr int MaxZoom = 800;
+    int Zoom() const { return FZoom; }
+    void SetZoom(int percent) { SetZoomAt(percent, std::nullopt); }
+    // Keeps the bitmap point under the anchor (a point of the scroll box's
+    // viewport; its centre when none) where it is.
+    void SetZoomAt(int percent, std::optional<QPoint> anchor);
+    // One step along 25, 33, 50, 67, 100, 150, 200, 300, 400, 600, 800.
+    void ZoomIn(std::optional<QPoint> anchor = std::nullopt);
+    void ZoomOut(std::optional<QPoint> anchor = std::nullopt);
+    // The largest zoom that shows the whole screen in the panel.
+    void ZoomToFit();
+    // A point of the drawing control in bitmap coordinates, and back.
+    QPoint ToBitmap(QPointF control) const;
+    QPoint ToControl(QPoint bitmap) const;
 
     void Repaint();
     // Paints the given pixels' colours now (a debugging state).
@@ -80,6 +105,12 @@ public:
     // Arrow keys move the selection in template design, one step each; false
     // for a key the screen leaves to the scroll box.
     bool PBKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The picture of the exposed part of the drawing control.
+    void PBPaint(QPainter& painter, const QRect& exposed, bool pictureReady);
+
+signals:
+    // The preview shows this frame now; -1 when it stops.
+    void PreviewFrameShown(int index);
 
 protected:
     bool event(QEvent* event) override;
@@ -94,7 +125,8 @@ private:
     // TToolHost
     TProject& CurrentProject() override { return *Project(); }
     TDocument& Document() override { return FDocument; }
-    QSize ControlSize() const override;
+    QSize ScreenSize() const override;
+    qreal Scale() const override { return FZoom / 100.0; }
     QScrollBar* HorizontalBar() override;
     QScrollBar* VerticalBar() override;
     void RepaintPanel() override { Repaint(); }
@@ -103,6 +135,9 @@ private:
     TLogSink& Log() override { return FLog; }
 
     QList<QAction*> MenuActions(const QList<const char*>& names) const;
+    // The drawing control takes the bitmap's size at the zoom.
+    void SizeControl();
+    void ShowInfo();
 
     TDocument& FDocument;
     TLogSink& FLog;
@@ -121,6 +156,16 @@ private:
     QWidget* FFrameList = nullptr;
     std::function<void(const QString&)> FInfoSink;
     int FFrameIndex = 0;
+    // Since the preview started; the info line tells it at most every
+    // InfoPeriodMs, however short the frames.
+    QElapsedTimer FPreviewClock;
+    qint64 FPreviewInfoAt = 0;
+    static constexpr qint64 InfoPeriodMs = 40;
     qint32 FLastDownX = 0;
     qint32 FLastDownY = 0;
+    int FZoom = 100;
+    // The view's picture, reused while the exposed size stays.
+    QImage FViewImage;
+    // Where the pointer was last, in bitmap coordinates.
+    QPoint FMouse;
 };

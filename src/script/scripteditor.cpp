@@ -345,10 +345,46 @@ int BookmarkNumberOfKey(const QKeyEvent* event)
     return -1;
 }
 
+// Ctrl+minus and Ctrl+plus zoom the editor's text; Ctrl+= zooms it in as
+// well, as it zooms the virtual screen in elsewhere.
+int TextZoomOfKey(const QKeyEvent* event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return 0;
+    switch (event->key()) {
+    case Qt::Key_Minus:
+        return -1;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+bool TScriptEditor::event(QEvent* event)
+{
+    // The program's zoom keys work on the virtual screen; while the editor
+    // has the keyboard they keep zooming its text, as they always did.
+    if (event->type() == QEvent::ShortcutOverride && TextZoomOfKey(static_cast<QKeyEvent*>(event)) != 0) {
+        event->accept();
+        return true;
+    }
+    return QsciScintilla::event(event);
+}
 
 void TScriptEditor::keyPressEvent(QKeyEvent* event)
 {
+    if (const int zoom = TextZoomOfKey(event); zoom != 0) {
+        if (zoom > 0)
+            zoomIn();
+        else
+            zoomOut();
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier) {
         ShowCompletion();

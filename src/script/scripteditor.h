@@ -68,6 +68,7 @@ public:
     void ApplyLineColors(std::initializer_list<int> candidates, const TLineColors& colors);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -16,7 +16,8 @@ public:
     explicit TFakeToolHost(TProject& project) : FProject(project) {}
     TProject& CurrentProject() override { return FProject; }
     TDocument& Document() override { return FDocument; }
-    QSize ControlSize() const override { return {FProject.Width(), FProject.Height()}; }
+    QSize ScreenSize() const override { return {FProject.Width(), FProject.Height()}; }
+    qreal Scale() const override { return 1; }
     QScrollBar* HorizontalBar() override { return nullptr; }
     QScrollBar* VerticalBar() override { return nullptr; }
     void RepaintPanel() override { ++Repaints; }

@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class WorkScreenTest : public WindowsFixture {
@@ -112,6 +115,33 @@ TEST_F(WorkScreenTest, PreviewLoopsOverTheFramesWithTheirTimes)
     FScreen->StopAnimation();
     EXPECT_TRUE(FScreen->Tabs()->isEnabled());
     EXPECT_EQ(FScreen->FrameIndex(), 0);
+}
+
+TEST_F(WorkScreenTest, PreviewFromAFrameTellsWhichFrameItShowsAndSinceWhen)
+{
+    TProject* project = FScreen->Project();
+    for (quint8 t : {1, 1, 1, 1})
+        project->AddFrame()->SetTime(t);
+    std::vector<int> signalled;
+    QObject::connect(FScreen, &TWorkScreen::PreviewFrameShown, [&signalled](int index) { signalled.push_back(index); });
+    FScreen->StartAnimation(2);
+    FScreen->AnimationTimerTimer();
+    EXPECT_TRUE(FWindows->Info->InfoText().startsWith("Preview: frame 3 of 4, elapsed 0:00."))
+        << FWindows->Info->InfoText().toStdString();
+    // Short frames do not flood the info line; it catches up a while later.
+    FScreen->AnimationTimerTimer();
+    EXPECT_TRUE(FWindows->Info->InfoText().startsWith("Preview: frame 3 of 4"));
+    // Without the event loop, whose timer would play frames of its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    FScreen->AnimationTimerTimer();
+    EXPECT_TRUE(FWindows->Info->InfoText().startsWith("Preview: frame 1 of 4, elapsed 0:00."))
+        << FWindows->Info->InfoText().toStdString();
+    FScreen->StopAnimation();
+    EXPECT_EQ(signalled, (std::vector<int>{2, 3, 0, -1}));
+    // A start beyond the last frame starts at the first.
+    FScreen->StartAnimation(9);
+    EXPECT_EQ(FScreen->FrameIndex(), 0);
+    FScreen->StopAnimation();
 }
 
 TEST_F(WorkScreenTest, CtrlVMirrorsOnTheScreenAndPastesInTextFields)
