@@ -5,7 +5,6 @@
 #include "stream.h"
 
 #include <QBuffer>
-#include <QtEndian>
 #include <algorithm>
 
 const QString FrameClipboard::MimeType = QStringLiteral("application/x-cuewright-frames");
@@ -22,9 +21,14 @@ constexpr qint64 FrameHeaderSize = 1 + 4;
     throw EError(QStringLiteral("Cannot paste frames: the clipboard's data are damaged"));
 }
 
+// Little-endian, byte by byte: the callers have checked that the bytes are
+// there.
 qint32 Int32At(const QByteArray& data, qint64 offset)
 {
-    return qFromLittleEndian<qint32>(data.constData() + offset);
+    quint32 value = 0;
+    for (qint64 i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(data.at(offset + i));
+    return qint32(value);
 }
 
 // Walks the frame records without keeping anything: every count must be
