@@ -94,6 +94,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     set("ActInsertFrame", {notD && p && s.AnimationEditMode && notA, frames, {}});
     const bool aniStart = notD && n > 0 && notA;
     enable("ActAniStart", aniStart);
+    enable("ActAniFromHere", aniStart && i != -1);
     enable("ActAniStop", notD && n > 0 && !aniStart);
 
     out.ScreenToolBarVisible = !s.HideToolBar;

@@ -184,7 +184,8 @@ void TLCW::WireCommands()
     windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"], nullptr,
                                        FActions["ActCutFrames"], FActions["ActCopyFrames"], FActions["ActPasteFrames"],
                                        nullptr, FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
-                                       FActions["ActDelAllFrames"]});
+                                       FActions["ActDelAllFrames"], nullptr, FActions["ActAniFromHere"]});
+    connect(windows.WorkScreen, &TWorkScreen::PreviewFrameShown, windows.AnimForm, &TAnimForm::ShowPlayingFrame);
     windows.AnimForm->SetKeyActions({FActions["ActCutFrames"], FActions["ActDuplicateFrames"], FActions["ActInsertFrame"]});
     // The pop-up opens right after the press that chose its rows, before the
     // program went idle again.

@@ -81,7 +81,7 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
              {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame", "ActSelAll", "ActClone",
               "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame", "ActDelFrame", "ActUpFrame", "ActDnFrame",
               "ActInsertFrame", "ActDuplicateFrames", "ActCutFrames", "ActCopyFrames", "ActPasteFrames", "ActAniStart",
-              "ActAniStop", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"});
+              "ActAniStop", "ActAniFromHere", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"});
     menus.Service = AddMenu(bar, "Service", QStringLiteral("Service"));
     AddItems(menus.Service, actions, {nullptr, "ActOpt"});
     menus.Window = AddMenu(bar, "Window", QStringLiteral("Window"), QStringLiteral("View commands"));

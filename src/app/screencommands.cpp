@@ -151,6 +151,11 @@ void TScreenCommands::Wire(const TActions& a)
         if (screen->Project() && screen->Project()->FrameCount() > 0 && Windows().AnimForm->ConfirmColourChanges())
             screen->StartAnimation();
     });
+    on("ActAniFromHere", [screen] {
+        TProject* project = screen->Project();
+        if (project && project->FrameIndex() >= 0 && Windows().AnimForm->ConfirmColourChanges())
+            screen->StartAnimation(project->FrameIndex());
+    });
     on("ActAniStop", [screen] { screen->StopAnimation(); });
     // A transform and the move that keeps its result on the screen are one step.
     const auto transform = [&withProject](const char* caption, auto change) {

@@ -8,6 +8,7 @@
 #include "project/project.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@ namespace {
 constexpr int NumberColumnStartWidth = 22;
 constexpr int NumberColumnMaxWidth = 100;
 constexpr int MaxFrameTime = 255;
+const QColor PlayingRowColor(0xFF, 0xD5, 0x4F);
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -32,6 +34,7 @@ void TFrameListModel::SetProject(TProject* project)
 {
     beginResetModel();
     FProject = project;
+    FPlayingRow = -1;
     FCaptions.assign(size_t(project ? project->FrameCount() : 0), QString());
     endResetModel();
 }
@@ -58,6 +61,14 @@ QVariant TFrameListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !FProject || index.row() >= rowCount())
         return {};
+    // The list is disabled while the preview plays: the playing row needs a
+    // mark of its own that a disabled list still shows.
+    if (index.row() == FPlayingRow) {
+        if (role == Qt::BackgroundRole)
+            return QBrush(PlayingRowColor);
+        if (role == Qt::ForegroundRole)
+            return QBrush(Qt::black);
+    }
     if (index.column() == colNumber) {
         switch (role) {
         case Qt::DisplayRole:
@@ -95,6 +106,19 @@ Qt::ItemFlags TFrameListModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TFrameListModel::SetPlayingRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        row = -1;
+    if (row == FPlayingRow)
+        return;
+    const int previous = FPlayingRow;
+    FPlayingRow = row;
+    for (const int changed : {previous, row})
+        if (changed >= 0)
+            emit dataChanged(index(changed, colNumber), index(changed, colTime), {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 void TFrameListModel::FramesReset()
@@ -278,6 +302,13 @@ void TAnimForm::SetToolActions(const QList<QAction*>& actions)
 void TAnimForm::SetToolBarVisible(bool visible)
 {
     FToolBar->setVisible(visible);
+}
+
+void TAnimForm::ShowPlayingFrame(int row)
+{
+    FModel->SetPlayingRow(row);
+    if (FModel->PlayingRow() >= 0)
+        FFrameList->scrollTo(FModel->index(row, TFrameListModel::colNumber));
 }
 
 void TAnimForm::SetPopupActions(const QList<QAction*>& actions)

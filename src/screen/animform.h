@@ -44,6 +44,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The row the preview shows now, marked while it plays; -1 for none.
+    int PlayingRow() const { return FPlayingRow; }
+    void SetPlayingRow(int row);
+
     void FramesReset();
     void FrameInserted(int index);
     void FrameRemoved(int index);
@@ -59,6 +63,7 @@ private:
     // its number with it, so the others keep theirs until then.
     std::vector<QString> FCaptions;
     bool FRestructuring = false;
+    int FPlayingRow = -1;
 };
 
 // The animation frame list: one row per frame of the project, an edit box
@@ -86,6 +91,9 @@ public:
     void SetToolBarVisible(bool visible);
     // The list's pop-up menu; null stands for a separator.
     void SetPopupActions(const QList<QAction*>& actions);
+    // Marks the row of the frame the preview shows and keeps it in view;
+    // -1 when the preview stopped.
+    void ShowPlayingFrame(int row);
     // Commands whose keys work while the list has the keyboard.
     void SetKeyActions(const QList<QAction*>& actions);
 

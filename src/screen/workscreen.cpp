@@ -188,8 +188,9 @@ void TWorkScreen::SetActions(const TActions* actions, TFillPrompt* fillPrompt)
     FFillPrompt = fillPrompt;
     FToolBar->clear();
     for (const char* name : {"ActAddPix", "ActSelAll", "ActDelSel", "ActToolFill", "ActFillSel", "ActAddFrame",
-                             "ActOffAll", "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart", "ActAniStop",
-                             "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"})
+                             "ActOffAll", "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart",
+                             "ActAniStop", "ActAniFromHere", "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH",
+                             "ActMirrorV"})
         FToolBar->addAction((*actions)[name]);
     // From the keyboard the zoom keeps the point under the pointer when the
     // pointer is over the screen, else the middle of the panel.

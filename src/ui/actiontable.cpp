@@ -51,6 +51,8 @@ const QList<TActionRow>& ActionRows()
         {"ActDelAllFrames", "Tool", "Delete animation", "Delete animation", K()},
         {"ActAniStart", "Tool", "Start animation", "Start preview animation", K(), true, false, false, {T::Preview, 1}},
         {"ActAniStop", "Tool", "Stop animation", "Stop animation preview", K(), true, false, false, {T::Preview, 2}},
+        {"ActAniFromHere", "Tool", "Play from here", "Start preview animation at the selected frame", K(), true, false,
+         false, {T::Preview, 3}},
         {"ActCloneErase", "Tool", "Delete clones", "Delete all clones", K(), true, false, false, {T::Selection, 4}},
         {"ActExportToScript", "Script", "Import from animation", "Export animation to LUMAWEAVE script commands", K()},
         {"ActEditCut", "Edit", "Cut", "Вырезать", K(Qt::SHIFT | Qt::Key_Delete)},

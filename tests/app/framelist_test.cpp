@@ -385,7 +385,8 @@ TEST_F(FrameListTest, ThePopUpMenuOffersTheFrameCommandsForTheRowsUnderThePointe
         entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     EXPECT_EQ(entries, (QStringList{"ActInsertFrame", "ActDuplicateFrames", "-", "ActCutFrames", "ActCopyFrames",
                                     "ActPasteFrames", "-", "ActUpFrame", "ActDnFrame", "ActDelFrame",
-                                    "ActDelAllFrames"}));
+                                    "ActDelAllFrames", "-", "ActAniFromHere"}));
+    EXPECT_FALSE(Action("ActAniFromHere")->isVisible()) << "the preview is show mode's";
     for (const char* name : {"ActInsertFrame", "ActDuplicateFrames", "ActCutFrames", "ActCopyFrames", "ActDelFrame"})
         EXPECT_TRUE(Action(name)->isEnabled() && Action(name)->isVisible()) << name;
     EXPECT_FALSE(Action("ActPasteFrames")->isEnabled()) << "nothing to paste";
@@ -479,4 +480,34 @@ TEST_F(FrameListTest, ADragNearTheListsEdgeScrollsItsRows)
     // Dropped into the lower half of the row under the pointer: after it.
     EXPECT_EQ(FProject->Frame(below)->Time(), 1);
     EXPECT_EQ(Chosen(), (std::vector<int>{below}));
+}
+
+TEST_F(FrameListTest, PlayFromHereStartsAtTheChosenRowAndTheListMarksTheFramePlaying)
+{
+    FWindows->WorkScreen->Tabs()->setCurrentIndex(2);
+    Click(2);
+    Idle();
+    // Offered on the list's pop-up menu in show mode.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, RowPoint(2), List()->viewport()->mapToGlobal(RowPoint(2)));
+    QApplication::sendEvent(List()->viewport(), &menu);
+    ASSERT_TRUE(Form()->PopupMenu()->actions().contains(Action("ActAniFromHere")));
+    EXPECT_TRUE(Action("ActAniFromHere")->isVisible());
+    Form()->PopupMenu()->hide();
+
+    RunCommand("ActAniFromHere");
+    TWorkScreen* screen = FWindows->WorkScreen;
+    ASSERT_TRUE(screen->AnimationRunning());
+    EXPECT_EQ(screen->FrameIndex(), 2);
+    const TFrameListModel& model = Form()->Model();
+    for (const int expected : {2, 3, 4, 5, 0}) {
+        screen->AnimationTimerTimer();
+        EXPECT_EQ(model.PlayingRow(), expected);
+        EXPECT_EQ(ShownRed(), (expected + 1) * 10) << "the screen shows the marked frame";
+        EXPECT_TRUE(model.data(model.index(expected, 1), Qt::BackgroundRole).isValid());
+        EXPECT_FALSE(model.data(model.index((expected + 1) % 6, 1), Qt::BackgroundRole).isValid());
+    }
+    RunCommand("ActAniStop");
+    EXPECT_EQ(model.PlayingRow(), -1);
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(List()->isEnabled());
 }

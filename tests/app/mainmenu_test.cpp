@@ -47,6 +47,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActSelAll", "ActClone", "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame",
                                     "ActDelFrame", "ActUpFrame", "ActDnFrame", "ActInsertFrame", "ActDuplicateFrames",
                                     "ActCutFrames", "ActCopyFrames", "ActPasteFrames", "ActAniStart", "ActAniStop",
+                                    "ActAniFromHere",
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",

@@ -56,11 +56,11 @@ TEST_F(WorkScreenTest, EachModeShowsItsToolAndItsCommands)
     QTest::mouseClick(FScreen->Tabs(), Qt::LeftButton, {}, FScreen->Tabs()->tabRect(2).center());
     EXPECT_EQ(FScreen->Project()->Mode(), modeAnimationShow);
     ASSERT_NE(dynamic_cast<TToolAnim*>(FScreen->Tool()), nullptr);
-    EXPECT_EQ(VisibleToolBarActions(), (QStringList{"ActAniStart", "ActAniStop"}));
+    EXPECT_EQ(VisibleToolBarActions(), (QStringList{"ActAniStart", "ActAniStop", "ActAniFromHere"}));
     QStringList menu;
     for (QAction* a : FScreen->CurrentPopupMenu()->actions())
         menu << a->text();
-    EXPECT_EQ(menu, (QStringList{"Start animation", "Stop animation"}));
+    EXPECT_EQ(menu, (QStringList{"Start animation", "Stop animation", "Play from here"}));
 }
 
 TEST_F(WorkScreenTest, PressesReachTheToolAndAreRememberedForAddPixel)
