@@ -1,7 +1,9 @@
 #include "scripteditor.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPainter>
 
 namespace {
 
@@ -33,6 +35,26 @@ QStringList MakeCompletionWords()
     return words;
 }
 
+// A bookmark in the gutter: its number in black on an amber tab.
+QImage BookmarkPicture(int number)
+{
+    constexpr int Side = 16;
+    QImage picture(Side, Side, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x80, 0x60, 0x00));
+    painter.setBrush(QColor(0xFF, 0xC8, 0x28));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, Side - 1, Side - 1), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, QString::number(number));
+    return picture;
+}
+
 } // namespace
 
 TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
@@ -57,8 +79,10 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
     setMarginWidth(mgBookmarks, 24);
     unsigned bookmarkMask = 0;
     for (int number = 0; number < BookmarkCount; ++number) {
-        // The gutter shows each bookmark by its number.
-        markerDefine(char('0' + number), mkFirstBookmark + number);
+        // The gutter shows each bookmark by its number. Character markers
+        // are never drawn in this margin by the QScintilla we build on, so
+        // the number comes as a picture.
+        markerDefine(BookmarkPicture(number), mkFirstBookmark + number);
         bookmarkMask |= 1u << (mkFirstBookmark + number);
     }
     setMarginMarkerMask(mgBookmarks, int(bookmarkMask));

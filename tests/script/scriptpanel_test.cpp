@@ -396,6 +396,44 @@ TEST_F(ScriptPanelTest, BookmarkKeysSetMoveClearAndGoToNumberedLines)
     EXPECT_FALSE(Script().Modified());
 }
 
+TEST_F(ScriptPanelTest, BookmarksShowTheirNumbersInTheGutter)
+{
+    Script().OpenScript(WriteTempFile("marks.sc", "CLR\nPNT\nWT=01\nEND\n"));
+    Script().show();
+    Editor().resize(300, 200);
+    QApplication::processEvents();
+    // The gutter's part beside line 3.
+    const auto gutter = [this] {
+        const int top = int(Editor().SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0,
+                                                   Editor().SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 2)));
+        const int height = int(Editor().SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 2));
+        return Editor().grab(QRect(0, top, Editor().marginWidth(0), height)).toImage();
+    };
+    const auto marked = [](const QImage& image) {
+        int dark = 0;
+        int tab = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                dark += c.lightness() < 60;
+                tab += c.red() > 200 && c.green() > 150 && c.blue() < 100;
+            }
+        return std::pair{dark, tab};
+    };
+    const QImage empty = gutter();
+    EXPECT_EQ(marked(empty), (std::pair{0, 0}));
+    Editor().setCursorPosition(2, 0);
+    QTest::keyClick(&Editor(), Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+    const QImage three = gutter();
+    const auto [digit, tab] = marked(three);
+    EXPECT_GT(tab, 20) << "the bookmark's tab";
+    EXPECT_GT(digit, 5) << "its number";
+    // Another number draws another picture.
+    QTest::keyClick(&Editor(), Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&Editor(), Qt::Key_7, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(gutter(), three);
+}
+
 TEST_F(ScriptPanelTest, SingleCompletionMatchIsInsertedAtOnce)
 {
     Script().show();
