@@ -62,6 +62,10 @@ void TScriptCommands::ActDebugExecute()
     else
         screen->TabsChange(showAnimation);
     screen->Tabs()->setEnabled(!project->DebugMode());
+    // The mode stays show mode either way, so nothing else asks for the
+    // picture: without this the script's last colours would stay on the
+    // screen after debugging.
+    screen->Repaint();
 }
 
 void TScriptCommands::ActExportToScriptExecute()

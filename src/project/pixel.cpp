@@ -33,6 +33,8 @@ bool TClone::IsPixel() const
 
 void TClone::MarkModified() const
 {
+    if (FWorkingCopy)
+        return;
     // A clone belongs to the project of its parent; a pixel is its own parent.
     TProject* owner = FParent ? FParent->Project() : FProject;
     if (owner)

@@ -49,6 +49,9 @@ public:
     qint32 Y() const { return FY; }
     void SetX(qint32 value);
     void SetY(qint32 value);
+    // A working copy (the debugger's pixels) belongs to the project only to
+    // read its mode: its changes are not the project's.
+    void SetWorkingCopy() { FWorkingCopy = true; }
     // Direct stores for loading and drawing code that must not mark the project.
     void StorePosition(qint32 x, qint32 y)
     {
@@ -76,6 +79,7 @@ private:
     TPixel* FParent;
     qint32 FX = 0;
     qint32 FY = 0;
+    bool FWorkingCopy = false;
 };
 
 // A lamp: the number scripts address it by and its current colour.

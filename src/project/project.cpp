@@ -172,10 +172,14 @@ void TProject::SetDebugMode(bool value)
             debugger->StartDebug(FTemplate->Pixels());
         return;
     }
+    // The colours a debug run leaves are the screen's, not the project's:
+    // darkening them again is no change to save.
+    const bool modified = FModyfied;
     FTemplate->SetAllColors(nullptr);
     if (debugger)
         debugger->StopDebug();
     FMode = modeAnimationShow;
+    FModyfied = modified;
 }
 
 bool TProject::Save()

@@ -98,6 +98,8 @@ void TInterpreter::StartDebug(const TOwningList<TPixel>& source)
     TProject* project = FHost.Project();
     for (const TPixel* pixel : source) {
         auto copy = std::make_unique<TPixel>(project);
+        // What the script paints is shown, never saved.
+        copy->SetWorkingCopy();
         copy->CopyFrom(*pixel, false);
         FDebugPixels->Add(std::move(copy));
     }

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
@@ -329,4 +330,38 @@ TEST_F(DebugWindowTest, TopSpeedRunEndsWithItsLastStateOnTheScreen)
     EXPECT_EQ(FProject->Bitmap().pixelColor(Pixel0), QColor(0, 0, 255));
     EXPECT_EQ(FProject->Bitmap().pixelColor(Pixel1), QColor(0, 255, 0));
     EXPECT_TRUE(Editor().viewport()->updatesEnabled()) << "the editor paints again after the run";
+}
+
+TEST_F(DebugWindowTest, SwitchingDebugOffRepaintsTheTemplateAndLeavesTheProjectUnmodified)
+{
+    Load({"PB=FF PC=FF0000 PM=00 PNT", "V0=01", ""});
+    ASSERT_FALSE(FProject->Modyfied());
+    QWidget* pb = FWindows->WorkScreen->PB();
+    Run("ActDebug");
+    Run("ActDebugStep");
+    Idle();
+    EXPECT_EQ(Screen(Pixel0), QColor(255, 0, 0));
+    EXPECT_FALSE(FProject->Modyfied()) << "painting by the script";
+
+    // Counts the paints the program itself asks for after the switch; a
+    // grab would paint on its own.
+    int paints = 0;
+    struct TPaintCounter : QObject {
+        int& Count;
+        explicit TPaintCounter(int& count) : Count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    pb->installEventFilter(&counter);
+    Run("ActDebug");
+    Idle();
+    pb->removeEventFilter(&counter);
+    EXPECT_GE(paints, 1) << "the screen is repainted when debugging is switched off";
+    EXPECT_EQ(Screen(Pixel0), QColor(0, 0, 0)) << "the template, black after debugging";
+    EXPECT_FALSE(FProject->Modyfied()) << "a debug run changes nothing that is saved";
+    EXPECT_FALSE(FWindows->Document().Modified());
+    EXPECT_FALSE(FWindows->LCW->windowTitle().contains(QLatin1Char('*')));
 }
