@@ -42,7 +42,9 @@ TEST_F(SingleInstanceTest, ASecondCopyEndsAndTheRunningOneComesForwardWithTheWar
     clock.start();
     while (FPrompter->Asked.isEmpty() && clock.elapsed() < 10000)
         Idle();
-    ASSERT_TRUE(second.waitForFinished(10000));
+    // The idle moments may have seen the second copy end already; waiting
+    // for a process that has finished reports failure.
+    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     const QString output = QString::fromUtf8(second.readAllStandardError());
