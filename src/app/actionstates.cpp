@@ -51,6 +51,8 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActDebugStop", s.AutoRunning);
     enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning);
     enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning);
+    // Breakpoints may be set before debugging starts and while it runs.
+    enable("ActBreakpoint", s.ScriptVisible);
     out.SpeedSelectorVisible = s.AutoRunning;
     out.EditorEnabled = !s.AutoRunning;
     // Debugging shows the animation as the script sets it, and the preview

@@ -74,7 +74,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
              {"ActExportToScript", nullptr, "ActScriptNew", "ActScriptOpen", "ActScriptSave", "ActScriptSaveAs"});
     menus.Debug = AddMenu(bar, "Debug", QStringLiteral("Debug"));
     AddItems(menus.Debug, actions,
-             {"ActDebug", nullptr, "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop"});
+             {"ActDebug", nullptr, "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop", nullptr,
+              "ActBreakpoint"});
     menus.Tools = AddMenu(bar, "Tools", QStringLiteral("Tools"));
     // The frame list's delete command stands twice.
     AddItems(menus.Tools, actions,

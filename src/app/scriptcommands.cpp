@@ -113,5 +113,6 @@ void TScriptCommands::Wire(const TActions& a)
     on("ActDebugStep", [script] { script->Interpreter().ActDbgStepExecute(); });
     on("ActDebugRun", [script] { script->Interpreter().ActAutoRunExecute(); });
     on("ActDebugRunTo", [script] { script->Interpreter().ActRunToExecute(); });
+    on("ActBreakpoint", [script] { script->ToggleBreakpointAtCaret(); });
     on("ActDebugStop", [script] { script->Interpreter().ActDbgStopExecute(); });
 }

@@ -43,9 +43,15 @@ public:
     // The project's drawing with the colours of these pixels.
     virtual void ShowPixels(const TOwningList<TPixel>& pixels) = 0;
     virtual TLogSink& Log() = 0;
-    // Owns the copies the interpreter makes, so that changing them marks the
-    // project like any pixel change. Null when no project is open.
+    // Owns the copies the interpreter makes (working copies: what the
+    // script paints never marks the project). Null when no project is open.
     virtual TProject* Project() const = 0;
+    // A run stops before a line that has a breakpoint, as before its target.
+    virtual bool Breakpoint(int line) const
+    {
+        (void)line;
+        return false;
+    }
 };
 
 // An open loop: where execution goes back to. Column 0 is the line's start.

@@ -73,7 +73,7 @@ void TInterpreter::RunTimerTimer()
     }
     const QString text = FetchLine();
     ExecuteLine(text);
-    if (FNextLine == FRunToLine)
+    if (FNextLine == FRunToLine || FHost.Breakpoint(FNextLine))
         StopRun();
     // During a wait the caret stays on the line that holds it.
     if (FWaitCounter != 0)

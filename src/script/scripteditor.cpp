@@ -7,7 +7,7 @@
 
 namespace {
 
-enum TMargin { mgBookmarks = 0, mgLineNumbers = 1, mgChangeBar = 2, mgSeparator = 3, MarginCount = 4 };
+enum TMargin { mgBookmarks = 0, mgBreakpoints = 1, mgLineNumbers = 2, mgChangeBar = 3, mgSeparator = 4, MarginCount = 5 };
 
 // Our own indicator for the debugger's text colours, above the ones that
 // QScintilla hands out.
@@ -89,6 +89,15 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
     setMarginSensitivity(mgBookmarks, true);
     connect(this, &QsciScintilla::marginClicked, this,
             [this](int margin, int line, Qt::KeyboardModifiers) { MarginClicked(margin, line); });
+
+    // A click here sets or clears a breakpoint: a red dot, as debuggers show it.
+    setMarginType(mgBreakpoints, SymbolMargin);
+    setMarginWidth(mgBreakpoints, 16);
+    markerDefine(Circle, mkBreakpoint);
+    setMarkerBackgroundColor(QColor(0xD0, 0x20, 0x20), mkBreakpoint);
+    setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), mkBreakpoint);
+    setMarginMarkerMask(mgBreakpoints, 1 << mkBreakpoint);
+    setMarginSensitivity(mgBreakpoints, true);
 
     setMarginType(mgLineNumbers, NumberMargin);
     setMarginMarkerMask(mgLineNumbers, 0);
@@ -213,7 +222,23 @@ void TScriptEditor::SetLines(const QStringList& lines)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     markerDeleteAll(mkModified);
     markerDeleteAll(mkSaved);
+    markerDeleteAll(mkBreakpoint);
     setModified(false);
+}
+
+void TScriptEditor::ToggleBreakpoint(int line)
+{
+    if (line < 0 || line >= lines())
+        return;
+    if (HasBreakpoint(line))
+        markerDelete(line, mkBreakpoint);
+    else
+        markerAdd(line, mkBreakpoint);
+}
+
+bool TScriptEditor::HasBreakpoint(int line) const
+{
+    return line >= 0 && line < lines() && (markersAtLine(line) & (1u << mkBreakpoint));
 }
 
 void TScriptEditor::InsertAtCaret(const QString& text)
@@ -242,6 +267,10 @@ void TScriptEditor::MarkSaved()
 
 void TScriptEditor::MarginClicked(int margin, int line)
 {
+    if (margin == mgBreakpoints) {
+        ToggleBreakpoint(line);
+        return;
+    }
     if (margin != mgBookmarks)
         return;
     // A click takes the line's bookmarks away, or gives it the lowest free number.

@@ -24,7 +24,9 @@ public:
         mkModified = 10,
         mkSaved = 11,
         mkFirstLineBack = 12,
-        mkLastLineBack = 24
+        mkLastLineBack = 24,
+        // Folding, which owns 25 and above, is never used here.
+        mkBreakpoint = 25
     };
     static constexpr int BookmarkCount = mkLastBookmark - mkFirstBookmark + 1;
     static constexpr int CompletionWidth = 262;
@@ -60,6 +62,11 @@ public:
     int BookmarkLine(int number) const;
     // Moves the caret to the bookmark's line, when the number is set.
     void GotoBookmark(int number);
+
+    // Breakpoints by line index from 0; they move with their lines while the
+    // text is edited and go with a new text.
+    void ToggleBreakpoint(int line);
+    bool HasBreakpoint(int line) const;
 
     using TLineColors = std::function<bool(int line, TColor& foreground, TColor& background)>;
     // Recolours the editor: of the candidate lines (numbered from 1), those

@@ -179,6 +179,16 @@ std::optional<QString> TScript::LineText(int line) const
     return FEditor->LineText(line - 1);
 }
 
+bool TScript::Breakpoint(int line) const
+{
+    return FEditor->HasBreakpoint(line - 1);
+}
+
+void TScript::ToggleBreakpointAtCaret()
+{
+    FEditor->ToggleBreakpoint(CaretLine() - 1);
+}
+
 int TScript::CaretLine() const
 {
     int line = 0;

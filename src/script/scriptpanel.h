@@ -82,6 +82,9 @@ public:
     void ShowPixels(const TOwningList<TPixel>& pixels) override;
     TLogSink& Log() override;
     TProject* Project() const override;
+    bool Breakpoint(int line) const override;
+    // Sets or clears a breakpoint on the caret's line.
+    void ToggleBreakpointAtCaret();
 
 private:
     void RunSpeedChange(int position);

@@ -63,6 +63,9 @@ const QList<TActionRow>& ActionRows()
         {"ActDebugStep", "Debug", "Step", "Execute current script line", K(Qt::Key_F8)},
         {"ActDebugStop", "Debug", "Stop", "Stop automatic execution", K()},
         {"ActDebugRunTo", "Debug", "Run to line", "Automatic execute script to current line", K(Qt::Key_F4)},
+        // No other command and nothing in the script editor takes Ctrl+B.
+        {"ActBreakpoint", "Debug", "Toggle breakpoint", "Set or clear a breakpoint on the script's current line",
+         K(Qt::CTRL | Qt::Key_B)},
         {"ActScriptNew", "Script", "New", "Create new script", K()},
         {"ActScriptOpen", "Script", "Open", "Open LUMAWEAVE script file", K()},
         {"ActScriptSave", "Script", "Save", "Save script to file", K()},

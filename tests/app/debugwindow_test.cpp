@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QSlider>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -364,4 +365,53 @@ TEST_F(DebugWindowTest, SwitchingDebugOffRepaintsTheTemplateAndLeavesTheProjectU
     EXPECT_FALSE(FProject->Modyfied()) << "a debug run changes nothing that is saved";
     EXPECT_FALSE(FWindows->Document().Modified());
     EXPECT_FALSE(FWindows->LCW->windowTitle().contains(QLatin1Char('*')));
+}
+
+TEST_F(DebugWindowTest, RunAndRunToLineStopBeforeEveryBreakpointLine)
+{
+    Load({"V0=01", "V1=01", "V2=01", "V3=01", "V4=01", ""});
+    // A click in the breakpoint margin beside line 3 sets one, Ctrl+B on the
+    // caret's line another; a second click clears and a third sets again.
+    const auto clickMargin = [this](int line) {
+        const long position = Editor().SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, long(line - 1));
+        const int top = int(Editor().SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, position));
+        const int height = int(Editor().SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, long(line - 1)));
+        QTest::mouseClick(Editor().viewport(), Qt::LeftButton, {},
+                          QPoint(Editor().marginWidth(0) + Editor().marginWidth(1) / 2, top + height / 2));
+    };
+    for (int i = 0; i < 3; ++i)
+        clickMargin(3);
+    EXPECT_TRUE(Editor().HasBreakpoint(2));
+    Editor().setCursorPosition(4, 0);
+    Run("ActBreakpoint");
+    EXPECT_TRUE(Editor().HasBreakpoint(4));
+    EXPECT_FALSE(Editor().HasBreakpoint(3));
+    EXPECT_EQ(Editor().Lines().value(4), "V4=01") << "the key typed nothing";
+
+    Run("ActDebug");
+    Script().RunSpeed()->setValue(4);
+    Run("ActDebugRun");
+    ASSERT_TRUE(RunUntil([this] { return !Script().RunTimer()->isActive(); }));
+    EXPECT_EQ(Interp().NextLine(), 3);
+    EXPECT_EQ(Interp().Vars(1), 1);
+    EXPECT_EQ(Interp().Vars(2), 0) << "the breakpoint's line is not executed";
+    // Run goes on from the breakpoint's line to the next one.
+    Run("ActDebugRun");
+    ASSERT_TRUE(RunUntil([this] { return !Script().RunTimer()->isActive(); }));
+    EXPECT_EQ(Interp().NextLine(), 5);
+    EXPECT_EQ(Interp().Vars(3), 1);
+    EXPECT_EQ(Interp().Vars(4), 0);
+
+    // Run to line stops at a breakpoint before its target; the breakpoints
+    // stay for the next debug run.
+    Run("ActDebug");
+    Run("ActDebug");
+    Editor().setCursorPosition(5, 0);
+    Run("ActDebugRunTo");
+    ASSERT_TRUE(RunUntil([this] { return !Script().RunTimer()->isActive(); }));
+    EXPECT_EQ(Interp().NextLine(), 3);
+    // A new text has none.
+    Run("ActDebug");
+    Load({"V0=01", "V1=01", "V2=01", ""});
+    EXPECT_FALSE(Editor().HasBreakpoint(2));
 }
