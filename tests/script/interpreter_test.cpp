@@ -314,12 +314,14 @@ TEST_F(InterpreterTest, DebugModeCopiesThePixelsAndSwitchesTheEditor)
     EXPECT_EQ(copies[1]->X(), 0);
     EXPECT_EQ(copies[1]->Project(), &FProject);
 
-    // The copies are the project's pixels: a change marks it, but only a change.
+    // The copies read the project's mode, but what the script paints is
+    // shown, never saved: no step marks the project.
     EXPECT_FALSE(FProject.Modyfied());
     FInterp.ActDbgStepExecute();
     EXPECT_FALSE(FProject.Modyfied());
     FInterp.ActDbgStepExecute();
-    EXPECT_TRUE(FProject.Modyfied());
+    EXPECT_EQ(copies[0]->Bright(), 0x10) << "the script did paint";
+    EXPECT_FALSE(FProject.Modyfied());
     EXPECT_EQ(source->Bright(), 0);
     EXPECT_TRUE(FScript.Shows.empty());
 
