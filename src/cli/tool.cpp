@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "exportverb.h"
 #include "infoverb.h"
+#include "lintverb.h"
 #include "newverb.h"
 #include "renderverb.h"
 #include "runverb.h"
@@ -53,6 +54,7 @@ const std::vector<TVerb>& Verbs()
          RunVerifyVerb},
         {RenderVerbName, RenderVerbUsage, "Draw a project as the virtual screen shows it in a mode, as a PNG file",
          RunRenderVerb},
+        {"lint", LintVerbUsage, "Print what a script does that was probably not meant, as JSON lines", RunLintVerb},
     };
     return verbs;
 }

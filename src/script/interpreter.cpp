@@ -142,27 +142,6 @@ QString TInterpreter::FetchLine()
     return std::move(*text);
 }
 
-namespace {
-
-// Drops blanks from both ends of the rest of the line; false when nothing is left.
-bool Trim(const QChar* line, qsizetype& begin, qsizetype& end)
-{
-    while (begin < end && IsBlank(line[begin]))
-        ++begin;
-    while (end > begin && IsBlank(line[end - 1]))
-        --end;
-    return begin < end;
-}
-
-// Past the token at begin, up to the white space after it. White space is
-// blank too, so the next Trim drops that white space.
-void SkipToken(const QChar* line, qsizetype& begin, qsizetype end)
-{
-    while (begin < end && !IsWhiteSpace(line[begin]))
-        ++begin;
-}
-
-} // namespace
 
 void TInterpreter::ExecuteLine(const QString& line)
 {
@@ -193,7 +172,7 @@ const TInterpreter::TDecodedLine* TInterpreter::Decode(qint32 number, const QStr
     const QChar* const data = line.constData();
     qsizetype begin = 0;
     qsizetype end = line.size();
-    while (Trim(data, begin, end)) {
+    while (TrimRest(data, begin, end)) {
         decoded.Tokens.push_back({begin, FindCommand(QStringView(data + begin, end - begin))});
         SkipToken(data, begin, end);
     }
@@ -222,7 +201,7 @@ bool TInterpreter::ExecuteDecoded(const TDecodedLine& decoded, TLineState& state
 
 void TInterpreter::ExecuteRest(TLineState& state)
 {
-    while (Trim(state.Line, state.Begin, state.End)) {
+    while (TrimRest(state.Line, state.Begin, state.End)) {
         state.Command = FindCommand(state.Rest());
         const TTokenEnd end = ExecuteToken(state);
         if (end == TTokenEnd::EndLine)
@@ -248,38 +227,38 @@ TInterpreter::TTokenEnd TInterpreter::ExecuteToken(TLineState& state)
         SetDebug(false);
         return TTokenEnd::EndLine;
     case TCommand::PenColor:
-        if (const qint32 color = ParseColor(Operand(token, 4)); color >= 0)
+        if (const qint32 color = ParseColor(Operand(token, OperandAt)); color >= 0)
             FPenColor = TColor(color);
         break;
     case TCommand::GroupColor:
         state.Work += pixelCount;
-        if (const qint32 color = ParseColor(Operand(token, 4)); color >= 0)
+        if (const qint32 color = ParseColor(Operand(token, OperandAt)); color >= 0)
             for (TPixel* pixel : pixels)
                 pixel->SetColor(TColor(color));
         break;
     case TCommand::GroupFade:
         state.Work += pixelCount;
-        if (const qint32 value = OperandByte(Operand(token, 4)); value >= 0)
+        if (const qint32 value = OperandByte(Operand(token, OperandAt)); value >= 0)
             for (TPixel* pixel : pixels)
                 pixel->SetFade(SignedByte(value));
         break;
     case TCommand::PenFade:
-        if (const qint32 value = OperandByte(Operand(token, 4)); value >= 0)
+        if (const qint32 value = OperandByte(Operand(token, OperandAt)); value >= 0)
             FPenFade = value;
         break;
     case TCommand::PenBright:
-        if (const qint32 value = OperandByte(Operand(token, 4)); value >= 0)
+        if (const qint32 value = OperandByte(Operand(token, OperandAt)); value >= 0)
             FPenBright = value;
         break;
     case TCommand::GroupBright:
         state.Work += pixelCount;
-        if (const qint32 value = OperandByte(Operand(token, 4)); value >= 0)
+        if (const qint32 value = OperandByte(Operand(token, OperandAt)); value >= 0)
             for (TPixel* pixel : pixels)
                 pixel->SetBright(LowByte(value));
         break;
     case TCommand::Variable: {
-        const qint32 index = HexValue(CharAt(token, 1));
-        const qint32 value = OperandByte(Operand(token, 4));
+        const qint32 index = HexValue(CharAt(token, VariableAt - 1));
+        const qint32 value = OperandByte(Operand(token, OperandAt));
         if (index < 0 || value < 0)
             break;
         qint32& var = FVars[size_t(index)];
@@ -337,7 +316,7 @@ TInterpreter::TTokenEnd TInterpreter::ExecuteToken(TLineState& state)
     case TCommand::Infinite:
         return GoBack(state);
     case TCommand::Wait:
-        if (const qint32 count = OperandByte(Operand(token, 4)); count >= 0) {
+        if (const qint32 count = OperandByte(Operand(token, OperandAt)); count >= 0) {
             state.Work += WaitWork(count, pixelCount);
             Wait(count);
         }
@@ -358,7 +337,7 @@ void TInterpreter::PixelMap(QStringView token, const TOwningList<TPixel>& pixels
     const qint32 count = pixels.Count();
     const qint8 fade = SignedByte(FPenFade);
     const quint8 bright = LowByte(FPenBright);
-    for (qsizetype position = 4;; position += 2) {
+    for (qsizetype position = OperandAt;; position += ByteLength) {
         const qint32 number = OperandByte(Operand(token, position));
         if (number < 0 || number > 255)
             return;
@@ -378,14 +357,14 @@ void TInterpreter::PixelMap(QStringView token, const TOwningList<TPixel>& pixels
 TInterpreter::TTokenEnd TInterpreter::LoopEnd(TLineState& state)
 {
     const QStringView token = state.Rest();
-    const qint32 index = HexValue(CharAt(token, 2));
+    const qint32 index = HexValue(CharAt(token, LoopVariableAt - 1));
     if (index < 0)
         return TTokenEnd::EndLine;
     qint32& var = FVars[size_t(index)];
     // An invalid value counts as -1.
-    const auto value = [&] { return OperandByte(Operand(token, 5)); };
+    const auto value = [&] { return OperandByte(Operand(token, LoopOperandAt)); };
     bool back;
-    switch (CharAt(token, 3).unicode()) {
+    switch (CharAt(token, ConditionAt - 1).unicode()) {
     case '=': back = var == value(); break;
     case '>': back = var > value(); break;
     case '<': back = var < value(); break;
@@ -482,24 +461,13 @@ void TInterpreter::MoveCaret(qint32 line)
 
 qint32 TInterpreter::ParseByte(QStringView text)
 {
-    if (text.isEmpty())
-        return -1;
-    const QChar first = text[0];
-    const QChar second = CharAt(text, 1);
-    // "T", "R" and "V" are no digits: the forms exclude each other.
-    if (const qint32 high = HexValue(first); high >= 0) {
-        const qint32 low = HexValue(second);
-        return low < 0 ? -1 : high * 16 + low;
-    }
-    if (first == QLatin1Char('T') && second == QLatin1Char('P'))
-        return PixelCount() - 1;
-    if (first == QLatin1Char('R') && second == QLatin1Char('D'))
-        return qint32(FRandom() >> 24);
-    if (first == QLatin1Char('R') && second == QLatin1Char('P'))
-        return qint32(FRandom() >> 27);
-    if (first == QLatin1Char('V')) {
-        const qint32 index = HexValue(second);
-        return index < 0 ? -1 : FVars[size_t(index)];
+    switch (ByteForm(text)) {
+    case TByteForm::Invalid: return -1;
+    case TByteForm::Hex: return HexValue(text[0]) * 16 + HexValue(text[1]);
+    case TByteForm::LastPixel: return PixelCount() - 1;
+    case TByteForm::Random: return qint32(FRandom() >> 24);
+    case TByteForm::RandomPixel: return qint32(FRandom() >> 27);
+    case TByteForm::Variable: return FVars[size_t(HexValue(text[1]))];
     }
     return -1;
 }
@@ -513,8 +481,8 @@ qint32 TInterpreter::ParseColor(QStringView text)
 {
     // All three are read even when one fails: each "RD" draws a number.
     const qint32 r = OperandByte(Operand(text, 1));
-    const qint32 g = OperandByte(Operand(text, 3));
-    const qint32 b = OperandByte(Operand(text, 5));
+    const qint32 g = OperandByte(Operand(text, 1 + ByteLength));
+    const qint32 b = OperandByte(Operand(text, 1 + 2 * ByteLength));
     if (r < 0 || g < 0 || b < 0)
         return -1;
     return r + g * 256 + b * 65536;

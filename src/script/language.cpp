@@ -75,4 +75,66 @@ TCommand FindCommand(QStringView text)
     return TCommand::None;
 }
 
+const QList<TCommandHelp>& CommandHelp()
+{
+    static const QList<TCommandHelp> help = {
+        {TCommand::End, "END", "END", "Ends the script: the debugger stops; nothing after it on the line is read.",
+         "END"},
+        {TCommand::PenColor, "PC=", "PC=rrggbb", "Sets the pen colour that PM= paints with.", "PC=FF0000"},
+        {TCommand::GroupColor, "GC=", "GC=rrggbb", "Gives every pixel this colour.", "GC=0000FF"},
+        {TCommand::GroupFade, "GF=", "GF=nn",
+         "Gives every pixel this fade, as a signed byte: 01-7F fade out by that much per wait step, 80-FF rise "
+         "once and then fade out.",
+         "GF=04"},
+        {TCommand::PenFade, "PF=", "PF=nn", "Sets the fade that PM= gives its pixels.", "PF=00"},
+        {TCommand::PenBright, "PB=", "PB=nn", "Sets the brightness that PM= gives its pixels.", "PB=FF"},
+        {TCommand::GroupBright, "GB=", "GB=nn", "Gives every pixel this brightness.", "GB=80"},
+        {TCommand::Variable, "Vx", "Vx=nn  Vx+nn  Vx-nn  Vx*nn  Vx/nn  Vx%nn",
+         "Sets variable x (0-F), or adds, subtracts, multiplies, divides or takes the remainder. Sums and products "
+         "stop at 255, a difference below 0 gives 255, division by 00 is ignored.",
+         "V0=05"},
+        {TCommand::Clear, "CLR", "CLR",
+         "Every pixel dark without fade; pen black, fade 0, brightness FF; variables 0; all loops closed.", "CLR"},
+        {TCommand::Negate, "NEG", "NEG", "Every pixel's brightness becomes FF minus its brightness.", "NEG"},
+        {TCommand::Reverse, "REV", "REV", "Toggles the reverse flag: PM= then numbers the pixels from the last.",
+         "REV"},
+        {TCommand::Repeat, "RPT", "RPT",
+         "Opens a loop (at most four). It starts at the next token, or at the next line when RPT ends its line.",
+         "V0=03 RPT PNT LV0"},
+        {TCommand::Restart, "RST", "RST", "Line 1 is the next line; the rest of this line still runs.", "RST"},
+        {TCommand::LoopEnd, "LVx", "LVx  LVxcnn (c is =, >, <, !)",
+         "Counted: while Vx is not 0 it counts Vx down and goes back to the loop's start. Conditional: goes back "
+         "while Vx c nn holds. Otherwise the loop closes. Without an open loop it goes back to line 1.",
+         "RPT V1+01 PNT LV1<10"},
+        {TCommand::Infinite, "INF", "INF", "Goes back to the innermost loop's start, always.", "RPT PNT INF"},
+        {TCommand::Wait, "WT=", "WT=nn", "Shows the pixels, then lets nn wait steps of 10 ms pass, fading pixels.",
+         "WT=0A"},
+        {TCommand::Paint, "PNT", "PNT", "Shows the pixels and lets one wait step pass (WT=01).", "PNT"},
+        {TCommand::PixelMap, "PM=", "PM=nnnn...",
+         "Paints the pixels numbered by each pair with the pen's colour, fade and brightness. The list ends at "
+         "the first pair that is no byte operand.",
+         "PM=000102"},
+    };
+    return help;
+}
+
+const TCommandHelp* HelpOf(TCommand command)
+{
+    for (const TCommandHelp& row : CommandHelp())
+        if (row.Command == command)
+            return &row;
+    return nullptr;
+}
+
+const QStringList& OperandHelp()
+{
+    static const QStringList help = {
+        QStringLiteral("nn: two hexadecimal digits 00-FF, TP (the last pixel's number), RD (random 00-FF), "
+                       "RP (random 00-1F) or Vx (a variable)"),
+        QStringLiteral("rrggbb: three such operands for red, green and blue"),
+        QStringLiteral("Keywords are upper case; a word that begins with none is ignored, as comments are."),
+    };
+    return help;
+}
+
 } // namespace ScriptLanguage

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 
@@ -98,5 +100,127 @@ inline QStringView Operand(QStringView token, qsizetype position)
 {
     return position - 1 < token.size() ? token.sliced(position - 1) : QStringView();
 }
+
+// Where the operands stand in a token, counted as for Operand.
+inline constexpr qsizetype OperandAt = 4;       // "PC=", "WT=", "V0=", "PM=" ...
+inline constexpr qsizetype VariableAt = 2;      // the x of "Vx=nn"
+inline constexpr qsizetype LoopVariableAt = 3;  // the x of "LVx"
+inline constexpr qsizetype ConditionAt = 4;     // the c of "LVxcnn"
+inline constexpr qsizetype LoopOperandAt = 5;   // the nn of "LVxcnn"
+inline constexpr qsizetype ColorLength = 6;
+inline constexpr qsizetype ByteLength = 2;
+
+inline bool IsCondition(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == '=' || u == '>' || u == '<' || u == '!';
+}
+
+// How the interpreter walks a line, for everyone who must read a line as it
+// does (the interpreter itself, the lint, the highlighter). The rest of the
+// line is [begin, end).
+//
+// Drops blanks from both ends of the rest of the line; false when nothing is
+// left.
+inline bool TrimRest(const QChar* line, qsizetype& begin, qsizetype& end)
+{
+    while (begin < end && IsBlank(line[begin]))
+        ++begin;
+    while (end > begin && IsBlank(line[end - 1]))
+        --end;
+    return begin < end;
+}
+
+// Past the token at begin, up to the white space after it. White space is
+// blank too, so the next TrimRest drops that white space.
+inline void SkipToken(const QChar* line, qsizetype& begin, qsizetype end)
+{
+    while (begin < end && !IsWhiteSpace(line[begin]))
+        ++begin;
+}
+
+// One token of a line read from its start: where it begins, where its text
+// ends (at white space), where the trimmed rest of the line ends, and the
+// command it begins with.
+struct TToken {
+    qsizetype Begin = 0;
+    qsizetype End = 0;
+    qsizetype RestEnd = 0;
+    TCommand Command = TCommand::None;
+};
+
+// The tokens of a line in reading order.
+class TTokenReader {
+public:
+    explicit TTokenReader(QStringView line) : FLine(line.data()), FEnd(line.size()) {}
+
+    bool Next(TToken& token)
+    {
+        if (!TrimRest(FLine, FBegin, FEnd))
+            return false;
+        token.Begin = FBegin;
+        token.RestEnd = FEnd;
+        token.Command = FindCommand(QStringView(FLine + FBegin, FEnd - FBegin));
+        SkipToken(FLine, FBegin, FEnd);
+        token.End = FBegin;
+        return true;
+    }
+
+private:
+    const QChar* FLine;
+    qsizetype FBegin = 0;
+    qsizetype FEnd;
+};
+
+// The forms of a byte operand, by its first two characters.
+enum class TByteForm : quint8 {
+    Invalid,
+    Hex,         // two hexadecimal digits
+    LastPixel,   // "TP"
+    Random,      // "RD"
+    RandomPixel, // "RP"
+    Variable,    // "V" and a hexadecimal digit
+};
+
+// "T", "R" and "V" are no digits: the forms exclude each other.
+inline TByteForm ByteForm(QStringView text)
+{
+    const QChar first = CharAt(text, 0);
+    const QChar second = CharAt(text, 1);
+    if (HexValue(first) >= 0)
+        return HexValue(second) >= 0 ? TByteForm::Hex : TByteForm::Invalid;
+    if (first == QLatin1Char('T') && second == QLatin1Char('P'))
+        return TByteForm::LastPixel;
+    if (first == QLatin1Char('R') && second == QLatin1Char('D'))
+        return TByteForm::Random;
+    if (first == QLatin1Char('R') && second == QLatin1Char('P'))
+        return TByteForm::RandomPixel;
+    if (first == QLatin1Char('V') && HexValue(second) >= 0)
+        return TByteForm::Variable;
+    return TByteForm::Invalid;
+}
+
+// Reading the operand draws a random number.
+inline bool Draws(TByteForm form)
+{
+    return form == TByteForm::Random || form == TByteForm::RandomPixel;
+}
+
+// What a command does and how it is written, for the editor's hover help and
+// the language reference.
+struct TCommandHelp {
+    TCommand Command;
+    // The keyword as the help names it, and the token's form with its operands.
+    const char* Keyword;
+    const char* Form;
+    const char* Meaning;
+    const char* Example;
+};
+
+// In the order of the command table; Variable and LoopEnd cover all their forms.
+const QList<TCommandHelp>& CommandHelp();
+const TCommandHelp* HelpOf(TCommand command);
+// The operand forms, one line each, for the help's footer.
+const QStringList& OperandHelp();
 
 } // namespace ScriptLanguage
