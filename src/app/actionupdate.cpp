@@ -17,6 +17,7 @@
 #include "screen/workscreen.h"
 #include "script/interpreter.h"
 #include "script/scripteditor.h"
+#include "script/problemspanel.h"
 #include "script/scriptpanel.h"
 
 #include <QAction>
@@ -69,6 +70,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.ScriptVisible = Shown(w.Script);
     s.AnimationVisible = Shown(w.AnimForm);
     s.HistoryVisible = Shown(w.History);
+    s.ProblemsVisible = Shown(w.Problems);
     s.HideToolBar = w.Opt->Values().HideToolBar;
     // The commands the tools make visible.
     static const QList<const char*> offered = ToolOfferedCommands();

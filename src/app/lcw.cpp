@@ -21,6 +21,8 @@
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
+#include "script/problemspanel.h"
+#include "script/scripteditor.h"
 #include "script/scriptpanel.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -191,6 +193,7 @@ void TLCW::WireCommands()
     // program went idle again.
     connect(windows.AnimForm->PopupMenu(), &QMenu::aboutToShow, this, &TLCW::ActListUpdate);
     WireHistory(windows.Document());
+    WireProblems(windows);
     windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
     windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
     FProjectCommands.Wire(FActions);
@@ -199,7 +202,7 @@ void TLCW::WireCommands()
     const std::pair<const char*, TPanel*> panels[] = {
         {"ActInfo", windows.Info},          {"ActLog", windows.Log},           {"ActScriptEditor", windows.Script},
         {"ActScreen", windows.WorkScreen}, {"ActAnimation", windows.AnimForm}, {"ActProp", windows.PropForm},
-        {"ActHistory", windows.History}};
+        {"ActHistory", windows.History},   {"ActProblems", windows.Problems}};
     for (const auto& [name, panel] : panels)
         connect(FActions[name], &QAction::triggered, this, [this, panel = panel] { ShowPanel(panel); });
     connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
@@ -221,6 +224,23 @@ void TLCW::WireCommands()
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TLCW::ActListUpdate);
     ActListUpdate();
+}
+
+void TLCW::WireProblems(const TWindows& windows)
+{
+    TScript* script = windows.Script;
+    TProblemsPanel* problems = windows.Problems;
+    connect(script, &TScript::FindingsChanged, problems,
+            [script, problems] { problems->SetFindings(script->Editor()->Findings()); });
+    problems->SetOnGoTo([this, script](int line, int column) {
+        ShowPanel(script);
+        script->Editor()->GoTo(line, column);
+        script->Editor()->setFocus();
+    });
+    // Pixel numbers are checked against the project's pixels.
+    TDocument& document = windows.Document();
+    for (const auto changed : {&TDocument::ProjectReplaced, &TDocument::ItemsChanged})
+        connect(&document, changed, script, &TScript::PixelsMayHaveChanged);
 }
 
 void TLCW::WireHistory(TDocument& document)
@@ -323,6 +343,8 @@ void TLCW::ArrangeDefaultLayout()
     w.Log->setGeometry(left, top + screenHeight + 116, screenWidth, 140);
     w.PropForm->setGeometry(left + screenWidth + 8, top + screenHeight + 8, 260, 248);
     w.History->setGeometry(left + screenWidth + 276, top + screenHeight + 8, 220, 248);
+    w.Problems->setGeometry(left + screenWidth + 504, top + screenHeight + 8,
+                            std::max(300, free.right() - left - screenWidth - 504), 248);
 }
 
 void TLCW::LoadLayout()

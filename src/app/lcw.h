@@ -16,6 +16,7 @@ class TPanel;
 // The main window: menu, tool bar, the program's commands, the command line,
 // the window title and the panel docking.
 class TDocument;
+class TWindows;
 
 class TLCW : public QMainWindow, public TPanelHost {
     Q_OBJECT
@@ -77,6 +78,7 @@ private:
     void SetOwnTitle(const QString& title);
     // Undo, Redo and their captions follow the document's history.
     void WireHistory(TDocument& document);
+    void WireProblems(const TWindows& windows);
 
     TProjectCommands FProjectCommands;
     TActions FActions{this};

@@ -11,6 +11,7 @@
 #include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
+#include "script/problemspanel.h"
 #include "script/scriptpanel.h"
 
 #include "settings.h"
@@ -99,6 +100,7 @@ TWindows::TWindows(const QString& settingsFile)
     Script = new TScript(LCW, *FScriptHost);
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Restore(s, *Script, ScriptProperties); });
     History = new THistoryPanel(LCW, *FDocument);
+    Problems = new TProblemsPanel(LCW);
 
     // The windows exist: connect what works across them.
     LCW->WireCommands();
@@ -121,6 +123,8 @@ TWindows::~TWindows()
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
     FDocument->Close();
+    delete Problems;
+    Problems = nullptr;
     delete History;
     History = nullptr;
     delete Script;

@@ -1,9 +1,13 @@
 #include "scripteditor.h"
 
+#include "language.h"
+#include "scriptlexer.h"
+
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -14,6 +18,57 @@ enum TMargin { mgBookmarks = 0, mgBreakpoints = 1, mgLineNumbers = 2, mgChangeBa
 constexpr int TextColorIndicator = 8;
 // Scintilla takes the indicator's value as the text colour with this flag.
 constexpr int IndicatorValueFore = 1;
+// The lint's underlines, by severity.
+constexpr int LintIndicators[] = {9, 10, 11};
+constexpr int HoverDelay = 500;
+
+int LintIndex(ScriptLint::TSeverity severity)
+{
+    return int(severity);
+}
+
+// A lint mark in the gutter: a red disc with a cross, an amber triangle
+// with "!", a blue disc with "i".
+QImage LintPicture(ScriptLint::TSeverity severity)
+{
+    constexpr int Side = 14;
+    QImage picture(Side, Side, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    const QRectF box(1, 1, Side - 2, Side - 2);
+    switch (severity) {
+    case ScriptLint::TSeverity::Error:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xD0, 0x20, 0x20));
+        painter.drawEllipse(box);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawLine(QPointF(4.5, 4.5), QPointF(Side - 4.5, Side - 4.5));
+        painter.drawLine(QPointF(Side - 4.5, 4.5), QPointF(4.5, Side - 4.5));
+        break;
+    case ScriptLint::TSeverity::Warning: {
+        const QPointF corners[] = {{Side / 2.0, 1}, {Side - 1.0, Side - 1.0}, {1, Side - 1.0}};
+        painter.setPen(QColor(0x80, 0x60, 0x00));
+        painter.setBrush(QColor(0xFF, 0xC0, 0x20));
+        painter.drawPolygon(corners, 3);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, 2, Side, Side - 2), Qt::AlignCenter, QStringLiteral("!"));
+        break;
+    }
+    case ScriptLint::TSeverity::Info:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x30, 0x70, 0xD0));
+        painter.drawEllipse(box);
+        painter.setPen(Qt::white);
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("i"));
+        break;
+    }
+    return picture;
+}
 
 const QString WordEnds = QStringLiteral("()[].");
 
@@ -96,8 +151,12 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
     markerDefine(Circle, mkBreakpoint);
     setMarkerBackgroundColor(QColor(0xD0, 0x20, 0x20), mkBreakpoint);
     setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), mkBreakpoint);
-    setMarginMarkerMask(mgBreakpoints, 1 << mkBreakpoint);
+    setMarginMarkerMask(mgBreakpoints,
+                        (1 << mkBreakpoint) | (1 << mkLintError) | (1 << mkLintWarning) | (1 << mkLintInfo));
     setMarginSensitivity(mgBreakpoints, true);
+    for (const auto severity : {ScriptLint::TSeverity::Error, ScriptLint::TSeverity::Warning,
+                                ScriptLint::TSeverity::Info})
+        markerDefine(LintPicture(severity), mkLintError + LintIndex(severity));
 
     setMarginType(mgLineNumbers, NumberMargin);
     setMarginMarkerMask(mgLineNumbers, 0);
@@ -124,6 +183,23 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
 
     SendScintilla(SCI_INDICSETSTYLE, TextColorIndicator, INDIC_TEXTFORE);
     SendScintilla(SCI_INDICSETFLAGS, TextColorIndicator, IndicatorValueFore);
+    const QColor lintColors[] = {QColor(0xE0, 0x10, 0x10), QColor(0xE0, 0x90, 0x00), QColor(0x30, 0x70, 0xD0)};
+    for (int i = 0; i < 3; ++i) {
+        SendScintilla(SCI_INDICSETSTYLE, LintIndicators[i], i == 2 ? INDIC_DOTS : INDIC_SQUIGGLE);
+        SendScintilla(SCI_INDICSETFORE, LintIndicators[i], lintColors[i]);
+        // Under the debugger's text colours, which come later.
+        SendScintilla(SCI_INDICSETUNDER, LintIndicators[i], false);
+    }
+
+    FLexer = new TScriptLexer(this);
+    FLexer->SetBaseFont(font);
+    setLexer(FLexer);
+    // Whitespace marks and the caret keep the editor's own look.
+    setWhitespaceVisibility(WsVisible);
+
+    SendScintilla(SCI_SETMOUSEDWELLTIME, HoverDelay);
+    connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, &TScriptEditor::DwellStart);
+    connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
 
     SendScintilla(SCI_AUTOCSETIGNORECASE, true);
     SendScintilla(SCI_AUTOCSETORDER, SC_ORDER_CUSTOM);
@@ -197,6 +273,84 @@ QString TScriptEditor::LineText(int index) const
     while (bytes.endsWith('\n') || bytes.endsWith('\r'))
         bytes.chop(1);
     return QString::fromUtf8(bytes);
+}
+
+void TScriptEditor::SetFindings(std::vector<ScriptLint::TFinding> findings)
+{
+    FFindings = std::move(findings);
+    for (int marker = mkLintError; marker <= mkLintInfo; ++marker)
+        markerDeleteAll(marker);
+    const long length = SendScintilla(SCI_GETLENGTH);
+    for (const int indicator : LintIndicators) {
+        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0, length);
+    }
+    // The gutter shows the gravest finding of a line.
+    int markedLine = -1;
+    int markedIndex = 3;
+    for (const ScriptLint::TFinding& finding : FFindings) {
+        const int line = finding.Line - 1;
+        if (line >= lines())
+            continue;
+        const int index = LintIndex(finding.Severity);
+        if (line != markedLine || index < markedIndex) {
+            if (line == markedLine)
+                markerDelete(line, mkLintError + markedIndex);
+            markerAdd(line, mkLintError + index);
+            markedLine = line;
+            markedIndex = index;
+        }
+        const long start = positionFromLineIndex(line, finding.Column - 1);
+        const long end = positionFromLineIndex(line, finding.Column - 1 + finding.Length);
+        SendScintilla(SCI_SETINDICATORCURRENT, LintIndicators[index]);
+        SendScintilla(SCI_INDICATORFILLRANGE, start, std::max(1L, end - start));
+    }
+}
+
+QString TScriptEditor::HoverText(int line, int index) const
+{
+    QStringList told;
+    for (const ScriptLint::TFinding& finding : FFindings) {
+        if (finding.Line - 1 == line && index >= finding.Column - 1 && index < finding.Column - 1 + finding.Length)
+            told << ScriptLint::SeverityName(finding.Severity) + QStringLiteral(": ") + finding.Message;
+    }
+    if (!told.isEmpty())
+        return told.join(QLatin1Char('\n'));
+    // The command of the token under the pointer.
+    const QString text = LineText(line);
+    ScriptLanguage::TTokenReader reader(text);
+    ScriptLanguage::TToken token;
+    while (reader.Next(token)) {
+        if (index < token.Begin || index >= token.End)
+            continue;
+        const ScriptLanguage::TCommandHelp* help = ScriptLanguage::HelpOf(token.Command);
+        if (!help)
+            return {};
+        return QStringLiteral("%1\n%2\nExample: %3")
+            .arg(QLatin1String(help->Form), QLatin1String(help->Meaning), QLatin1String(help->Example));
+    }
+    return {};
+}
+
+void TScriptEditor::DwellStart(int position, int x, int y)
+{
+    if (position < 0)
+        return;
+    int line = 0;
+    int index = 0;
+    lineIndexFromPosition(position, &line, &index);
+    const QString text = HoverText(line, index);
+    // Tool-tip events are the program's hints; the editor shows its own.
+    if (!text.isEmpty())
+        QToolTip::showText(viewport()->mapToGlobal(QPoint(x, y)), text, viewport());
+}
+
+void TScriptEditor::GoTo(int line, int column)
+{
+    const int index = std::clamp(line - 1, 0, std::max(0, lines() - 1));
+    setCursorPosition(index, std::max(0, column - 1));
+    ensureLineVisible(index);
+    ensureCursorVisible();
 }
 
 QStringList TScriptEditor::Lines() const

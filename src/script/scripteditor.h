@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lint.h"
 #include "project/pixel.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -12,6 +13,8 @@
 // The script editor: fixed-pitch text with a gutter of bookmarks, line
 // numbers and a change bar, the keyword completion list on Ctrl+Space, and
 // per-line colours for the debugger.
+class TScriptLexer;
+
 class TScriptEditor : public QsciScintilla {
     Q_OBJECT
 public:
@@ -24,7 +27,11 @@ public:
         mkModified = 10,
         mkSaved = 11,
         mkFirstLineBack = 12,
-        mkLastLineBack = 24,
+        mkLastLineBack = 21,
+        // The lint's marks; below the breakpoint, which is drawn over them.
+        mkLintError = 22,
+        mkLintWarning = 23,
+        mkLintInfo = 24,
         // Folding, which owns 25 and above, is never used here.
         mkBreakpoint = 25
     };
@@ -68,6 +75,16 @@ public:
     void ToggleBreakpoint(int line);
     bool HasBreakpoint(int line) const;
 
+    // The lint's findings: marked under their text and in the gutter, and
+    // told as the tool tip over it. Replaces the findings shown before.
+    void SetFindings(std::vector<ScriptLint::TFinding> findings);
+    const std::vector<ScriptLint::TFinding>& Findings() const { return FFindings; }
+    // What the pointer over this place of the text is told: the findings
+    // there, or else what the command under it does.
+    QString HoverText(int line, int index) const;
+    // Moves the caret there and shows it (both from 1, as findings count).
+    void GoTo(int line, int column);
+
     using TLineColors = std::function<bool(int line, TColor& foreground, TColor& background)>;
     // Recolours the editor: of the candidate lines (numbered from 1), those
     // for which colors says true get its text and background colours; every
@@ -90,6 +107,10 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     int LineBackMarker(TColor background);
 
+    void DwellStart(int position, int x, int y);
+
     bool FLoading = false;
     std::map<TColor, int> FLineBackMarkers;
+    TScriptLexer* FLexer;
+    std::vector<ScriptLint::TFinding> FFindings;
 };

@@ -5,6 +5,7 @@
 #include "project/logsink.h"
 #include "scripteditor.h"
 #include "scriptfile.h"
+#include "project/project.h"
 
 #include <QAction>
 #include <QSlider>
@@ -57,6 +58,15 @@ TScript::TScript(TPanelHost* main, TScriptPanelHost& host)
     FInterpreter = std::make_unique<TInterpreter>(static_cast<TInterpreterHost&>(*this));
     connect(FRunTimer, &QTimer::timeout, this, &TScript::RunTimerTimer);
     connect(FRunSpeed, &QSlider::valueChanged, this, &TScript::RunSpeedChange);
+
+    FLintTimer = new QTimer(this);
+    FLintTimer->setSingleShot(true);
+    FLintTimer->setInterval(LintDelay);
+    connect(FLintTimer, &QTimer::timeout, this, &TScript::LintNow);
+    connect(FEditor, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT))
+            ScheduleLint();
+    });
 
     resize(500, 400);
     UpdateCaption();
@@ -187,6 +197,27 @@ bool TScript::Breakpoint(int line) const
 void TScript::ToggleBreakpointAtCaret()
 {
     FEditor->ToggleBreakpoint(CaretLine() - 1);
+}
+
+void TScript::ScheduleLint()
+{
+    FLintTimer->start();
+}
+
+void TScript::LintNow()
+{
+    FLintTimer->stop();
+    const TProject* project = Project();
+    FLintedPixels = project ? project->PixelCount() : -1;
+    FEditor->SetFindings(ScriptLint::Lint(FEditor->Lines(), FLintedPixels));
+    emit FindingsChanged();
+}
+
+void TScript::PixelsMayHaveChanged()
+{
+    const TProject* project = Project();
+    if ((project ? project->PixelCount() : -1) != FLintedPixels)
+        ScheduleLint();
 }
 
 int TScript::CaretLine() const

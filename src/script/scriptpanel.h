@@ -86,6 +86,18 @@ public:
     // Sets or clears a breakpoint on the caret's line.
     void ToggleBreakpointAtCaret();
 
+    // The lint reads the text again a moment after typing stops, so that
+    // keys never wait for it; LintNow does it at once.
+    void ScheduleLint();
+    void LintNow();
+    // The project's pixels changed: pixel numbers are checked against them.
+    void PixelsMayHaveChanged();
+    static constexpr int LintDelay = 150;
+
+signals:
+    // The editor shows new findings of the lint.
+    void FindingsChanged();
+
 private:
     void RunSpeedChange(int position);
     void RunTimerTimer();
@@ -100,6 +112,9 @@ private:
     QList<QAction*> FToolActions;
     TScriptEditor* FEditor;
     QTimer* FRunTimer;
+    QTimer* FLintTimer;
+    // The pixel count the findings were made with; -1 without a project.
+    int FLintedPixels = -1;
     static constexpr int MaxCatchUpTicks = 8;
     QElapsedTimer FRunClock;
     qint64 FTicksAtSpeed = 0;
