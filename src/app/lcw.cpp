@@ -343,8 +343,10 @@ void TLCW::ArrangeDefaultLayout()
     w.Log->setGeometry(left, top + screenHeight + 116, screenWidth, 140);
     w.PropForm->setGeometry(left + screenWidth + 8, top + screenHeight + 8, 260, 248);
     w.History->setGeometry(left + screenWidth + 276, top + screenHeight + 8, 220, 248);
-    w.Problems->setGeometry(left + screenWidth + 504, top + screenHeight + 8,
-                            std::max(300, free.right() - left - screenWidth - 504), 248);
+    // Beside the history where the screen leaves room, else as far right as fits.
+    const int problemsWidth = std::max(320, free.right() - left - screenWidth - 504);
+    w.Problems->setGeometry(std::min(left + screenWidth + 504, free.right() - problemsWidth), top + screenHeight + 8,
+                            problemsWidth, 248);
 }
 
 void TLCW::LoadLayout()

@@ -37,8 +37,8 @@ TProblemsPanel::TProblemsPanel(TPanelHost* main)
     FList->setUniformRowHeights(true);
     FList->setAlternatingRowColors(true);
     FList->header()->setStretchLastSection(true);
-    FList->setColumnWidth(clSeverity, 90);
-    FList->setColumnWidth(clPlace, 70);
+    FList->setColumnWidth(clSeverity, 84);
+    FList->setColumnWidth(clPlace, 56);
     FList->setStatusTip(QStringLiteral("Double-click a problem to go to its place in the script"));
     connect(FList, &QTreeWidget::itemActivated, this, &TProblemsPanel::Activate);
     setWidget(FList);
