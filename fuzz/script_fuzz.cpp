@@ -1,10 +1,13 @@
 // Script files of any bytes: reading and running them never crashes or
 // hangs, running with the interpreter's line cache gives exactly what
 // reading every line afresh gives, and the text writes back as it was read.
+// The lint marks only text of its line, and what it calls ignored runs
+// exactly the same when it is made a plain word.
 
 #include "project/owninglist.h"
 #include "project/pixel.h"
 #include "script/interpreter.h"
+#include "script/lint.h"
 #include "script/scriptfile.h"
 #include "script/texthost.h"
 
@@ -65,7 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool oneKind = !bytes.contains('\r') && (bytes.isEmpty() || bytes.endsWith('\n'));
     if (oneKind && !bytes.isEmpty() && ScriptFile::Compose(content.Lines, content.Format) != bytes)
         std::abort();
-    if (Run(content.Lines, true) != Run(content.Lines, false))
+    const std::vector<qint64> trace = Run(content.Lines, true);
+    if (trace != Run(content.Lines, false))
+        std::abort();
+
+    QStringList words = content.Lines;
+    for (const ScriptLint::TFinding& finding : ScriptLint::Lint(content.Lines, 6)) {
+        if (finding.Line < 1 || finding.Line > words.size() || finding.Column < 1 || finding.Length < 1)
+            std::abort();
+        QString& line = words[finding.Line - 1];
+        if (finding.Column - 1 + finding.Length > line.size())
+            std::abort();
+        for (int i = finding.Column - 1; finding.Ignored && i < finding.Column - 1 + finding.Length; ++i)
+            if (line[i] != QLatin1Char(' ') && line[i] != QLatin1Char('\t'))
+                line[i] = QLatin1Char('x');
+    }
+    if (Run(words, true) != trace)
         std::abort();
     return 0;
 }
