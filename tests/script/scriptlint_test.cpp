@@ -191,3 +191,18 @@ TEST_F(ScriptLintTest, HighlightingFollowsHowTheControllerReadsEachToken)
     EXPECT_FALSE(Editor().lexer()->font(L::stIgnored).bold());
     EXPECT_EQ(Editor().lexer()->font(L::stIgnored).family(), Editor().font().family());
 }
+
+TEST_F(ScriptLintTest, TheProblemsPanelIsAWindowCommandAndKeptInTheLayout)
+{
+    StartWith({});
+    RunCommand("ActProblems");
+    EXPECT_TRUE(Problems().isVisible());
+    Idle();
+    EXPECT_FALSE(FWindows->LCW->Actions()["ActProblems"]->isEnabled()) << "shown already";
+    FWindows->LCW->SaveLayout();
+
+    RestartWindows();
+    EXPECT_FALSE(FWindows->Problems->isVisible());
+    StartWith({});
+    EXPECT_TRUE(FWindows->Problems->isVisible());
+}
