@@ -5,10 +5,17 @@
 #include "windows.h"
 
 #include <QHelpEvent>
+#include <QIcon>
 #include <QStatusTipEvent>
 #include <exception>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every window carries the program's icon, and the desktop finds the
+    // entry that launched it by this name.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/cuewright.svg")));
+    setDesktopFileName(QStringLiteral("org.cuewright.Cuewright"));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

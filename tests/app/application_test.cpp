@@ -63,3 +63,17 @@ TEST_F(ApplicationTest, MenuItemHintsGoToTheInfoPanel)
     EXPECT_EQ(FWindows->Info->HintText(), "Open project file");
     menu->hide();
 }
+
+TEST_F(ApplicationTest, EveryWindowCarriesTheProgramsIcon)
+{
+    for (QWidget* window : FWindows->All()) {
+        const QIcon icon = window->windowIcon();
+        ASSERT_FALSE(icon.isNull()) << window->objectName().toStdString();
+        // Drawn from the program's own picture, crisp at any size.
+        const QImage picture = icon.pixmap(QSize(64, 64)).toImage();
+        ASSERT_EQ(picture.size(), QSize(64, 64));
+        EXPECT_GT(qAlpha(picture.pixel(32, 32)), 200) << "opaque in the middle";
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "a rounded corner";
+    }
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.cuewright.Cuewright");
+}
