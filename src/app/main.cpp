@@ -5,10 +5,22 @@
 #include "app/singleinstance.h"
 #include "app/windows.h"
 
+#include "app/commandline.h"
+
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    // Answered before any window, so that they work without a display too.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const QString answer = ImmediateAnswer(arguments); !answer.isEmpty()) {
+        std::fputs(answer.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     TApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cuewright"));

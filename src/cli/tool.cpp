@@ -9,6 +9,8 @@
 #include "runverb.h"
 #include "verifyverb.h"
 
+#include "version.h"
+
 #include <ostream>
 
 namespace {
@@ -24,6 +26,7 @@ void WriteLine(std::ostream& stream, const QString& text)
 void WriteHelp(std::ostream& out)
 {
     WriteLine(out, QStringLiteral("usage: %1 VERB [arguments]").arg(QLatin1String(ToolName)));
+    WriteLine(out, QStringLiteral("       %1 --version").arg(QLatin1String(ToolName)));
     WriteLine(out, QString());
     for (const TVerb& verb : Verbs()) {
         WriteLine(out, QStringLiteral("  %1 %2").arg(QLatin1String(verb.Name), QLatin1String(verb.Usage)));
@@ -68,6 +71,10 @@ int RunTool(const QStringList& args, std::ostream& out, std::ostream& err, TLogS
     }
     if (args.size() == 1 && (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h"))) {
         WriteHelp(out);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == QStringLiteral("--version")) {
+        WriteLine(out, QStringLiteral("%1 %2").arg(tool, QLatin1String(CuewrightVersion)));
         return 0;
     }
     const TVerb* verb = FindVerb(args[0]);

@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "version.h"
 #include "project/logsink.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,10 @@ TEST(CommandLine, EffectsAndMessagesInOrder)
          {"1 Previous file \"a.lcwbp\" replaced by \"\"", NoLayout},
          DefaultLayout},
         {"script", {"-s", "-x.sc", "-S"}, {"script -x.sc", "script ", NoLayout}, DefaultLayout},
+        {"a script among the file names",
+         {"a.lcwbp", "show.SC", "b.sc"},
+         {"script show.SC", "script b.sc", "open a.lcwbp", NoLayout},
+         DefaultLayout},
         {"percent signs stay as they are",
          {"%1.lcwbp", "%2.lcwbp"},
          {"1 Previous file \"%1.lcwbp\" replaced by \"%2.lcwbp\"", "open %2.lcwbp", NoLayout},
@@ -91,4 +96,19 @@ TEST(CommandLine, DebugMessagesCountOnlyAfterTheOption)
     ProcessCommandLine({QStringLiteral("-D"), QStringLiteral("-L"), QStringLiteral("x")}, host);
     host.AddDebug(QStringLiteral("after"));
     EXPECT_EQ(host.Events, QStringList({"1 Debug mode ON", "3 after"}));
+}
+
+TEST(CommandLine, VersionAndHelpAreAnsweredWithoutAWindow)
+{
+    EXPECT_EQ(ImmediateAnswer({"show.lcwbp", "-S", "a.sc"}), QString());
+    const QString version = ImmediateAnswer({"show.lcwbp", "--version"});
+    EXPECT_TRUE(version.startsWith(QStringLiteral("cuewright %1 (Qt ").arg(QLatin1String(CuewrightVersion))))
+        << version.toStdString();
+    EXPECT_TRUE(version.contains(QLatin1String(", QScintilla 2."))) << version.toStdString();
+    for (const char* help : {"--help", "-h"}) {
+        const QString text = ImmediateAnswer({help});
+        EXPECT_TRUE(text.startsWith(QLatin1String("usage: cuewright "))) << help;
+        for (const char* option : {"-N", "-S SCRIPT", "-L LAYOUT", "-D", "--version"})
+            EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+    }
 }

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include "version.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -77,7 +79,7 @@ TEST_F(ToolTest, DispatchHelpAndUsageErrors)
     const Case cases[] = {
         {{}, 2, "cuewright-tool: missing verb (see cuewright-tool --help)\n"},
         {{"frobnicate"}, 2, "cuewright-tool: unknown verb \"frobnicate\" (see cuewright-tool --help)\n"},
-        {{"--version"}, 2, "cuewright-tool: unknown verb \"--version\" (see cuewright-tool --help)\n"},
+        {{"--version", "x"}, 2, "cuewright-tool: unknown verb \"--version\" (see cuewright-tool --help)\n"},
         {{"info"}, 2, "cuewright-tool info: missing argument FILE\n"},
         {{"info", "a", "b"}, 2, "cuewright-tool info: unexpected argument \"b\"\n"},
         {{"info", "a", "--pixels", "3"}, 2, "cuewright-tool info: unknown option \"--pixels\"\n"},
@@ -102,6 +104,11 @@ TEST_F(ToolTest, DispatchHelpAndUsageErrors)
         EXPECT_NE(help.Out.find(std::string("  ") + verb.Name + ' ' + verb.Usage + '\n'), std::string::npos);
         EXPECT_NE(help.Out.find(verb.Summary), std::string::npos);
     }
+    const TRun version = Run({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, std::string("cuewright-tool ") + CuewrightVersion + "\n");
+    EXPECT_EQ(QString::fromStdString(version.Out).count(QLatin1Char('.')), 1) << "a version of two numbers";
+
     const TRun verbHelp = Run({"new", "--help"});
     EXPECT_EQ(verbHelp.Status, 0);
     EXPECT_EQ(verbHelp.Out.rfind("usage: cuewright-tool new OUT [--pixels N]", 0), 0u) << verbHelp.Out;
