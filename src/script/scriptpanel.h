@@ -14,6 +14,7 @@ class QSlider;
 class QTimer;
 class QToolBar;
 class TActions;
+class TFindBar;
 class TPrompter;
 class TScriptEditor;
 
@@ -60,6 +61,7 @@ public:
     void UpdateCaption();
 
     TScriptEditor* Editor() const { return FEditor; }
+    TFindBar* FindBar() const { return FFindBar; }
     QToolBar* ToolBar() const { return FToolBar; }
     QSlider* RunSpeed() const { return FRunSpeed; }
     // The speed selector is offered only while the script runs by itself.
@@ -99,6 +101,7 @@ private:
     QAction* FRunSpeedAction;
     QList<QAction*> FToolActions;
     TScriptEditor* FEditor;
+    TFindBar* FFindBar;
     QTimer* FRunTimer;
     static constexpr int MaxCatchUpTicks = 8;
     QElapsedTimer FRunClock;
