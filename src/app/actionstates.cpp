@@ -54,6 +54,13 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning);
     // Breakpoints may be set before debugging starts and while it runs.
     enable("ActBreakpoint", s.ScriptVisible);
+    // Searching only reads the script and may go on while debugging; the
+    // debugger keeps the editor read-only, so replacing may not. While the
+    // script runs by itself the editor is off.
+    const bool searchable = s.ScriptVisible && !s.AutoRunning;
+    for (const char* name : {"ActFind", "ActFindNext", "ActFindPrev", "ActGotoLine"})
+        enable(name, searchable);
+    enable("ActReplace", searchable && !s.ScriptDebug);
     out.SpeedSelectorVisible = s.AutoRunning;
     out.EditorEnabled = !s.AutoRunning;
     // Debugging shows the animation as the script sets it, and the preview

@@ -71,7 +71,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     AddItems(menus.Edit, actions, {"ActUndo", "ActRedo"});
     menus.Script = AddMenu(bar, "Script", QStringLiteral("Script"));
     AddItems(menus.Script, actions,
-             {"ActExportToScript", nullptr, "ActScriptNew", "ActScriptOpen", "ActScriptSave", "ActScriptSaveAs"});
+             {"ActExportToScript", nullptr, "ActScriptNew", "ActScriptOpen", "ActScriptSave", "ActScriptSaveAs",
+              nullptr, "ActFind", "ActFindNext", "ActFindPrev", "ActReplace", "ActGotoLine"});
     menus.Debug = AddMenu(bar, "Debug", QStringLiteral("Debug"));
     AddItems(menus.Debug, actions,
              {"ActDebug", nullptr, "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop", nullptr,

@@ -10,6 +10,7 @@
 #include "project/project.h"
 #include "scriptgen/exportcheck.h"
 #include "screen/workscreen.h"
+#include "script/findbar.h"
 #include "script/interpreter.h"
 #include "script/scripteditor.h"
 #include "script/scriptpanel.h"
@@ -115,4 +116,10 @@ void TScriptCommands::Wire(const TActions& a)
     on("ActDebugRunTo", [script] { script->Interpreter().ActRunToExecute(); });
     on("ActBreakpoint", [script] { script->ToggleBreakpointAtCaret(); });
     on("ActDebugStop", [script] { script->Interpreter().ActDbgStopExecute(); });
+    TFindBar* find = script->FindBar();
+    on("ActFind", [find] { find->OpenFind(); });
+    on("ActFindNext", [find] { find->FindNext(); });
+    on("ActFindPrev", [find] { find->FindPrevious(); });
+    on("ActReplace", [find] { find->OpenReplace(); });
+    on("ActGotoLine", [find] { find->OpenGotoLine(); });
 }

@@ -3,6 +3,7 @@
 #include "ui/actiontable.h"
 #include "ui/prompter.h"
 #include "project/logsink.h"
+#include "findbar.h"
 #include "scripteditor.h"
 #include "scriptfile.h"
 #include "project/project.h"
@@ -47,6 +48,8 @@ TScript::TScript(TPanelHost* main, TScriptPanelHost& host)
     FEditor->setObjectName(QStringLiteral("Editor"));
     FEditor->setStatusTip(QStringLiteral("Script commands"));
     layout->addWidget(FEditor, 1);
+    FFindBar = new TFindBar(*FEditor, client);
+    layout->addWidget(FFindBar);
     setWidget(client);
     setFocusProxy(FEditor);
 
@@ -95,6 +98,8 @@ void TScript::SetActions(const TActions& actions)
     FToolActions << FToolBar->insertSeparator(FRunSpeedAction);
     for (const char* name : {"ActDebugStep", "ActDebugRunTo", "ActDebugStop", "ActDebugRun"})
         add(actions[name]);
+    FFindBar->SetKeyActions({actions["ActFind"], actions["ActFindNext"], actions["ActFindPrev"],
+                             actions["ActReplace"], actions["ActGotoLine"]});
 }
 
 bool TScript::Modified() const
@@ -240,6 +245,7 @@ void TScript::SetCaretLine(int line)
 void TScript::SetReadOnly(bool value)
 {
     FEditor->setReadOnly(value);
+    FFindBar->UpdateReadOnly();
 }
 
 void TScript::ShowCaret()

@@ -14,6 +14,7 @@ class QSlider;
 class QTimer;
 class QToolBar;
 class TActions;
+class TFindBar;
 class TPrompter;
 class TScriptEditor;
 
@@ -60,6 +61,7 @@ public:
     void UpdateCaption();
 
     TScriptEditor* Editor() const { return FEditor; }
+    TFindBar* FindBar() const { return FFindBar; }
     QToolBar* ToolBar() const { return FToolBar; }
     QSlider* RunSpeed() const { return FRunSpeed; }
     // The speed selector is offered only while the script runs by itself.
@@ -111,6 +113,7 @@ private:
     QAction* FRunSpeedAction;
     QList<QAction*> FToolActions;
     TScriptEditor* FEditor;
+    TFindBar* FFindBar;
     QTimer* FRunTimer;
     QTimer* FLintTimer;
     // The pixel count the findings were made with; -1 without a project.

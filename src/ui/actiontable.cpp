@@ -70,6 +70,15 @@ const QList<TActionRow>& ActionRows()
         {"ActScriptOpen", "Script", "Open", "Open LUMAWEAVE script file", K()},
         {"ActScriptSave", "Script", "Save", "Save script to file", K()},
         {"ActScriptSaveAs", "Script", "Save as...", "Savescript as new file", K()},
+        // The script's search keys belong to the script panel (see
+        // ScriptPanelKeys below). Ctrl+H is the mirror's, so replacing takes
+        // Ctrl+Shift+H; Scintilla binds none of these keys.
+        {"ActFind", "Script", "Find...", "Find text in the script", K(Qt::CTRL | Qt::Key_F)},
+        {"ActFindNext", "Script", "Find next", "Find the next match in the script", K(Qt::Key_F3)},
+        {"ActFindPrev", "Script", "Find previous", "Find the previous match in the script",
+         K(Qt::SHIFT | Qt::Key_F3)},
+        {"ActReplace", "Script", "Replace...", "Replace text in the script", K(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
+        {"ActGotoLine", "Script", "Go to line...", "Move the caret to a line of the script", K(Qt::CTRL | Qt::Key_G)},
         {"ActSaveAll", "File", "Save all", "Save all modyfied files", K(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
         {"ActRotateR", "Transform", "Rotate right", "Rotate selection to right", K(Qt::CTRL | Qt::Key_R),
          true, false, false, {T::Selection, 14}},
@@ -170,6 +179,18 @@ bool FrameListKeys(const char* name)
             return true;
     return false;
 }
+
+// The script's search commands take their keys only while the editor or its
+// find bar has the keyboard, which they add the commands to: F3 or Ctrl+G
+// pressed over the screen or the frame list must not pull the keyboard into
+// the script.
+bool ScriptPanelKeys(const char* name)
+{
+    for (const char* command : {"ActFind", "ActFindNext", "ActFindPrev", "ActReplace", "ActGotoLine"})
+        if (std::strcmp(name, command) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 TActions::TActions(QObject* parent)
@@ -198,7 +219,7 @@ TActions::TActions(QObject* parent)
         // Qt would find two commands on Ctrl+V and run neither; the screen
         // dispatches the mirror's key itself. A widget shortcut on a widget
         // that never takes the keyboard keeps the key shown in the menu.
-        if (std::strcmp(row.Name, "ActMirrorV") == 0 || FrameListKeys(row.Name))
+        if (std::strcmp(row.Name, "ActMirrorV") == 0 || FrameListKeys(row.Name) || ScriptPanelKeys(row.Name))
             action->setShortcutContext(Qt::WidgetShortcut);
         action->setProperty("category", QLatin1String(row.Category));
         action->setVisible(!row.Hidden);
