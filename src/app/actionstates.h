@@ -44,6 +44,7 @@ struct TAppSnapshot {
     bool ScriptVisible = false;
     bool AnimationVisible = false;
     bool HistoryVisible = false;
+    bool WatchVisible = false;
 
     bool HideToolBar = false;
     // Whether a tool currently shows any of the "Tools" menu's commands that

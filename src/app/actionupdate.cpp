@@ -18,6 +18,7 @@
 #include "script/interpreter.h"
 #include "script/scripteditor.h"
 #include "script/scriptpanel.h"
+#include "script/watchpanel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -69,6 +70,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.ScriptVisible = Shown(w.Script);
     s.AnimationVisible = Shown(w.AnimForm);
     s.HistoryVisible = Shown(w.History);
+    s.WatchVisible = Shown(w.Watch);
     s.HideToolBar = w.Opt->Values().HideToolBar;
     // The commands the tools make visible.
     static const QList<const char*> offered = ToolOfferedCommands();

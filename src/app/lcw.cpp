@@ -22,6 +22,7 @@
 #include "screen/animform.h"
 #include "screen/workscreen.h"
 #include "script/scriptpanel.h"
+#include "script/watchpanel.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -199,7 +200,7 @@ void TLCW::WireCommands()
     const std::pair<const char*, TPanel*> panels[] = {
         {"ActInfo", windows.Info},          {"ActLog", windows.Log},           {"ActScriptEditor", windows.Script},
         {"ActScreen", windows.WorkScreen}, {"ActAnimation", windows.AnimForm}, {"ActProp", windows.PropForm},
-        {"ActHistory", windows.History}};
+        {"ActHistory", windows.History},    {"ActWatch", windows.Watch}};
     for (const auto& [name, panel] : panels)
         connect(FActions[name], &QAction::triggered, this, [this, panel = panel] { ShowPanel(panel); });
     connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
@@ -323,6 +324,10 @@ void TLCW::ArrangeDefaultLayout()
     w.Log->setGeometry(left, top + screenHeight + 116, screenWidth, 140);
     w.PropForm->setGeometry(left + screenWidth + 8, top + screenHeight + 8, 260, 248);
     w.History->setGeometry(left + screenWidth + 276, top + screenHeight + 8, 220, 248);
+    // Beside the history, or as far right as the screen lets it go.
+    const int watchWidth = 420;
+    w.Watch->setGeometry(std::min(left + screenWidth + 504, free.right() + 1 - watchWidth), top + screenHeight + 8,
+                         watchWidth, 248);
 }
 
 void TLCW::LoadLayout()

@@ -12,6 +12,7 @@
 #include "screen/animform.h"
 #include "screen/workscreen.h"
 #include "script/scriptpanel.h"
+#include "script/watchpanel.h"
 
 #include "settings.h"
 
@@ -99,6 +100,8 @@ TWindows::TWindows(const QString& settingsFile)
     Script = new TScript(LCW, *FScriptHost);
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Restore(s, *Script, ScriptProperties); });
     History = new THistoryPanel(LCW, *FDocument);
+    Watch = new TWatchPanel(LCW, Script->Interpreter());
+    QObject::connect(Script, &TScript::InterpreterChanged, Watch, &TWatchPanel::MarkDirty);
 
     // The windows exist: connect what works across them.
     LCW->WireCommands();
@@ -121,6 +124,9 @@ TWindows::~TWindows()
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
     FDocument->Close();
+    // It reads the script panel's interpreter.
+    delete Watch;
+    Watch = nullptr;
     delete History;
     History = nullptr;
     delete Script;

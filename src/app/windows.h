@@ -17,6 +17,7 @@ class TWorkScreen;
 class TPropForm;
 class TScript;
 class THistoryPanel;
+class TWatchPanel;
 class TPrompter;
 class TDocument;
 class TScriptPanelHost;
@@ -59,6 +60,8 @@ public:
     TScript* Script = nullptr;
     // Beside the ten: the list of the project's changes.
     THistoryPanel* History = nullptr;
+    // And the debugger's state.
+    TWatchPanel* Watch = nullptr;
 
 private:
     // Made first and freed last: every window may refer to it.

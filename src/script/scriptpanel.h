@@ -86,6 +86,12 @@ public:
     // Sets or clears a breakpoint on the caret's line.
     void ToggleBreakpointAtCaret();
 
+signals:
+    // The interpreter's state may have changed: after a step, once per batch
+    // of run timer ticks, when debugging starts or ends and when a run stops.
+    // Views of the state read it when they next refresh.
+    void InterpreterChanged();
+
 private:
     void RunSpeedChange(int position);
     void RunTimerTimer();

@@ -87,6 +87,8 @@ const QList<TActionRow>& ActionRows()
         {"ActRedo", "Edit", "Redo", "Redo the change undone last", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false, false,
          false, {}, K(Qt::CTRL | Qt::Key_Y)},
         {"ActHistory", "View", "History", "Show the panel of the project's changes", K(Qt::ALT | Qt::Key_H)},
+        // Neither another command nor the script editor takes Alt+W.
+        {"ActWatch", "View", "Watch", "Show the debugger's variables, pen and loops", K(Qt::ALT | Qt::Key_W)},
         // Ctrl+wheel scrolls sideways and Ctrl+digits are the script
         // editor's bookmarks: the zoom keeps to keys nothing else takes.
         {"ActZoomIn", "View", "Zoom in", "Show the virtual screen larger", K(Qt::CTRL | Qt::Key_Equal), false,

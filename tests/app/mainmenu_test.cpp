@@ -52,7 +52,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
-         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "-",
+         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch", "-",
           "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
     };
     QStringList titles;
