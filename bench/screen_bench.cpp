@@ -8,7 +8,8 @@
 //   real event loop, strays from the frame's Time x 10 + 1 ms;
 // - the script debugger at its top speed: how many ticks of the 1 ms run
 //   timer a looping script gets per second, with the editor, the screen's
-//   pictures at its waits and the event loop's idle updates all included.
+//   pictures at its waits and the event loop's idle updates all included;
+//   once more with the Watch panel shown, following the run.
 
 #include "app/lcw.h"
 #include "ui/prompter.h"
@@ -19,6 +20,7 @@
 #include "script/interpreter.h"
 #include "script/scripteditor.h"
 #include "script/scriptpanel.h"
+#include "script/watchpanel.h"
 
 #include "targetreporter.h"
 
@@ -402,7 +404,7 @@ QStringList LoopingShow()
     return lines;
 }
 
-void BenchDebuggerTopSpeed(benchmark::State& state)
+void DebuggerTopSpeed(benchmark::State& state, bool watched)
 {
     TScene scene(800);
     if (!scene.Error.empty()) {
@@ -412,6 +414,9 @@ void BenchDebuggerTopSpeed(benchmark::State& state)
     TScript& script = *scene.Windows.Script;
     scene.Windows.LCW->ShowPanel(&script);
     script.resize(500, 400);
+    TWatchPanel& watch = *scene.Windows.Watch;
+    if (watched)
+        scene.Windows.LCW->ShowPanel(&watch);
     script.Editor()->SetLines(LoopingShow());
     script.RunSpeed()->setValue(TInterpreter::MaxRunSpeed);
     const TActions& actions = scene.Windows.LCW->Actions();
@@ -421,11 +426,12 @@ void BenchDebuggerTopSpeed(benchmark::State& state)
         state.SkipWithError("debugging did not start");
         return;
     }
-    std::vector<double> rates, cpuPerTick;
+    std::vector<double> rates, cpuPerTick, refreshRates;
     std::string error;
     for (auto _ : state) {
         SettleAsTheEventLoopDoes();
         const quint64 ticksBefore = script.TickCount();
+        const quint64 refreshesBefore = watch.RefreshCount();
         const double startCpu = ThreadCpuMs();
         const auto start = TClock::now();
         actions["ActDebugRun"]->trigger();
@@ -442,8 +448,15 @@ void BenchDebuggerTopSpeed(benchmark::State& state)
             error = "the script stopped running";
             break;
         }
+        const double refreshes = double(watch.RefreshCount() - refreshesBefore);
+        // Shown, the panel must follow the run; hidden, it must not work.
+        if (watched ? refreshes < 10 : refreshes > 0) {
+            error = watched ? "the Watch panel did not follow the run" : "the hidden Watch panel read the run";
+            break;
+        }
         rates.push_back(ticks / seconds);
         cpuPerTick.push_back(cpu / ticks);
+        refreshRates.push_back(refreshes / seconds);
     }
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
@@ -452,6 +465,18 @@ void BenchDebuggerTopSpeed(benchmark::State& state)
     state.counters["ticks_per_s"] = Median(rates);
     state.counters["ms_per_tick"] = 1000.0 / Median(rates);
     state.counters["cpu_ms_per_tick"] = Median(cpuPerTick);
+    if (watched)
+        state.counters["watch_refreshes_per_s"] = Median(refreshRates);
+}
+
+void BenchDebuggerTopSpeed(benchmark::State& state)
+{
+    DebuggerTopSpeed(state, false);
+}
+
+void BenchDebuggerTopSpeedWatched(benchmark::State& state)
+{
+    DebuggerTopSpeed(state, true);
 }
 
 } // namespace
@@ -504,6 +529,11 @@ BENCHMARK(BenchDebuggerTopSpeed)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchDebuggerTopSpeedWatched)
+    ->Name("Screen/DebuggerTopSpeedWatched")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BenchBareTimer)->Name("Screen/BareTimer")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -529,6 +559,14 @@ int main(int argc, char** argv)
     targets.push_back({"Screen/DebuggerTopSpeed ms_per_tick", 1000.0 / 900.0, "debugger top speed, time per tick", " ms"});
     targets.push_back({"Screen/DebuggerTopSpeed ticks_per_s", -1, "debugger top speed, ticks per second", "/s"});
     targets.push_back({"Screen/DebuggerTopSpeed cpu_ms_per_tick", -1, "debugger top speed, processor per tick", " ms"});
+    targets.push_back({"Screen/DebuggerTopSpeedWatched ms_per_tick", 1000.0 / 900.0,
+                       "debugger top speed with Watch, time per tick", " ms"});
+    targets.push_back({"Screen/DebuggerTopSpeedWatched ticks_per_s", -1, "debugger top speed with Watch, ticks/s",
+                       "/s"});
+    targets.push_back({"Screen/DebuggerTopSpeedWatched cpu_ms_per_tick", -1,
+                       "debugger top speed with Watch, processor per tick", " ms"});
+    targets.push_back({"Screen/DebuggerTopSpeedWatched watch_refreshes_per_s", -1, "Watch panel refreshes per second",
+                       "/s"});
     targets.push_back({"Screen/BareTimer ticks_per_s", -1, "bare 1 ms timer, ticks per second", "/s"});
     return RunBenchmarks(argc, argv, targets);
 }

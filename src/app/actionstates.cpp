@@ -29,6 +29,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActAnimation", !s.AnimationVisible);
     enable("ActHistory", !s.HistoryVisible);
     enable("ActProblems", !s.ProblemsVisible);
+    enable("ActWatch", !s.WatchVisible);
     // Debugging and the preview show colours that are not the project's:
     // going back in the history under them would mix the two.
     enable("ActUndo", p && notD && notA && s.CanUndo);

@@ -45,6 +45,7 @@ struct TAppSnapshot {
     bool AnimationVisible = false;
     bool HistoryVisible = false;
     bool ProblemsVisible = false;
+    bool WatchVisible = false;
 
     bool HideToolBar = false;
     // Whether a tool currently shows any of the "Tools" menu's commands that

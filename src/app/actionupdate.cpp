@@ -19,6 +19,7 @@
 #include "script/scripteditor.h"
 #include "script/problemspanel.h"
 #include "script/scriptpanel.h"
+#include "script/watchpanel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -71,6 +72,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.AnimationVisible = Shown(w.AnimForm);
     s.HistoryVisible = Shown(w.History);
     s.ProblemsVisible = Shown(w.Problems);
+    s.WatchVisible = Shown(w.Watch);
     s.HideToolBar = w.Opt->Values().HideToolBar;
     // The commands the tools make visible.
     static const QList<const char*> offered = ToolOfferedCommands();

@@ -24,6 +24,7 @@
 #include "script/problemspanel.h"
 #include "script/scripteditor.h"
 #include "script/scriptpanel.h"
+#include "script/watchpanel.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -202,7 +203,7 @@ void TLCW::WireCommands()
     const std::pair<const char*, TPanel*> panels[] = {
         {"ActInfo", windows.Info},          {"ActLog", windows.Log},           {"ActScriptEditor", windows.Script},
         {"ActScreen", windows.WorkScreen}, {"ActAnimation", windows.AnimForm}, {"ActProp", windows.PropForm},
-        {"ActHistory", windows.History},   {"ActProblems", windows.Problems}};
+        {"ActHistory", windows.History},    {"ActWatch", windows.Watch},       {"ActProblems", windows.Problems}};
     for (const auto& [name, panel] : panels)
         connect(FActions[name], &QAction::triggered, this, [this, panel = panel] { ShowPanel(panel); });
     connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
@@ -343,10 +344,14 @@ void TLCW::ArrangeDefaultLayout()
     w.Log->setGeometry(left, top + screenHeight + 116, screenWidth, 140);
     w.PropForm->setGeometry(left + screenWidth + 8, top + screenHeight + 8, 260, 248);
     w.History->setGeometry(left + screenWidth + 276, top + screenHeight + 8, 220, 248);
-    // Beside the history where the screen leaves room, else as far right as fits.
-    const int problemsWidth = std::max(320, free.right() - left - screenWidth - 504);
-    w.Problems->setGeometry(std::min(left + screenWidth + 504, free.right() - problemsWidth), top + screenHeight + 8,
-                            problemsWidth, 248);
+    // The debugger's watch beside the history, the lint's problems beside
+    // that, each as far right as the screen lets it go.
+    const int watchWidth = 420;
+    const int watchLeft = std::min(left + screenWidth + 504, free.right() + 1 - watchWidth);
+    w.Watch->setGeometry(watchLeft, top + screenHeight + 8, watchWidth, 248);
+    const int problemsWidth = std::max(320, free.right() - watchLeft - watchWidth - 8);
+    w.Problems->setGeometry(std::min(watchLeft + watchWidth + 8, free.right() + 1 - problemsWidth),
+                            top + screenHeight + 8, problemsWidth, 248);
 }
 
 void TLCW::LoadLayout()

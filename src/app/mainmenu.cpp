@@ -88,8 +88,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     AddItems(menus.Service, actions, {nullptr, "ActOpt"});
     menus.Window = AddMenu(bar, "Window", QStringLiteral("Window"), QStringLiteral("View commands"));
     AddItems(menus.Window, actions,
-             {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActProblems", nullptr,
-              "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"});
+             {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
+              "ActProblems", nullptr, "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"});
 
     QToolBar* tools = window.addToolBar(QStringLiteral("Commands"));
     menus.ToolBar1 = tools;

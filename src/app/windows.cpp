@@ -13,6 +13,7 @@
 #include "screen/workscreen.h"
 #include "script/problemspanel.h"
 #include "script/scriptpanel.h"
+#include "script/watchpanel.h"
 
 #include "settings.h"
 
@@ -101,6 +102,8 @@ TWindows::TWindows(const QString& settingsFile)
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Restore(s, *Script, ScriptProperties); });
     History = new THistoryPanel(LCW, *FDocument);
     Problems = new TProblemsPanel(LCW);
+    Watch = new TWatchPanel(LCW, Script->Interpreter());
+    QObject::connect(Script, &TScript::InterpreterChanged, Watch, &TWatchPanel::MarkDirty);
 
     // The windows exist: connect what works across them.
     LCW->WireCommands();
@@ -125,6 +128,9 @@ TWindows::~TWindows()
     FDocument->Close();
     delete Problems;
     Problems = nullptr;
+    // It reads the script panel's interpreter.
+    delete Watch;
+    Watch = nullptr;
     delete History;
     History = nullptr;
     delete Script;

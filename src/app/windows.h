@@ -18,6 +18,7 @@ class TPropForm;
 class TScript;
 class THistoryPanel;
 class TProblemsPanel;
+class TWatchPanel;
 class TPrompter;
 class TDocument;
 class TScriptPanelHost;
@@ -62,6 +63,8 @@ public:
     THistoryPanel* History = nullptr;
     // The lint's findings of the script.
     TProblemsPanel* Problems = nullptr;
+    // And the debugger's state.
+    TWatchPanel* Watch = nullptr;
 
 private:
     // Made first and freed last: every window may refer to it.

@@ -240,12 +240,18 @@ void TScript::SetCaretLine(int line)
     const long position = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
                                                  long(std::clamp(line, 1, FEditor->LineCount()) - 1));
     FEditor->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, position);
+    // Every step ends by moving the caret to the next line. The ticks of a
+    // run report once per batch instead (see RunTimerTimer).
+    if (!FRunTimer->isActive())
+        emit InterpreterChanged();
 }
 
 void TScript::SetReadOnly(bool value)
 {
     FEditor->setReadOnly(value);
     FFindBar->UpdateReadOnly();
+    // Debugging started or ended.
+    emit InterpreterChanged();
 }
 
 void TScript::ShowCaret()
@@ -269,6 +275,7 @@ void TScript::RunTimerTimer()
 {
     if (!AtTopSpeed()) {
         Tick();
+        emit InterpreterChanged();
         return;
     }
     // The system wakes a 1 ms timer late now and then, and Qt starts the
@@ -282,6 +289,7 @@ void TScript::RunTimerTimer()
         Tick();
     while (--budget > 0 && AtTopSpeed() && FTicksAtSpeed < due);
     FTicksAtSpeed = std::max(FTicksAtSpeed, due);
+    emit InterpreterChanged();
 }
 
 void TScript::Tick()
@@ -305,6 +313,8 @@ void TScript::StopRunTimer()
 {
     FRunTimer->stop();
     FreezeEditor(false);
+    // A stopped run leaves its wait to be shown afresh.
+    emit InterpreterChanged();
     // The run's last state is on the screen when it stops, also when it
     // stops by leaving debug mode.
     FHost.FinishPendingShow();

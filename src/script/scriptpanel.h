@@ -99,6 +99,10 @@ public:
 signals:
     // The editor shows new findings of the lint.
     void FindingsChanged();
+    // The interpreter's state may have changed: after a step, once per batch
+    // of run timer ticks, when debugging starts or ends and when a run stops.
+    // Views of the state read it when they next refresh.
+    void InterpreterChanged();
 
 private:
     void RunSpeedChange(int position);

@@ -99,6 +99,8 @@ const QList<TActionRow>& ActionRows()
         // The key that code editors give their list of problems.
         {"ActProblems", "View", "Problems", "Show the list of the script's problems",
          K(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+        // Neither another command nor the script editor takes Alt+W.
+        {"ActWatch", "View", "Watch", "Show the debugger's variables, pen and loops", K(Qt::ALT | Qt::Key_W)},
         // Ctrl+wheel scrolls sideways and Ctrl+digits are the script
         // editor's bookmarks: the zoom keeps to keys nothing else takes.
         {"ActZoomIn", "View", "Zoom in", "Show the virtual screen larger", K(Qt::CTRL | Qt::Key_Equal), false,

@@ -53,7 +53,8 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
-         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActProblems", "-",
+         {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
+          "ActProblems", "-",
           "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
     };
     QStringList titles;
