@@ -18,6 +18,27 @@ constexpr int ScriptLines = 10000;
 // One frame of a 60 Hz display.
 constexpr double FrameBudgetMs = 1000.0 / 60.0;
 
+// Mean and worst of the iterations' times, as counters.
+class TTimes {
+public:
+    void Add(double ms)
+    {
+        FTotal += ms;
+        FWorst = std::max(FWorst, ms);
+        ++FCount;
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["mean_ms"] = FTotal / double(std::max(FCount, 1));
+        state.counters["worst_ms"] = FWorst;
+    }
+
+private:
+    double FTotal = 0;
+    double FWorst = 0;
+    int FCount = 0;
+};
+
 // A generated show with loops and comments, and here and there a typo as
 // people make them, so that the lint has findings to report and mark.
 QStringList LongScript()
@@ -62,19 +83,16 @@ void BenchEditorRelint(benchmark::State& state)
     editor.show();
     editor.SetLines(LongScript());
     QApplication::processEvents();
-    double total = 0;
-    double worst = 0;
+    TTimes times;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         editor.SetFindings(ScriptLint::Lint(editor.Lines(), 256));
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
-        total += ms;
-        worst = std::max(worst, ms);
+        times.Add(ms);
     }
-    state.counters["mean_ms"] = total / double(state.iterations());
-    state.counters["worst_ms"] = worst;
+    times.Report(state);
 }
 
 // A key typed in the middle of the long script, with the styling and the
@@ -90,8 +108,7 @@ void BenchTyping(benchmark::State& state)
     editor.ensureCursorVisible();
     QApplication::processEvents();
     const QString keys = QStringLiteral("PC=FF00GG ");
-    double total = 0;
-    double worst = 0;
+    TTimes times;
     qsizetype typed = 0;
     for (auto _ : state) {
         const QChar c = keys[typed++ % keys.size()];
@@ -102,11 +119,9 @@ void BenchTyping(benchmark::State& state)
         editor.viewport()->repaint();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
-        total += ms;
-        worst = std::max(worst, ms);
+        times.Add(ms);
     }
-    state.counters["mean_ms"] = total / double(state.iterations());
-    state.counters["worst_ms"] = worst;
+    times.Report(state);
 }
 
 } // namespace

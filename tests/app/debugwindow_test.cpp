@@ -75,16 +75,6 @@ protected:
     // The colour the virtual screen shows at a pixel's centre.
     QColor Screen(QPoint at) const { return FWindows->WorkScreen->PB()->grab().toImage().pixelColor(at); }
 
-    // Lets the event loop run, idle moments included, until the condition
-    // holds or two seconds pass.
-    static bool RunUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition() && clock.elapsed() < 2000)
-            Idle();
-        return condition();
-    }
 
     static constexpr QPoint Pixel0{40, 40};
     static constexpr QPoint Pixel1{100, 40};

@@ -56,16 +56,6 @@ protected:
 
     void Load(const QStringList& lines) { Script().Editor()->SetLines(lines); }
 
-    // Lets the event loop run, idle moments included, until the condition
-    // holds or two seconds pass.
-    static bool RunUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition() && clock.elapsed() < 2000)
-            Idle();
-        return condition();
-    }
     // Until the panel has shown the last change.
     void Settle() { ASSERT_TRUE(RunUntil([this] { return !RefreshTimer()->isActive(); })); }
 

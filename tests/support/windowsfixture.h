@@ -9,12 +9,14 @@
 #include "support/scriptedprompter.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -66,6 +68,16 @@ protected:
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+    // Lets the event loop run, idle moments included, until the condition
+    // holds or two seconds pass.
+    static bool RunUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < 2000)
+            Idle();
+        return condition();
     }
 
     // Runs the command line with a layout file of the test's own unless the
