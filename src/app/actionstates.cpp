@@ -29,6 +29,8 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActAnimation", !s.AnimationVisible);
     enable("ActHistory", !s.HistoryVisible);
     enable("ActProblems", !s.ProblemsVisible);
+    enable("ActDockAll", true);
+    enable("ActFloatAll", true);
     enable("ActWatch", !s.WatchVisible);
     // Debugging and the preview show colours that are not the project's:
     // going back in the history under them would mix the two.

@@ -6,6 +6,7 @@
 
 #include <QHelpEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QStatusTipEvent>
 #include <exception>
 
@@ -15,6 +16,22 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // entry that launched it by this name.
     setWindowIcon(QIcon(QStringLiteral(":/icons/cuewright.svg")));
     setDesktopFileName(QStringLiteral("org.cuewright.Cuewright"));
+}
+
+QString TApplication::HintOf(const QWidget* widget)
+{
+    // A menu's items carry the hints, the menu only its own.
+    if (const auto* menu = qobject_cast<const QMenu*>(widget); menu && menu->activeAction())
+        return menu->activeAction()->statusTip();
+    // Inner parts (a spin box's number field, the bare part of a tool bar)
+    // have no hint of their own: the control they belong to has.
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (!w->statusTip().isEmpty())
+            return w->statusTip();
+        if (w->isWindow())
+            break;
+    }
+    return {};
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
@@ -31,7 +48,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         if (WindowsExist()) {
             auto* widget = qobject_cast<QWidget*>(receiver);
             if (widget && Windows().Info)
-                Windows().Info->SetHintText(widget->statusTip());
+                Windows().Info->SetHintText(HintOf(widget));
         }
         return true;
     }

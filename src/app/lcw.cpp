@@ -29,6 +29,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAbstractEventDispatcher>
+#include <QScopedValueRollback>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QKeyEvent>
@@ -195,6 +196,7 @@ void TLCW::WireCommands()
     connect(windows.AnimForm->PopupMenu(), &QMenu::aboutToShow, this, &TLCW::ActListUpdate);
     WireHistory(windows.Document());
     WireProblems(windows);
+    WireWorkspace(windows);
     windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
     windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
     FProjectCommands.Wire(FActions);
@@ -225,6 +227,42 @@ void TLCW::WireCommands()
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TLCW::ActListUpdate);
     ActListUpdate();
+}
+
+Workspace::TPanels TLCW::WorkspacePanels(const TWindows& w)
+{
+    Workspace::TPanels panels;
+    panels.Screen = w.WorkScreen;
+    panels.Frames = w.AnimForm;
+    panels.Properties = w.PropForm;
+    panels.BesideProperties = {w.History, w.Watch};
+    panels.Script = w.Script;
+    panels.Log = w.Log;
+    panels.BesideLog = {w.Info, w.Problems};
+    return panels;
+}
+
+void TLCW::WireWorkspace(const TWindows& windows)
+{
+    const Workspace::TPanels panels = WorkspacePanels(windows);
+    connect(FActions["ActDockAll"], &QAction::triggered, this, [this, panels] {
+        const QScopedValueRollback<bool> arranging(FArranging, true);
+        Workspace::DockAll(*this, panels);
+    });
+    connect(FActions["ActFloatAll"], &QAction::triggered, this, [this, panels] {
+        const QScopedValueRollback<bool> arranging(FArranging, true);
+        Workspace::FloatAll(*this, panels);
+        ArrangeDefaultLayout();
+    });
+    // Docked by hand (its float button, or dragged in), a panel would have
+    // only the strip of menus and buttons to live in.
+    for (TPanel* panel : panels.All()) {
+        connect(panel, &QDockWidget::topLevelChanged, this, [this, panel](bool floating) {
+            if (floating || FArranging)
+                return;
+            QTimer::singleShot(0, this, [this, panel] { Workspace::MakeRoomFor(*this, *panel); });
+        });
+    }
 }
 
 void TLCW::WireProblems(const TWindows& windows)
@@ -290,13 +328,25 @@ void TLCW::UpdateCaptions()
 void TLCW::ProcessCommandLine(const QStringList& arguments)
 {
     TMainCommandLineHost host(FProjectCommands);
+    FShownByCommandLine.clear();
+    FRecordShown = true;
     FLayoutFileName = ::ProcessCommandLine(arguments, host);
+    FRecordShown = false;
     LoadLayout();
+    // What the command line opened stays in sight, whatever the stored
+    // layout had hidden: the log has said it is shown.
+    for (TPanel* panel : std::as_const(FShownByCommandLine)) {
+        panel->show();
+        panel->raise();
+    }
+    FShownByCommandLine.clear();
 }
 
 void TLCW::ShowPanel(TPanel* panel)
 {
     Windows().Log->AddInfo(QStringLiteral("Show %1 panel").arg(panel->Caption()));
+    if (FRecordShown && !FShownByCommandLine.contains(panel))
+        FShownByCommandLine << panel;
     panel->show();
     panel->raise();
     if (panel->isFloating())
@@ -315,7 +365,9 @@ void TLCW::SetActiveForm(QWidget* site)
 void TLCW::PanelCloseQuery(TPanel* panel)
 {
     panel->hide();
-    Windows().Log->AddInfo(QStringLiteral("Hide %1 panel").arg(panel->Caption()));
+    // The program closing its windows is not the user hiding a panel.
+    if (!FClosing)
+        Windows().Log->AddInfo(QStringLiteral("Hide %1 panel").arg(panel->Caption()));
 }
 
 QString TLCW::DefaultLayoutFileName()
@@ -356,6 +408,7 @@ void TLCW::ArrangeDefaultLayout()
 
 void TLCW::LoadLayout()
 {
+    const QScopedValueRollback<bool> arranging(FArranging, true);
     TLog* log = Windows().Log;
     const QString loading = QStringLiteral("Loading layout from \"%1\"").arg(FLayoutFileName);
     const QString failed = QStringLiteral("Error loading, file deleted");
@@ -436,6 +489,7 @@ bool TLCW::FormCloseQuery()
 void TLCW::FormClose()
 {
     SaveLayout();
+    FClosing = true;
 }
 
 void TLCW::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include "projectcommands.h"
 #include "screencommands.h"
 #include "scriptcommands.h"
+#include "workspace.h"
 
 #include <QMainWindow>
 
@@ -33,6 +34,8 @@ public:
     const QString& ApplicationTitle() const { return FApplicationTitle; }
 
     void ShowPanel(TPanel* panel);
+    // Every panel by its part in the docked workspace.
+    static Workspace::TPanels WorkspacePanels(const TWindows& windows);
     // The window hosting the panel shown last among the log, the virtual
     // screen and the properties; null when that panel floats.
     QWidget* ActiveForm() const { return FActiveForm; }
@@ -79,6 +82,7 @@ private:
     // Undo, Redo and their captions follow the document's history.
     void WireHistory(TDocument& document);
     void WireProblems(const TWindows& windows);
+    void WireWorkspace(const TWindows& windows);
 
     TProjectCommands FProjectCommands;
     TActions FActions{this};
@@ -94,4 +98,13 @@ private:
     bool FOwnCaptionUpdate = false;
     bool FRestoringTitle = false;
     bool FShown = false;
+    // Set once the windows close for good: panels hidden then were not
+    // hidden by the user.
+    bool FClosing = false;
+    // Panels shown while the command line is read, shown again after the
+    // stored layout is restored.
+    bool FRecordShown = false;
+    QList<TPanel*> FShownByCommandLine;
+    // The program itself docks or floats panels: no room is made for them.
+    bool FArranging = false;
 };

@@ -67,8 +67,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
 
     menus.Project = AddMenu(bar, "Project", QStringLiteral("Project"), QStringLiteral("File commands"));
     AddItems(menus.Project, actions, {"ActNew", "ActOpen", "ActSave", "ActSaveAs", "ActSaveAll", nullptr, "ActExit"});
-    menus.Edit = AddMenu(bar, "Edit", QStringLiteral("Edit"), QStringLiteral("Undo and redo changes of the project"));
-    AddItems(menus.Edit, actions, {"ActUndo", "ActRedo"});
+    menus.Edit = AddMenu(bar, "Edit", QStringLiteral("Edit"), QStringLiteral("Undo and redo changes of the project; cut, copy and paste"));
+    AddItems(menus.Edit, actions, {"ActUndo", "ActRedo", nullptr, "ActEditCut", "ActEditCopy", "ActEditPaste"});
     menus.Script = AddMenu(bar, "Script", QStringLiteral("Script"));
     AddItems(menus.Script, actions,
              {"ActExportToScript", nullptr, "ActScriptNew", "ActScriptOpen", "ActScriptSave", "ActScriptSaveAs",
@@ -89,7 +89,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     menus.Window = AddMenu(bar, "Window", QStringLiteral("Window"), QStringLiteral("View commands"));
     AddItems(menus.Window, actions,
              {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
-              "ActProblems", nullptr, "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"});
+              "ActProblems", nullptr, "ActDockAll", "ActFloatAll", nullptr, "ActZoomIn", "ActZoomOut", "ActZoom100",
+              "ActZoomFit"});
 
     QToolBar* tools = window.addToolBar(QStringLiteral("Commands"));
     menus.ToolBar1 = tools;

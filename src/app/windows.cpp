@@ -80,7 +80,12 @@ TWindows::TWindows(const QString& settingsFile)
     FDocument = std::make_unique<TDocument>();
     FMain = std::make_unique<TLCW>();
     LCW = FMain.get();
-    FPrompter = std::make_unique<TDialogPrompter>(LCW);
+    auto prompter = std::make_unique<TDialogPrompter>(LCW);
+    InSection(FSettings.get(), "FileDialogs", [&prompter](QSettings& s) {
+        prompter->SetFolder(TFileKind::Project, s.value(QStringLiteral("ProjectFolder")).toString());
+        prompter->SetFolder(TFileKind::Script, s.value(QStringLiteral("ScriptFolder")).toString());
+    });
+    FPrompter = std::move(prompter);
     Opt = new TOpt(LCW);
     InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->RestoreSettings(s); });
     FillDlg = new TFillDlg(LCW);
@@ -111,6 +116,12 @@ TWindows::TWindows(const QString& settingsFile)
 
 TWindows::~TWindows()
 {
+    if (const auto* dialogs = dynamic_cast<const TDialogPrompter*>(FPrompter.get())) {
+        InSection(FSettings.get(), "FileDialogs", [dialogs](QSettings& s) {
+            s.setValue(QStringLiteral("ProjectFolder"), dialogs->Folder(TFileKind::Project));
+            s.setValue(QStringLiteral("ScriptFolder"), dialogs->Folder(TFileKind::Script));
+        });
+    }
     InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });
     InSection(FSettings.get(), "FillDlg",
               [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });

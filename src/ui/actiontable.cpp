@@ -96,6 +96,8 @@ const QList<TActionRow>& ActionRows()
         {"ActRedo", "Edit", "Redo", "Redo the change undone last", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false, false,
          false, {}, K(Qt::CTRL | Qt::Key_Y)},
         {"ActHistory", "View", "History", "Show the panel of the project's changes", K(Qt::ALT | Qt::Key_H)},
+        {"ActDockAll", "View", "Dock all panels", "Put every panel into the main window as one workspace", K()},
+        {"ActFloatAll", "View", "Float all panels", "Give every panel a window of its own again", K()},
         // The key that code editors give their list of problems.
         {"ActProblems", "View", "Problems", "Show the list of the script's problems",
          K(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},

@@ -100,4 +100,12 @@ void TLog::Add(const QString& text, int kind)
     FModel->Append(kind, FormatLogTime(now), text);
     EchoLogLine(now, kind, text);
     FLogList->scrollToBottom();
+    // An error must be seen: a failed open or save changes nothing else in
+    // the window.
+    if (kind == 2 && isHidden()) {
+        // Beside the window the user works in, without taking its keyboard
+        // (the Log command activates it itself).
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+    }
 }

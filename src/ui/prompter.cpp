@@ -1,14 +1,23 @@
 #include "prompter.h"
 
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 const QStringList Filters = {QStringLiteral("Cuewright project file (*.lcwbp)"),
                              QStringLiteral("Lumaweave script file (*.sc)")};
 
-QString RunFileDialog(QWidget* parent, TFileKind kind, QFileDialog::AcceptMode mode)
+} // namespace
+
+QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
 {
-    QFileDialog dialog(parent);
+    const QFileDialog::AcceptMode mode = save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
+    QFileDialog dialog(FParent);
+    // Qt would otherwise open wherever any dialog was last: projects and
+    // scripts usually live apart.
+    const QString folder = Folder(kind);
+    dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
     dialog.setNameFilters(Filters);
     dialog.selectNameFilter(Filters[int(kind) - 1]);
     dialog.setAcceptMode(mode);
@@ -27,9 +36,10 @@ QString RunFileDialog(QWidget* parent, TFileKind kind, QFileDialog::AcceptMode m
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    SetFolder(kind, QFileInfo(chosen).absolutePath());
+    return chosen;
 }
-} // namespace
 
 TPrompter::TAnswer TDialogPrompter::AskYesNoCancel(QMessageBox::Icon icon, const QString& caption,
                                                    const QString& text)
@@ -49,12 +59,12 @@ TPrompter::TAnswer TDialogPrompter::AskYesNoCancel(QMessageBox::Icon icon, const
 
 QString TDialogPrompter::OpenFileName(TFileKind kind)
 {
-    return RunFileDialog(FParent, kind, QFileDialog::AcceptOpen);
+    return RunFileDialog(kind, false);
 }
 
 QString TDialogPrompter::SaveFileName(TFileKind kind)
 {
-    return RunFileDialog(FParent, kind, QFileDialog::AcceptSave);
+    return RunFileDialog(kind, true);
 }
 
 void TDialogPrompter::Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,

@@ -32,6 +32,10 @@ public:
 class TDialogPrompter : public TPrompter {
 public:
     explicit TDialogPrompter(QWidget* parent) : FParent(parent) {}
+    // The folder each kind of file dialog opens in: where the last one of
+    // its kind chose a file. Empty for the working folder.
+    QString Folder(TFileKind kind) const { return FFolders[int(kind) - 1]; }
+    void SetFolder(TFileKind kind, const QString& folder) { FFolders[int(kind) - 1] = folder; }
     TAnswer AskYesNoCancel(QMessageBox::Icon icon, const QString& caption, const QString& text) override;
     QString OpenFileName(TFileKind kind) override;
     QString SaveFileName(TFileKind kind) override;
@@ -40,5 +44,8 @@ public:
     bool Execute(QDialog& dialog) override;
 
 private:
+    QString RunFileDialog(TFileKind kind, bool save);
+
     QWidget* FParent;
+    QString FFolders[2];
 };

@@ -1,12 +1,16 @@
 #include "ui/actiontable.h"
 #include "app/info.h"
+#include "app/opt.h"
 #include "script/scriptpanel.h"
 #include "project/error.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
+#include <QToolBar>
 #include <QHelpEvent>
 #include <QStatusTipEvent>
 #include <QTableView>
@@ -34,10 +38,45 @@ TEST_F(ApplicationTest, HintsGoToTheInfoPanelAndNeverPopUp)
     EXPECT_EQ(FWindows->Info->HintText(), "Log panel");
 
     // A tooltip request is swallowed; the hint box shows the control's hint.
+    QWidget bare;
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    EXPECT_TRUE(QApplication::sendEvent(&bare, &help));
+    EXPECT_EQ(FWindows->Info->HintText(), " ") << "no hint anywhere leaves a single blank";
+}
+
+TEST_F(ApplicationTest, InnerPartsOfAControlShowTheControlsHint)
+{
+    // A part without a hint of its own shows the nearest hint around it,
+    // instead of clearing the box a second after the control's hint came.
+    QWidget* list = FWindows->Log->LogList();
     list->setStatusTip(QString());
-    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
-    EXPECT_TRUE(QApplication::sendEvent(list, &help));
-    EXPECT_EQ(FWindows->Info->HintText(), " ") << "an empty hint leaves a single blank";
+    QSpinBox* spin = nullptr;
+    for (QWidget* window : FWindows->All())
+        for (QSpinBox* candidate : window->findChildren<QSpinBox*>())
+            if (!spin && !candidate->statusTip().isEmpty())
+                spin = candidate;
+    ASSERT_NE(spin, nullptr);
+    QMenu* menu = FWindows->LCW->Menus().Project;
+    menu->setActiveAction(FWindows->LCW->Actions()["ActOpen"]);
+    struct Case {
+        const char* Name;
+        QWidget* Widget;
+        QString Hint;
+    };
+    const Case cases[] = {
+        {"a list in a panel", list, FWindows->Log->statusTip()},
+        {"the number part of a spin box", spin->findChild<QLineEdit*>(), spin->statusTip()},
+        {"the bare part of the tool bar", FWindows->LCW->Menus().ToolBar1, "Command buttons panel"},
+        {"a menu shows its item's", menu, "Open project file"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.Widget, nullptr) << c.Name;
+        ASSERT_FALSE(c.Hint.isEmpty()) << c.Name;
+        FWindows->Info->SetHintText(QString());
+        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(c.Widget, &help);
+        EXPECT_EQ(FWindows->Info->HintText(), c.Hint) << c.Name;
+    }
 }
 
 TEST_F(ApplicationTest, ACommandThatFailsIsLoggedAndLeavesTheProgramAsItWas)

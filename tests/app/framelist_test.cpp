@@ -310,6 +310,9 @@ TEST_F(FrameListTest, FramesPasteIntoAnotherProjectOfTheSameSizeOnly)
     Idle();
     const auto refused = [this](const QString& error) {
         const int from = LogCount();
+        // The log shows itself with the first error; the offscreen platform
+        // hands it the keyboard, as no window manager would.
+        Focus();
         Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Errors(from), (std::vector<TEntry>{{2, error}}));
         EXPECT_EQ(Times(), std::vector<int>{60});

@@ -180,9 +180,11 @@ TEST_F(LayoutFileTest, DamagedFilesAreReportedAndDeletedAndTheSoundOneRestores)
         } else {
             EXPECT_EQ(LogEntries(before), std::vector<TEntry>({{0, Loading()}, {2, Failed}})) << c.name;
             EXPECT_FALSE(QFile::exists(Layout())) << c.name;
-            // Nothing of it was restored: the panels are as designed.
-            EXPECT_TRUE(FWindows->Log->isHidden()) << c.name;
+            // Nothing of it was restored: the panels are as designed, but
+            // for the log, which shows the error.
+            EXPECT_TRUE(FWindows->Script->isHidden()) << c.name;
             EXPECT_TRUE(FWindows->Script->isFloating()) << c.name;
+            EXPECT_FALSE(FWindows->Log->isHidden()) << c.name;
         }
     }
 }
@@ -269,7 +271,7 @@ TEST_F(LayoutFileTest, ALayoutLeftAsideByAStartThatDiedIsDroppedAndReported)
     EXPECT_EQ(LogEntries(before), std::vector<TEntry>({{0, Loading()}, {2, Failed}}));
     EXPECT_FALSE(QFile::exists(Aside()));
     EXPECT_FALSE(QFile::exists(Layout()));
-    EXPECT_TRUE(FWindows->Log->isHidden()) << "it was not tried again";
+    EXPECT_TRUE(FWindows->Script->isHidden() && FWindows->Script->isFloating()) << "it was not tried again";
 
     // A layout put in its place since is loaded; the old one goes quietly.
     CreateWindows();

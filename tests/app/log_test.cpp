@@ -84,3 +84,14 @@ TEST_F(LogPanelTest, NewRowsAreScrolledIntoView)
     const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 2);
     EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last)));
 }
+
+TEST_F(LogPanelTest, AnErrorShowsTheHiddenLogOtherLinesDoNot)
+{
+    TLog& log = *FWindows->Log;
+    log.hide();
+    log.AddInfo(QStringLiteral("Open project"));
+    log.AddWarning(QStringLiteral("No frame selected for script generating"));
+    EXPECT_TRUE(log.isHidden());
+    log.AddError(QStringLiteral("Unable to open file \"a.lcwbp\""));
+    EXPECT_FALSE(log.isHidden());
+}

@@ -39,7 +39,8 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
     const Case cases[] = {
         {menus.Project, "Project", "File commands",
          {"ActNew", "ActOpen", "ActSave", "ActSaveAs", "ActSaveAll", "-", "ActExit"}},
-        {menus.Edit, "Edit", "Undo and redo changes of the project", {"ActUndo", "ActRedo"}},
+        {menus.Edit, "Edit", "Undo and redo changes of the project; cut, copy and paste",
+         {"ActUndo", "ActRedo", "-", "ActEditCut", "ActEditCopy", "ActEditPaste"}},
         {menus.Script, "Script", "", {"ActExportToScript", "-", "ActScriptNew", "ActScriptOpen", "ActScriptSave",
                                       "ActScriptSaveAs", "-", "ActFind", "ActFindNext", "ActFindPrev", "ActReplace",
                                       "ActGotoLine"}},
@@ -54,7 +55,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
          {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
-          "ActProblems", "-",
+          "ActProblems", "-", "ActDockAll", "ActFloatAll", "-",
           "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
     };
     QStringList titles;

@@ -1,0 +1,168 @@
+#include "app/workspace.h"
+#include "app/historypanel.h"
+#include "app/info.h"
+#include "app/propform.h"
+#include "screen/animform.h"
+#include "script/problemspanel.h"
+#include "script/scriptpanel.h"
+#include "script/watchpanel.h"
+#include "support/projectbuilder.h"
+#include "support/windowsfixture.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QScreen>
+
+namespace {
+
+class WorkspaceTest : public WindowsFixture {
+protected:
+    QList<TPanel*> Panels() const { return TLCW::WorkspacePanels(*FWindows).All(); }
+    Qt::DockWidgetArea Area(TPanel* panel) const { return FWindows->LCW->dockWidgetArea(panel); }
+    QString Layout() const { return TempPath(QStringLiteral("w.layout")); }
+};
+
+} // namespace
+
+TEST_F(WorkspaceTest, DockAllMakesOneWorkspaceAndFloatAllGivesEachPanelItsWindowAgain)
+{
+    StartWith({QStringLiteral("-N")});
+    FWindows->LCW->show();
+    ASSERT_EQ(Panels().size(), 9) << "every panel of the program takes part";
+    RunCommand("ActDockAll");
+    Idle();
+    for (TPanel* panel : Panels()) {
+        EXPECT_FALSE(panel->isFloating()) << panel->objectName().toStdString();
+        EXPECT_TRUE(panel->isVisibleTo(FWindows->LCW) || !FWindows->LCW->tabifiedDockWidgets(panel).isEmpty())
+            << panel->objectName().toStdString();
+    }
+    EXPECT_EQ(Area(FWindows->WorkScreen), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(Area(FWindows->AnimForm), Qt::RightDockWidgetArea);
+    EXPECT_EQ(Area(FWindows->PropForm), Qt::RightDockWidgetArea);
+    EXPECT_EQ(Area(FWindows->Script), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(Area(FWindows->Log), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->PropForm).contains(FWindows->History));
+    EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->Log).contains(FWindows->Problems));
+    // The screen has the most room; the main window fills the free screen.
+    EXPECT_EQ(FWindows->LCW->geometry().size(), FWindows->LCW->screen()->availableGeometry().size());
+    // On this small screen the side keeps the width its panels need.
+    EXPECT_GT(FWindows->WorkScreen->width(), FWindows->AnimForm->width());
+    const auto area = [](const QWidget* w) { return w->width() * w->height(); };
+    for (TPanel* panel : Panels()) {
+        if (panel == FWindows->WorkScreen)
+            continue;
+        EXPECT_GT(area(FWindows->WorkScreen), area(panel)) << panel->objectName().toStdString();
+    }
+    EXPECT_GT(FWindows->WorkScreen->height(), FWindows->Script->height());
+    EXPECT_GT(FWindows->Script->height(), 100);
+
+    RunCommand("ActFloatAll");
+    Idle();
+    for (TPanel* panel : Panels())
+        EXPECT_TRUE(panel->isFloating()) << panel->objectName().toStdString();
+    EXPECT_EQ(FWindows->LCW->height(), FWindows->LCW->minimumHeight());
+}
+
+TEST_F(WorkspaceTest, TheLayoutFileKeepsTheDockedWorkspace)
+{
+    StartWith({QStringLiteral("-L"), Layout()});
+    FWindows->LCW->show();
+    RunCommand("ActDockAll");
+    Idle();
+    FWindows->LCW->SaveLayout();
+
+    RestartWindows();
+    StartWith({QStringLiteral("-L"), Layout()});
+    FWindows->LCW->show();
+    Idle();
+    EXPECT_FALSE(FWindows->WorkScreen->isFloating());
+    EXPECT_EQ(Area(FWindows->WorkScreen), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(Area(FWindows->Script), Qt::BottomDockWidgetArea);
+    EXPECT_GT(FWindows->WorkScreen->height(), 200);
+}
+
+TEST_F(WorkspaceTest, APanelDockedByHandGetsRoomInTheMainWindow)
+{
+    StartWith({});
+    FWindows->LCW->show();
+    FWindows->LCW->ShowPanel(FWindows->Log);
+    Idle();
+    const int before = FWindows->LCW->height();
+    // As its float button does.
+    FWindows->Log->setFloating(false);
+    Idle();
+    EXPECT_GT(FWindows->LCW->height(), before + 150);
+    EXPECT_GT(FWindows->Log->height(), 100);
+    Idle();
+    EXPECT_FALSE(FWindows->LCW->Actions()["ActLog"]->isEnabled()) << "the panel is in sight";
+}
+
+TEST_F(WorkspaceTest, APanelTheCommandLineShowedStaysShownWhateverTheLayoutHid)
+{
+    // A stored layout with the virtual screen hidden.
+    StartWith({QStringLiteral("-L"), Layout()});
+    FWindows->LCW->show();
+    FWindows->WorkScreen->hide();
+    FWindows->LCW->SaveLayout();
+
+    RestartWindows();
+    const QString project = TProjectBuilder().Pixel(26, 26, 0).WriteTo(TempPath(QStringLiteral("p.lcwbp")));
+    StartWith({QStringLiteral("-L"), Layout(), project});
+    FWindows->LCW->show();
+    Idle();
+    EXPECT_TRUE(FWindows->WorkScreen->isVisible());
+    const std::vector<TEntry> entries = LogEntries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const TEntry& e) { return e.second == "Show Virtual Screen panel"; }));
+}
+
+TEST_F(WorkspaceTest, ClosingTheProgramLogsNoHiddenPanels)
+{
+    StartWith({});
+    FWindows->LCW->show();
+    for (TPanel* panel : Panels())
+        FWindows->LCW->ShowPanel(panel);
+    Idle();
+    const int before = LogCount();
+    ASSERT_TRUE(FWindows->LCW->close());
+    for (TPanel* panel : Panels())
+        panel->close();
+    for (const TEntry& entry : LogEntries(before))
+        EXPECT_FALSE(entry.second.startsWith(QLatin1String("Hide "))) << entry.second.toStdString();
+}
+
+TEST_F(WorkspaceTest, FileDialogsOpenWhereTheLastOfTheirKindChoseAFile)
+{
+    TDialogPrompter prompter(nullptr);
+    const QString folder = TempPath(QStringLiteral("shows"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString chosen = folder + QStringLiteral("/hall.lcwbp");
+    QFile(chosen).open(QIODevice::WriteOnly);
+    QStringList seen;
+    // Answers the dialog as a user would, noting where it opened.
+    const auto answer = [&seen](const QString& file) {
+        QTimer::singleShot(0, [&seen, file] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    seen << dialog->directory().absolutePath();
+                    if (file.isEmpty())
+                        dialog->reject();
+                    else {
+                        dialog->selectFile(file);
+                        // Accepting is the dialog's own, as its Open button does.
+                        static_cast<QDialog*>(dialog)->accept();
+                    }
+                }
+        });
+    };
+    answer(chosen);
+    EXPECT_EQ(prompter.OpenFileName(TFileKind::Project), chosen);
+    EXPECT_EQ(prompter.Folder(TFileKind::Project), folder);
+    answer({});
+    EXPECT_EQ(prompter.OpenFileName(TFileKind::Project), QString());
+    answer({});
+    prompter.OpenFileName(TFileKind::Script);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[1], folder) << "the next project dialog opens there";
+    EXPECT_NE(seen[2], folder) << "script dialogs keep their own folder";
+}
