@@ -110,6 +110,11 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActAniFromHere", aniStart && i != -1);
     enable("ActAniStop", notD && n > 0 && !aniStart);
 
+    // Help reads nothing but the program's own tables: it is there while
+    // debugging and while the preview plays, as at any other time.
+    for (const char* name : {"ActHelpKeys", "ActHelpLanguage", "ActHelpAbout"})
+        enable(name, true);
+
     out.ScreenToolBarVisible = !s.HideToolBar;
     out.FrameToolBarVisible = !s.HideToolBar;
     // The frame commands in the "Tools" menu are visible with the frame list.

@@ -3,6 +3,7 @@
 #include "actionupdate.h"
 #include "commandline.h"
 #include "framecommands.h"
+#include "helpcommands.h"
 #include "info.h"
 #include "layoutfile.h"
 #include "ui/log.h"
@@ -181,6 +182,7 @@ void TLCW::WireCommands()
     FScreenCommands.Wire(FActions);
     FrameCommands::Wire(FActions);
     FScriptCommands.Wire(FActions);
+    HelpCommands::Wire(FActions, this);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
     windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
     windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],

@@ -91,6 +91,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
              {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
               "ActProblems", nullptr, "ActDockAll", "ActFloatAll", nullptr, "ActZoomIn", "ActZoomOut", "ActZoom100",
               "ActZoomFit"});
+    menus.Help = AddMenu(bar, "Help", QStringLiteral("Help"), QStringLiteral("Keys, script language and version"));
+    AddItems(menus.Help, actions, {"ActHelpKeys", "ActHelpLanguage", nullptr, "ActHelpAbout"});
 
     QToolBar* tools = window.addToolBar(QStringLiteral("Commands"));
     menus.ToolBar1 = tools;

@@ -15,6 +15,7 @@ struct TMainMenus {
     QMenu* Tools = nullptr;
     QMenu* Service = nullptr;
     QMenu* Window = nullptr;
+    QMenu* Help = nullptr;
     QToolBar* ToolBar1 = nullptr;
 };
 

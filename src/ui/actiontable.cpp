@@ -123,6 +123,12 @@ const QList<TActionRow>& ActionRows()
          K(Qt::CTRL | Qt::Key_D), true},
         {"ActInsertFrame", "Tool", "Insert frame", "Insert a new frame from design before the selected frames",
          K(Qt::Key_Insert), true},
+        // F1 is the desktop's help key; no other command and nothing in the
+        // script editor takes it.
+        {"ActHelpKeys", "Help", "Keyboard shortcuts", "List every command and key of the program", K(Qt::Key_F1)},
+        {"ActHelpLanguage", "Help", "Script language",
+         "Show the commands and operands of the LUMAWEAVE script language", K()},
+        {"ActHelpAbout", "Help", "About", "Show the program's version and licence", K()},
     };
     return rows;
 }
@@ -197,6 +203,29 @@ bool ScriptPanelKeys(const char* name)
 }
 } // namespace
 
+QString KeysText(const TActionRow& row)
+{
+    if (row.Shortcut.isEmpty())
+        return {};
+    if (const QKeyCombination key = row.Shortcut[0]; key.keyboardModifiers() & Qt::KeypadModifier)
+        return QStringLiteral("Num ") + QKeySequence(key.key()).toString(QKeySequence::NativeText);
+    QString text = row.Shortcut.toString(QKeySequence::NativeText);
+    if (!row.Also.isEmpty())
+        text += QStringLiteral(", ") + row.Also.toString(QKeySequence::NativeText);
+    return text;
+}
+
+QString KeysPlace(const TActionRow& row)
+{
+    if (FrameListKeys(row.Name))
+        return QStringLiteral("frame list");
+    if (ScriptPanelKeys(row.Name))
+        return QStringLiteral("script editor, find bar");
+    if (std::strcmp(row.Name, "ActMirrorV") == 0)
+        return QStringLiteral("virtual screen");
+    return {};
+}
+
 TActions::TActions(QObject* parent)
 {
     auto* toolGroup = new QActionGroup(parent);
@@ -210,8 +239,7 @@ TActions::TActions(QObject* parent)
             // A keypad shortcut never matches on X11, and Qt would show it as
             // "Num++": the main window dispatches these keys itself, and the
             // menus show the key as it is printed on the keypad.
-            action->setText(action->text() + QLatin1Char('\t') + QStringLiteral("Num ")
-                            + QKeySequence(key.key()).toString(QKeySequence::NativeText));
+            action->setText(action->text() + QLatin1Char('\t') + KeysText(row));
             FKeypad.emplace_back(key, action);
         } else {
             QList<QKeySequence> keys{row.Shortcut};

@@ -41,6 +41,13 @@ struct TActionRow {
     QKeySequence Also = {};
 };
 
+// The keys of a command as the menus show them: "Ctrl+Shift+Z, Ctrl+Y",
+// "Num +"; empty for a command without a key.
+QString KeysText(const TActionRow& row);
+// Where the command's keys work when that is not the whole window: "frame
+// list", "script editor, find bar", "virtual screen"; empty otherwise.
+QString KeysPlace(const TActionRow& row);
+
 // The command's picture from the program's icon set.
 QIcon ActionIcon(const char* name);
 

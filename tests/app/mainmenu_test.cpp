@@ -57,11 +57,13 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
          {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
           "ActProblems", "-", "ActDockAll", "ActFloatAll", "-",
           "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
+        {menus.Help, "Help", "Keys, script language and version",
+         {"ActHelpKeys", "ActHelpLanguage", "-", "ActHelpAbout"}},
     };
     QStringList titles;
     for (const QAction* action : FWindows->LCW->menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"Project", "Edit", "Script", "Debug", "Tools", "Service", "Window"}));
+    EXPECT_EQ(titles, (QStringList{"Project", "Edit", "Script", "Debug", "Tools", "Service", "Window", "Help"}));
     for (const Case& c : cases) {
         ASSERT_NE(c.Menu, nullptr) << c.Title;
         EXPECT_EQ(c.Menu->title(), c.Title);
