@@ -6,6 +6,7 @@
 
 #include <QHelpEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QStatusTipEvent>
 #include <exception>
 
@@ -27,11 +28,17 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::ToolTip) {
-        // The hint goes to the info panel instead of a pop-up.
+        // The hint goes to the info panel instead of a pop-up. A menu has
+        // no hint of its own; the hint of its entry under the pointer stays
+        // (a submenu is asked for a tooltip when the pointer rests on it).
         if (WindowsExist()) {
             auto* widget = qobject_cast<QWidget*>(receiver);
+            QString hint = widget ? widget->statusTip() : QString();
+            if (auto* menu = qobject_cast<QMenu*>(widget))
+                if (const QAction* entry = menu->actionAt(static_cast<QHelpEvent*>(event)->pos()))
+                    hint = entry->statusTip();
             if (widget && Windows().Info)
-                Windows().Info->SetHintText(widget->statusTip());
+                Windows().Info->SetHintText(hint);
         }
         return true;
     }

@@ -15,6 +15,9 @@ struct TMainMenus {
     QMenu* Tools = nullptr;
     QMenu* Service = nullptr;
     QMenu* Window = nullptr;
+    // Submenus of Project and Script; their entries follow the recent files.
+    QMenu* RecentProjects = nullptr;
+    QMenu* RecentScripts = nullptr;
     QToolBar* ToolBar1 = nullptr;
 };
 
