@@ -18,11 +18,17 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("org.cuewright.Cuewright"));
 }
 
-QString TApplication::HintOf(const QWidget* widget)
+QString TApplication::HintOf(const QWidget* widget, QPoint at)
 {
-    // A menu's items carry the hints, the menu only its own.
-    if (const auto* menu = qobject_cast<const QMenu*>(widget); menu && menu->activeAction())
-        return menu->activeAction()->statusTip();
+    // A menu's entries carry the hints, the menu only its own: the entry
+    // under the pointer keeps its hint (a submenu is asked for a tooltip
+    // when the pointer rests on it).
+    if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
+        if (const QAction* entry = menu->actionAt(at))
+            return entry->statusTip();
+        if (menu->activeAction())
+            return menu->activeAction()->statusTip();
+    }
     // Inner parts (a spin box's number field, the bare part of a tool bar)
     // have no hint of their own: the control they belong to has.
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -45,10 +51,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
     if (event->type() == QEvent::ToolTip) {
         // The hint goes to the info panel instead of a pop-up.
-        if (WindowsExist()) {
-            auto* widget = qobject_cast<QWidget*>(receiver);
-            if (widget && Windows().Info)
-                Windows().Info->SetHintText(HintOf(widget));
+        if (WindowsExist() && Windows().Info) {
+            if (auto* widget = qobject_cast<QWidget*>(receiver))
+                Windows().Info->SetHintText(HintOf(widget, static_cast<QHelpEvent*>(event)->pos()));
         }
         return true;
     }

@@ -12,5 +12,5 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     // The hint shown for a widget under the pointer: its own, or that of the
     // nearest control around it in its window; a menu's is its active item's.
-    static QString HintOf(const QWidget* widget);
+    static QString HintOf(const QWidget* widget, QPoint at = {});
 };

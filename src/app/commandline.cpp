@@ -5,44 +5,98 @@
 
 #include <Qsci/qsciglobal.h>
 
+#include <QDir>
+
+QList<TArgument> ReadArguments(const QStringList& arguments)
+{
+    QList<TArgument> result;
+    const int count = arguments.size();
+    // The value of -L and -S is the next argument, whatever it looks like;
+    // past the end it reads as empty.
+    auto value = [&](TArgument::TKind kind, int i) {
+        return i < count ? TArgument{kind, arguments[i], i} : TArgument{kind, QString(), -1};
+    };
+    for (int i = 0; i < count; ++i) {
+        const QString& a = arguments[i];
+        if (!a.startsWith(QLatin1Char('-'))) {
+            // The desktop hands every chosen file over as a name: a script
+            // goes to the script panel, as -S takes it.
+            const bool script = a.endsWith(QLatin1String(".sc"), Qt::CaseInsensitive);
+            result << TArgument{script ? TArgument::ScriptFile : TArgument::ProjectFile, a, i};
+            continue;
+        }
+        const QString rest = a.mid(1);
+        if (rest == QLatin1String("l") || rest == QLatin1String("L"))
+            result << value(TArgument::LayoutFile, ++i);
+        else if (rest == QLatin1String("n") || rest == QLatin1String("N"))
+            result << TArgument{TArgument::NewProject, {}, -1};
+        else if (rest == QLatin1String("d") || rest == QLatin1String("D"))
+            result << TArgument{TArgument::DebugMessages, {}, -1};
+        else if (rest == QLatin1String("s") || rest == QLatin1String("S"))
+            result << value(TArgument::ScriptFile, ++i);
+        else
+            result << TArgument{TArgument::Invalid, rest, -1};
+    }
+    return result;
+}
+
+TNamedFiles NamedFiles(const QStringList& arguments)
+{
+    TNamedFiles files;
+    for (const TArgument& a : ReadArguments(arguments)) {
+        if (a.Kind == TArgument::ProjectFile)
+            files.Project = a.Value;
+        else if (a.Kind == TArgument::ScriptFile && !a.Value.isEmpty())
+            files.Scripts << a.Value;
+    }
+    return files;
+}
+
+QStringList AbsoluteFileArguments(const QStringList& arguments, const QString& folder)
+{
+    QStringList result = arguments;
+    const QDir base(folder);
+    for (const TArgument& a : ReadArguments(arguments)) {
+        const bool file = a.Kind == TArgument::ProjectFile || a.Kind == TArgument::ScriptFile ||
+                          a.Kind == TArgument::LayoutFile;
+        // An empty name opens nothing, wherever it is read.
+        if (file && a.Index >= 0 && !a.Value.isEmpty())
+            result[a.Index] = QDir::cleanPath(base.absoluteFilePath(a.Value));
+    }
+    return result;
+}
+
 QString ProcessCommandLine(const QStringList& arguments, TCommandLineHost& host)
 {
     TLogSink& log = host.Log();
     QString file;
     QString layoutFileName;
-    const int count = arguments.size();
-    // Arguments past the end read as empty, like a missing value of -L or -S.
-    auto argument = [&](int i) { return i < count ? arguments[i] : QString(); };
-
-    for (int i = 0; i < count; ++i) {
-        const QString a = arguments[i];
-        if (!a.startsWith(QLatin1Char('-'))) {
-            // The desktop hands every chosen file over as a name: a script
-            // goes to the script panel, as -S takes it.
-            if (a.endsWith(QLatin1String(".sc"), Qt::CaseInsensitive)) {
-                host.OpenScript(a);
-                continue;
-            }
+    for (const TArgument& a : ReadArguments(arguments)) {
+        switch (a.Kind) {
+        case TArgument::ProjectFile:
             if (!file.isEmpty())
-                log.AddWarning(QStringLiteral("Previous file \"%1\" replaced by \"%2\"").arg(file, a));
-            file = a;
-            continue;
-        }
-        const QString rest = a.mid(1);
-        if (rest == QLatin1String("l") || rest == QLatin1String("L")) {
-            layoutFileName = argument(++i);
-        } else if (rest == QLatin1String("n") || rest == QLatin1String("N")) {
+                log.AddWarning(QStringLiteral("Previous file \"%1\" replaced by \"%2\"").arg(file, a.Value));
+            file = a.Value;
+            break;
+        case TArgument::ScriptFile:
+            host.OpenScript(a.Value);
+            break;
+        case TArgument::LayoutFile:
+            layoutFileName = a.Value;
+            break;
+        case TArgument::NewProject:
             if (file.isEmpty())
                 host.NewProject();
             else
                 log.AddError(QStringLiteral("Option \"-N\" ignored because specified file to open"));
-        } else if (rest == QLatin1String("d") || rest == QLatin1String("D")) {
+            break;
+        case TArgument::DebugMessages:
             log.SetDebugLogging(true);
             log.AddWarning(QStringLiteral("Debug mode ON"));
-        } else if (rest == QLatin1String("s") || rest == QLatin1String("S")) {
-            host.OpenScript(argument(++i));
-        } else {
-            log.AddError(QStringLiteral("Invalid command string parameter \"%1\"").arg(rest));
+            break;
+        case TArgument::Invalid:
+            log.AddError(QStringLiteral("Invalid command string parameter \"%1\"").arg(a.Value));
+            break;
         }
     }
 

@@ -202,6 +202,7 @@ void TLCW::WireCommands()
     windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
     windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
     FProjectCommands.Wire(FActions);
+    FRecentFiles.Wire(FActions, FMenus, FProjectCommands);
     for (TPanel* panel : std::initializer_list<TPanel*>{windows.Log, windows.WorkScreen, windows.PropForm})
         panel->SetReportsActivation(true);
     const std::pair<const char*, TPanel*> panels[] = {
@@ -459,16 +460,9 @@ void TLCW::FormShow()
     ApplyAutosave();
 }
 
-void TLCW::UniqueInstanceOtherInstance()
+void TLCW::UniqueInstanceOtherInstance(int, const QStringList& parameters)
 {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-    Windows().Prompter().Inform(QMessageBox::Critical, QStringLiteral("Warning"),
-                                QStringLiteral("Running more than one application do not allowed!"),
-                                QMessageBox::Ok);
+    FHandOver.Receive(parameters);
 }
 
 void TLCW::ApplyAutosave()

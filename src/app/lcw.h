@@ -3,8 +3,10 @@
 #include "ui/panel.h"
 
 #include "ui/actiontable.h"
+#include "handover.h"
 #include "mainmenu.h"
 #include "projectcommands.h"
+#include "recentfiles.h"
 #include "screencommands.h"
 #include "scriptcommands.h"
 #include "workspace.h"
@@ -63,8 +65,10 @@ public:
     // autosave is on (and the interval is not 0, which never ticks).
     void ApplyAutosave();
     // Another copy of the program was started: this one comes to the front
-    // and says that only one may run. The other copy's arguments are unused.
-    void UniqueInstanceOtherInstance();
+    // and opens the files the other one names, or, when it names none, says
+    // that only one may run.
+    void UniqueInstanceOtherInstance(int parameterCount, const QStringList& parameters);
+    TRecentFiles& RecentFiles() { return FRecentFiles; }
     QTimer* AutoSaveTimer() const { return FAutoSaveTimer; }
 
     void setVisible(bool visible) override;
@@ -91,6 +95,8 @@ private:
     QWidget* FActiveForm = nullptr;
     TScreenCommands FScreenCommands;
     TScriptCommands FScriptCommands;
+    TRecentFiles FRecentFiles;
+    THandOver FHandOver;
     QString FLayoutFileName;
     QString FApplicationTitle;
     QString FOwnTitle;

@@ -8,6 +8,7 @@
 #include "app/commandline.h"
 
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -32,7 +33,9 @@ int main(int argc, char* argv[])
     if (const QString own = qEnvironmentVariable("CUEWRIGHT_INSTANCE_ID"); !own.isEmpty())
         identifier = own;
     TSingleInstance instance(identifier);
-    if (instance.HandOver(QApplication::arguments().mid(1)))
+    // The running copy may work in another folder: it gets the file names
+    // as this copy's folder makes them.
+    if (instance.HandOver(AbsoluteFileArguments(QApplication::arguments().mid(1), QDir::currentPath())))
         return 0;
 
     TWindows windows(ProgramFiles::BesideProgram(QStringLiteral(".ini")));

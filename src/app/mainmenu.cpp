@@ -57,6 +57,17 @@ QMenu* AddMenu(QMenuBar* bar, const char* objectName, const QString& title, cons
     return menu;
 }
 
+// A submenu placed before an entry of the menu.
+QMenu* AddSubmenu(QMenu* menu, QAction* before, const char* objectName, const QString& title, const QString& hint)
+{
+    auto* submenu = new QMenu(title, menu);
+    submenu->setObjectName(QLatin1String(objectName));
+    submenu->menuAction()->setObjectName(QLatin1String(objectName));
+    submenu->menuAction()->setStatusTip(hint);
+    menu->insertMenu(before, submenu);
+    return submenu;
+}
+
 } // namespace
 
 TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
@@ -93,6 +104,13 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
               "ActZoomFit"});
     menus.Help = AddMenu(bar, "Help", QStringLiteral("Help"), QStringLiteral("Keys, script language and version"));
     AddItems(menus.Help, actions, {"ActHelpKeys", "ActHelpLanguage", nullptr, "ActHelpAbout"});
+
+    menus.RecentProjects = AddSubmenu(menus.Project, actions["ActSave"], "RecentProjects",
+                                      QStringLiteral("Recent projects"),
+                                      QStringLiteral("Open one of the projects opened or saved last"));
+    menus.RecentScripts = AddSubmenu(menus.Script, actions["ActScriptSave"], "RecentScripts",
+                                     QStringLiteral("Recent scripts"),
+                                     QStringLiteral("Open one of the scripts opened or saved last"));
 
     QToolBar* tools = window.addToolBar(QStringLiteral("Commands"));
     menus.ToolBar1 = tools;

@@ -16,6 +16,9 @@ struct TMainMenus {
     QMenu* Service = nullptr;
     QMenu* Window = nullptr;
     QMenu* Help = nullptr;
+    // Submenus of Project and Script; their entries follow the recent files.
+    QMenu* RecentProjects = nullptr;
+    QMenu* RecentScripts = nullptr;
     QToolBar* ToolBar1 = nullptr;
 };
 

@@ -61,6 +61,14 @@ bool TProjectCommands::QuerySaveProject()
     }
 }
 
+bool TProjectCommands::OpenProjectAsked(const QString& fileName)
+{
+    if (!QuerySaveProject())
+        return false;
+    OpenProjectFile(fileName);
+    return true;
+}
+
 void TProjectCommands::ActNewExecute()
 {
     if (!QuerySaveProject())

@@ -20,6 +20,10 @@ public:
     // True when the caller may drop the current project: it is not modified,
     // or the user saved it or chose not to.
     bool QuerySaveProject();
+    // Opens a file chosen elsewhere than in the open dialog (a recent file,
+    // a file handed over by a later start) as Open does: only once the
+    // current project may go. False when the user kept it.
+    bool OpenProjectAsked(const QString& fileName);
 
     // The project file commands, wired once every window exists.
     void Wire(const TActions& actions);

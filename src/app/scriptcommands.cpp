@@ -36,6 +36,15 @@ void TScriptCommands::ActScriptOpenExecute()
         script->OpenScript(name);
 }
 
+bool TScriptCommands::OpenScriptAsked(const QString& fileName)
+{
+    TScript* script = Windows().Script;
+    if (!script->CanCloseScript())
+        return false;
+    script->OpenScript(fileName);
+    return true;
+}
+
 void TScriptCommands::ActScriptSaveExecute()
 {
     Windows().Script->SaveScript();

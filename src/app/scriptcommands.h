@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TActions;
 
 // The script file commands and the debugger's commands: each action's
@@ -11,6 +13,9 @@ public:
 
     static void ActScriptNewExecute();
     static void ActScriptOpenExecute();
+    // Opens a script chosen elsewhere than in the open dialog as Open does:
+    // only once the current script may go. False when the user kept it.
+    static bool OpenScriptAsked(const QString& fileName);
     static void ActScriptSaveExecute();
     static void ActScriptSaveAsExecute();
     // Switches debugging and shows the animation as the script sees it; the

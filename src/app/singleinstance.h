@@ -45,7 +45,7 @@ public:
     static constexpr qint64 MaxMessageSize = 64 * 1024;
 
 signals:
-    // Another copy was started; its arguments, which nobody uses.
+    // Another copy was started, with these arguments.
     void OtherInstance(int parameterCount, const QStringList& parameters);
 
 private:

@@ -110,6 +110,8 @@ TWindows::TWindows(const QString& settingsFile)
     Watch = new TWatchPanel(LCW, Script->Interpreter());
     QObject::connect(Script, &TScript::InterpreterChanged, Watch, &TWatchPanel::MarkDirty);
 
+    InSection(FSettings.get(), "RecentFiles", [this](QSettings& s) { LCW->RecentFiles().Restore(s); });
+
     // The windows exist: connect what works across them.
     LCW->WireCommands();
 }
@@ -129,6 +131,7 @@ TWindows::~TWindows()
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
     InSection(FSettings.get(), "WorkScreen",
               [this](QSettings& s) { StoredProperty::Save(s, *WorkScreen, WorkScreenProperties); });
+    InSection(FSettings.get(), "RecentFiles", [this](QSettings& s) { LCW->RecentFiles().Save(s); });
     if (FSettings) {
         if (const QString error = SettingsFile::Write(*FSettings); !error.isEmpty())
             Log->AddError(error);

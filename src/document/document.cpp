@@ -67,6 +67,8 @@ bool TDocument::Save()
         FProject->SetModified(false);
     }
     CheckModified();
+    if (saved)
+        emit Saved(FProject->FileName());
     return saved;
 }
 

@@ -145,6 +145,8 @@ signals:
     void FramesChosen(const TFrameSelection& chosen, bool anotherFrame);
     void ModeChanged();
     void ModifiedChanged(bool modified);
+    // The project was written to its file, under the name given.
+    void Saved(const QString& fileName);
     // After every step, undo, redo or announced change: one repaint.
     void Changed();
 

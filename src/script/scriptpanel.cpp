@@ -140,6 +140,7 @@ bool TScript::OpenScript(const QString& fileName)
     FFileName = fileName;
     UpdateCaption();
     Log().AddInfo(QStringLiteral("Open script file \"%1\"").arg(fileName));
+    emit FileOpenedOrSaved(fileName);
     return true;
 }
 
@@ -162,6 +163,7 @@ bool TScript::SaveScript(const QString& fileName)
     FEditor->setModified(false);
     FEditor->MarkSaved();
     Log().AddInfo(QStringLiteral("Script saved to file \"%1\"").arg(name));
+    emit FileOpenedOrSaved(name);
     return true;
 }
 

@@ -103,6 +103,8 @@ signals:
     // of run timer ticks, when debugging starts or ends and when a run stops.
     // Views of the state read it when they next refresh.
     void InterpreterChanged();
+    // The script was read from or written to the file of that name.
+    void FileOpenedOrSaved(const QString& fileName);
 
 private:
     void RunSpeedChange(int position);

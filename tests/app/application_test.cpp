@@ -96,10 +96,21 @@ TEST_F(ApplicationTest, ACommandThatFailsIsLoggedAndLeavesTheProgramAsItWas)
 TEST_F(ApplicationTest, MenuItemHintsGoToTheInfoPanel)
 {
     QMenu* menu = FWindows->LCW->Menus().Project;
-    QAction* open = FWindows->LCW->Actions()["ActOpen"];
     menu->popup(QPoint(0, 0));
-    QTest::mouseMove(menu, menu->actionGeometry(open).center());
-    EXPECT_EQ(FWindows->Info->HintText(), "Open project file");
+    const std::pair<QAction*, const char*> entries[] = {
+        {FWindows->LCW->Actions()["ActOpen"], "Open project file"},
+        {FWindows->LCW->Menus().RecentProjects->menuAction(), "Open one of the projects opened or saved last"},
+    };
+    for (const auto& [entry, hint] : entries) {
+        const QPoint at = menu->actionGeometry(entry).center();
+        QTest::mouseMove(menu, at);
+        EXPECT_EQ(FWindows->Info->HintText(), hint);
+        // Resting there asks for a tooltip, which a menu of its own has not
+        // (a submenu does get asked): the entry's hint stays.
+        QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+        EXPECT_TRUE(QApplication::sendEvent(menu, &help));
+        EXPECT_EQ(FWindows->Info->HintText(), hint);
+    }
     menu->hide();
 }
 

@@ -112,3 +112,71 @@ TEST(CommandLine, VersionAndHelpAreAnsweredWithoutAWindow)
             EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
     }
 }
+
+TEST(CommandLine, ALaterStartNamesTheFilesItsOwnStartWouldOpen)
+{
+    // Both readings of the same arguments: what a start opens itself, and
+    // what it hands to a copy that runs already.
+    const QList<QStringList> argumentLists = {
+        {},
+        {"hall.lcwbp"},
+        {"a.lcwbp", "b.lcwbp"},
+        {"a.lcwbp", "show.SC", "b.sc", "-D"},
+        {"-S", "x.lcwbp", "-L", "y.sc", "other"},
+        {"-L", "-N", "-s", "-x.sc"},
+        {"a.lcwbp", ""},
+        {"-S"},
+        {"-X", "-N", "-l"},
+    };
+    for (const QStringList& arguments : argumentLists) {
+        TRecordingHost host;
+        ProcessCommandLine(arguments, host);
+        QString opened;
+        QStringList scripts;
+        for (const QString& event : host.Events) {
+            if (event.startsWith(QLatin1String("open ")))
+                opened = event.mid(5);
+            else if (event.startsWith(QLatin1String("script ")) && event.size() > 7)
+                scripts << event.mid(7);
+        }
+        const TNamedFiles named = NamedFiles(arguments);
+        const QString which = arguments.join(QLatin1Char(' '));
+        EXPECT_EQ(named.Project, opened) << which.toStdString();
+        EXPECT_EQ(named.Scripts, scripts) << which.toStdString();
+        EXPECT_EQ(named.IsEmpty(), opened.isEmpty() && scripts.isEmpty()) << which.toStdString();
+    }
+}
+
+TEST(CommandLine, FileNamesAreHandedOverAbsoluteAndEverythingElseAsItWas)
+{
+    const QString here = QStringLiteral("/home/user/shows");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QStringList handed;
+    };
+    const Case cases[] = {
+        {"a project", {"hall.lcwbp"}, {"/home/user/shows/hall.lcwbp"}},
+        {"up and down", {"../old/./hall.lcwbp"}, {"/home/user/old/hall.lcwbp"}},
+        {"already absolute", {"/srv/hall.lcwbp"}, {"/srv/hall.lcwbp"}},
+        {"a script among the names", {"a.SC"}, {"/home/user/shows/a.SC"}},
+        {"the values of -S and -L", {"-S", "x.sc", "-l", "my.layout"},
+         {"-S", "/home/user/shows/x.sc", "-l", "/home/user/shows/my.layout"}},
+        {"a value that looks like an option", {"-L", "-N"}, {"-L", "/home/user/shows/-N"}},
+        {"options stay", {"-N", "-D", "-X", "-"}, {"-N", "-D", "-X", "-"}},
+        {"an empty name stays empty", {"a.lcwbp", ""}, {"/home/user/shows/a.lcwbp", ""}},
+        {"a missing value", {"-S"}, {"-S"}},
+        {"a name with a blank", {"my show.lcwbp"}, {"/home/user/shows/my show.lcwbp"}},
+    };
+    for (const Case& c : cases) {
+        const QStringList handed = AbsoluteFileArguments(c.arguments, here);
+        EXPECT_EQ(handed, c.handed) << c.name;
+        // The running copy reads the same kinds of arguments from them.
+        QList<TArgument::TKind> before, after;
+        for (const TArgument& a : ReadArguments(c.arguments))
+            before << a.Kind;
+        for (const TArgument& a : ReadArguments(handed))
+            after << a.Kind;
+        EXPECT_EQ(after, before) << c.name;
+    }
+}

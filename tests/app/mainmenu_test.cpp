@@ -38,12 +38,12 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
     };
     const Case cases[] = {
         {menus.Project, "Project", "File commands",
-         {"ActNew", "ActOpen", "ActSave", "ActSaveAs", "ActSaveAll", "-", "ActExit"}},
+         {"ActNew", "ActOpen", "RecentProjects", "ActSave", "ActSaveAs", "ActSaveAll", "-", "ActExit"}},
         {menus.Edit, "Edit", "Undo and redo changes of the project; cut, copy and paste",
          {"ActUndo", "ActRedo", "-", "ActEditCut", "ActEditCopy", "ActEditPaste"}},
-        {menus.Script, "Script", "", {"ActExportToScript", "-", "ActScriptNew", "ActScriptOpen", "ActScriptSave",
-                                      "ActScriptSaveAs", "-", "ActFind", "ActFindNext", "ActFindPrev", "ActReplace",
-                                      "ActGotoLine"}},
+        {menus.Script, "Script", "", {"ActExportToScript", "-", "ActScriptNew", "ActScriptOpen", "RecentScripts",
+                                      "ActScriptSave", "ActScriptSaveAs", "-", "ActFind", "ActFindNext", "ActFindPrev",
+                                      "ActReplace", "ActGotoLine"}},
         {menus.Debug, "Debug", "", {"ActDebug", "-", "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop",
                                     "-", "ActBreakpoint"}},
         {menus.Tools, "Tools", "", {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame",

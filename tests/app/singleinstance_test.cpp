@@ -53,7 +53,7 @@ TEST_F(SingleInstanceTest, ASecondCopyEndsAndTheRunningOneComesForwardWithTheWar
 
     EXPECT_EQ(FPrompter->Asked, QStringList{"Warning|Running more than one application do not allowed!"});
     EXPECT_TRUE(FWindows->LCW->isVisible()) << "the running copy came to the front";
-    EXPECT_EQ(FWindows->WorkScreen->Project(), nullptr) << "the other copy's arguments are not used";
+    EXPECT_EQ(FWindows->WorkScreen->Project(), nullptr) << "a start that names no file opens nothing here";
 }
 
 namespace {

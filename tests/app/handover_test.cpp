@@ -1,0 +1,228 @@
+// A later start of the program hands its files over to the copy that runs:
+// through the single-instance channel, in this process and from a real
+// second process.
+
+#include "app/commandline.h"
+#include "app/handover.h"
+#include "app/recentfiles.h"
+#include "app/singleinstance.h"
+#include "document/document.h"
+#include "project/project.h"
+#include "screen/workscreen.h"
+#include "script/scripteditor.h"
+#include "script/scriptpanel.h"
+#include "support/projectbuilder.h"
+#include "support/windowsfixture.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+
+const QString Warning = QStringLiteral("Warning|Running more than one application do not allowed!");
+
+// The running copy listens under a name of the test's own, so that a program
+// running beside the tests is neither disturbed nor taken for it.
+class HandOverTest : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        FRunning = std::make_unique<TSingleInstance>(Identifier);
+        ASSERT_FALSE(FRunning->HandOver({})) << "nothing runs under this name yet";
+        // Through the fixture: a test may make its windows anew.
+        QObject::connect(FRunning.get(), &TSingleInstance::OtherInstance, FRunning.get(),
+                         [this](int count, const QStringList& parameters) {
+                             ++FHeard;
+                             FWindows->LCW->UniqueInstanceOtherInstance(count, parameters);
+                         });
+    }
+
+    // A later start in the test's folder: it hands over and ends, and the
+    // running copy takes what it heard.
+    void StartAgain(const QStringList& arguments)
+    {
+        const int heard = FHeard;
+        TSingleInstance second(Identifier);
+        ASSERT_TRUE(second.HandOver(AbsoluteFileArguments(arguments, FDir.path())));
+        ASSERT_TRUE(RunUntil([&] { return FHeard > heard; }));
+        Idle();
+    }
+
+    TProject* Project() const { return FWindows->WorkScreen->Project(); }
+    TScript& Script() const { return *FWindows->Script; }
+    QString ProjectFile(const QString& name) const { return TProjectBuilder().Pixel(26, 26, 0).WriteTo(FDir, name); }
+    QString ScriptFile(const QString& name) const { return WriteTempFile(name, "PNT\r\nWT=01\r\n\r\n"); }
+    QStringList Recent(TRecentFiles::TKind kind) const { return FWindows->LCW->RecentFiles().List(kind).Files(); }
+
+    const QString Identifier = QStringLiteral("cuewright handover %1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<TSingleInstance> FRunning;
+    int FHeard = 0;
+};
+
+} // namespace
+
+TEST_F(HandOverTest, TheNamedFilesOpenHereAfterTheQuestionsAndANameLessStartIsWarned)
+{
+    const QString current = ProjectFile(QStringLiteral("current.lcwbp"));
+    const QString other = ProjectFile(QStringLiteral("other.lcwbp"));
+    const QString script = ScriptFile(QStringLiteral("current.sc"));
+    const QString x = ScriptFile(QStringLiteral("x.sc"));
+    const QString projectQuestion =
+        QStringLiteral("Attention!|Current project \"%1\" not saved!\rDo you want to save it?").arg(current);
+    const QString scriptQuestion =
+        QStringLiteral("Attention!|Current script \"%1\" not saved!\rDo you want to save it?").arg(script);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool modified;
+        std::deque<TPrompter::TAnswer> answers;
+        QStringList asked;
+        QString project;
+        QString script;
+    };
+    const Case cases[] = {
+        {"no file at all", {"-N", "-D"}, false, {}, {Warning}, current, script},
+        {"a project", {"other.lcwbp"}, false, {}, {}, other, script},
+        {"a script", {"x.sc"}, false, {}, {}, current, x},
+        {"a script and a project", {"other.lcwbp", "-S", "x.sc"}, false, {}, {}, other, x},
+        {"the last project named", {"x.lcwbp", "other.lcwbp"}, false, {}, {}, other, script},
+        {"modified: cancel keeps both", {"other.lcwbp", "x.sc"}, true, {TPrompter::Cancel, TPrompter::Cancel},
+         {scriptQuestion, projectQuestion}, current, script},
+        {"modified: no drops both", {"other.lcwbp", "x.sc"}, true, {TPrompter::No, TPrompter::No},
+         {scriptQuestion, projectQuestion}, other, x},
+        {"a project that is not there", {"missing.lcwbp"}, true, {}, {}, current, script},
+    };
+    for (const Case& c : cases) {
+        CreateWindows();
+        StartWith({current, QStringLiteral("-S"), script});
+        if (c.modified) {
+            FWindows->Document().AddPixel(13, 13);
+            Script().Editor()->setText(QStringLiteral("WT=02\r\n\r\n"));
+        }
+        const TProject* before = Project();
+        const int logged = LogCount();
+        FPrompter->Answers = c.answers;
+        StartAgain(c.arguments);
+        EXPECT_EQ(FPrompter->Asked, c.asked) << c.name;
+        EXPECT_TRUE(FWindows->LCW->isVisible()) << c.name << ": the window came to the front";
+        EXPECT_EQ(Project()->FileName(), c.project) << c.name;
+        EXPECT_EQ(Script().FileName(), c.script) << c.name;
+        if (c.project == current) {
+            EXPECT_EQ(Project(), before) << c.name << ": the project was kept";
+        }
+        if (c.script != script) {
+            EXPECT_TRUE(Script().isVisible()) << c.name << ": the script is shown";
+        }
+        EXPECT_EQ(Recent(TRecentFiles::Projects).value(0), c.project) << c.name;
+        EXPECT_EQ(Recent(TRecentFiles::Scripts).value(0), c.script) << c.name;
+        if (c.arguments == QStringList{"missing.lcwbp"}) {
+            EXPECT_EQ(LogEntries(logged),
+                      (std::vector<TEntry>{{2, QStringLiteral("Unable to open file \"%1\"")
+                                                   .arg(TempPath(QStringLiteral("missing.lcwbp")))}}));
+        }
+    }
+}
+
+TEST_F(HandOverTest, AHandOverThatComesDuringAQuestionWaitsForIt)
+{
+    // Answers the first question only once the next start has handed over,
+    // as a real question box would let it in while it is open.
+    class TArrivingPrompter : public TScriptedPrompter {
+    public:
+        std::function<void()> DuringQuestion;
+        TAnswer AskYesNoCancel(QMessageBox::Icon icon, const QString& caption, const QString& text) override
+        {
+            if (DuringQuestion)
+                std::exchange(DuringQuestion, nullptr)();
+            return TScriptedPrompter::AskYesNoCancel(icon, caption, text);
+        }
+    };
+    auto owned = std::make_unique<TArrivingPrompter>();
+    TArrivingPrompter* prompter = owned.get();
+    FWindows->SetPrompter(std::move(owned));
+    FPrompter = prompter;
+
+    const QString first = ProjectFile(QStringLiteral("first.lcwbp"));
+    const QString second = ProjectFile(QStringLiteral("second.lcwbp"));
+    StartWith({QStringLiteral("-N")});
+    prompter->Answers = {TPrompter::No};
+    prompter->DuringQuestion = [&] { FWindows->LCW->UniqueInstanceOtherInstance(1, {second}); };
+    FWindows->LCW->UniqueInstanceOtherInstance(1, {first});
+    EXPECT_EQ(prompter->Asked.size(), 1) << "the first start's project had been dropped already";
+    EXPECT_EQ(Project()->FileName(), second) << "the later start came second";
+    EXPECT_EQ(Recent(TRecentFiles::Projects), (QStringList{second, first}));
+}
+
+TEST_F(HandOverTest, NothingOpensUnderAModalWindowOrWhileDebugging)
+{
+    const QString project = ProjectFile(QStringLiteral("debug.lcwbp"));
+    const QString script = ScriptFile(QStringLiteral("debug.sc"));
+    const QString other = ProjectFile(QStringLiteral("other.lcwbp"));
+    const QString x = ScriptFile(QStringLiteral("x.sc"));
+    StartWith({project, QStringLiteral("-S"), script});
+
+    // The options are open: the hand-over waits until they close.
+    QDialog options(FWindows->LCW);
+    options.setModal(true);
+    options.show();
+    StartAgain({QStringLiteral("other.lcwbp")});
+    for (int i = 0; i < THandOver::RetryInterval / 10 * 2; ++i)
+        Idle();
+    EXPECT_EQ(Project()->FileName(), project);
+    options.hide();
+    EXPECT_TRUE(RunUntil([&] { return Project()->FileName() == other; }));
+
+    // Debugging holds the project and the script.
+    StartAgain({QStringLiteral("debug.lcwbp")});
+    FWindows->LCW->ShowPanel(FWindows->WorkScreen);
+    FWindows->LCW->ShowPanel(&Script());
+    RunCommand("ActDebug");
+    ASSERT_TRUE(Project()->DebugMode());
+    const TProject* before = Project();
+    const int logged = LogCount();
+    StartAgain({QStringLiteral("other.lcwbp"), QStringLiteral("x.sc")});
+    const QString refused = QStringLiteral("File \"%1\" not opened: files cannot be opened while debugging");
+    EXPECT_EQ(LogEntries(logged), (std::vector<TEntry>{{2, refused.arg(x)}, {2, refused.arg(other)}}));
+    EXPECT_EQ(Project(), before);
+    EXPECT_EQ(Script().FileName(), script);
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
+}
+
+TEST_F(HandOverTest, ARealSecondStartHandsOverItsFilesAsItsOwnFolderNamesThem)
+{
+    StartWith({});
+    const QString folder = TempPath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString project = TProjectBuilder().Pixel(26, 26, 0).WriteTo(folder + QStringLiteral("/other.lcwbp"));
+    const QString script = WriteTestFile(folder + QStringLiteral("/x.sc"), "PNT\r\n\r\n");
+
+    for (const QString& name : {QStringLiteral("other.lcwbp"), QStringLiteral("x.sc")}) {
+        const int heard = FHeard;
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CUEWRIGHT_INSTANCE_ID"), Identifier);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(folder);
+        second.start(QStringLiteral(CUEWRIGHT_PROGRAM), {name});
+        QElapsedTimer clock;
+        clock.start();
+        while (FHeard == heard && clock.elapsed() < 10000)
+            Idle();
+        ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        Idle();
+    }
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->FileName(), project);
+    EXPECT_EQ(Script().FileName(), script);
+    EXPECT_EQ(Recent(TRecentFiles::Projects), QStringList{project});
+    EXPECT_EQ(Recent(TRecentFiles::Scripts), QStringList{script});
+}
