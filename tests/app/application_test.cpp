@@ -57,26 +57,30 @@ TEST_F(ApplicationTest, InnerPartsOfAControlShowTheControlsHint)
                 spin = candidate;
     ASSERT_NE(spin, nullptr);
     QMenu* menu = FWindows->LCW->Menus().Project;
-    menu->setActiveAction(FWindows->LCW->Actions()["ActOpen"]);
+    // Shown, so that its entries have their places.
+    menu->popup(QPoint(0, 0));
+    const QPoint onOpen = menu->actionGeometry(FWindows->LCW->Actions()["ActOpen"]).center();
     struct Case {
         const char* Name;
         QWidget* Widget;
         QString Hint;
+        QPoint At = {1, 1};
     };
     const Case cases[] = {
         {"a list in a panel", list, FWindows->Log->statusTip()},
         {"the number part of a spin box", spin->findChild<QLineEdit*>(), spin->statusTip()},
         {"the bare part of the tool bar", FWindows->LCW->Menus().ToolBar1, "Command buttons panel"},
-        {"a menu shows its item's", menu, "Open project file"},
+        {"a menu shows its item's", menu, "Open project file", onOpen},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.Widget, nullptr) << c.Name;
         ASSERT_FALSE(c.Hint.isEmpty()) << c.Name;
         FWindows->Info->SetHintText(QString());
-        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QHelpEvent help(QEvent::ToolTip, c.At, c.Widget->mapToGlobal(c.At));
         QApplication::sendEvent(c.Widget, &help);
         EXPECT_EQ(FWindows->Info->HintText(), c.Hint) << c.Name;
     }
+    menu->hide();
 }
 
 TEST_F(ApplicationTest, ACommandThatFailsIsLoggedAndLeavesTheProgramAsItWas)
