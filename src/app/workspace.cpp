@@ -18,14 +18,14 @@ QRect FreeArea(const QMainWindow& main)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000);
 }
 
-// The height of the menus and buttons above the docks.
+// The height of the menus and the row of buttons above the docks.
 int StripHeight(const QMainWindow& main)
 {
-    int height = main.menuBar() ? main.menuBar()->sizeHint().height() : 0;
+    int bars = 0;
     for (const QToolBar* bar : main.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
-        if (bar->isVisible() && main.toolBarArea(const_cast<QToolBar*>(bar)) == Qt::TopToolBarArea)
-            height = std::max(height, main.menuBar()->sizeHint().height() + bar->sizeHint().height());
-    return height;
+        if (bar->isVisible() && main.toolBarArea(bar) == Qt::TopToolBarArea)
+            bars = std::max(bars, bar->sizeHint().height());
+    return main.menuBar()->sizeHint().height() + bars;
 }
 
 void Dock(QMainWindow& main, TPanel* panel, Qt::DockWidgetArea area)
@@ -33,6 +33,21 @@ void Dock(QMainWindow& main, TPanel* panel, Qt::DockWidgetArea area)
     panel->setFloating(false);
     main.addDockWidget(area, panel);
     panel->show();
+}
+
+// Two panels side by side in one area, more panels as tabs beside the
+// second, which is the tab in front.
+void DockPair(QMainWindow& main, TPanel* first, TPanel* second, const QList<TPanel*>& tabs,
+              Qt::DockWidgetArea area, Qt::Orientation orientation)
+{
+    Dock(main, first, area);
+    Dock(main, second, area);
+    main.splitDockWidget(first, second, orientation);
+    for (TPanel* panel : tabs) {
+        Dock(main, panel, area);
+        main.tabifyDockWidget(second, panel);
+    }
+    second->raise();
 }
 
 } // namespace
@@ -54,22 +69,8 @@ void DockAll(QMainWindow& main, const TPanels& panels)
     main.setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
 
     Dock(main, panels.Screen, Qt::LeftDockWidgetArea);
-    Dock(main, panels.Frames, Qt::RightDockWidgetArea);
-    Dock(main, panels.Properties, Qt::RightDockWidgetArea);
-    main.splitDockWidget(panels.Frames, panels.Properties, Qt::Vertical);
-    for (TPanel* panel : panels.BesideProperties) {
-        Dock(main, panel, Qt::RightDockWidgetArea);
-        main.tabifyDockWidget(panels.Properties, panel);
-    }
-    Dock(main, panels.Script, Qt::BottomDockWidgetArea);
-    Dock(main, panels.Log, Qt::BottomDockWidgetArea);
-    main.splitDockWidget(panels.Script, panels.Log, Qt::Horizontal);
-    for (TPanel* panel : panels.BesideLog) {
-        Dock(main, panel, Qt::BottomDockWidgetArea);
-        main.tabifyDockWidget(panels.Log, panel);
-    }
-    panels.Properties->raise();
-    panels.Log->raise();
+    DockPair(main, panels.Frames, panels.Properties, panels.BesideProperties, Qt::RightDockWidgetArea, Qt::Vertical);
+    DockPair(main, panels.Script, panels.Log, panels.BesideLog, Qt::BottomDockWidgetArea, Qt::Horizontal);
 
     // The screen takes most of the room: the side a quarter, the bottom a
     // third. The sizes are given once the window has its new size.

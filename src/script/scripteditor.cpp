@@ -194,8 +194,6 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
     FLexer = new TScriptLexer(this);
     FLexer->SetBaseFont(font);
     setLexer(FLexer);
-    // Whitespace marks and the caret keep the editor's own look.
-    setWhitespaceVisibility(WsVisible);
 
     SendScintilla(SCI_SETMOUSEDWELLTIME, HoverDelay);
     connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, &TScriptEditor::DwellStart);

@@ -272,10 +272,7 @@ TEST_F(HelpWindowsTest, F1OpensTheKeysFromTheScriptEditorAndNothingElseTakesIt)
     FWindows->LCW->show();
     FWindows->LCW->ShowPanel(FWindows->Script);
     editor.SetLines({QStringLiteral("PNT")});
-    editor.window()->activateWindow();
-    QApplication::setActiveWindow(editor.window());
-    editor.setFocus();
-    QApplication::processEvents();
+    GiveKeyboard(editor);
     ASSERT_TRUE(editor.hasFocus());
     Idle();
     QTest::keyClick(&editor, Qt::Key_F1);

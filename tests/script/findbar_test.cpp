@@ -35,7 +35,7 @@ protected:
         FWindows->LCW->show();
         FWindows->LCW->ShowPanel(&Script());
         Script().resize(500, 400);
-        Focus(&Editor());
+        GiveKeyboard(Editor());
     }
 
     TScript& Script() const { return *FWindows->Script; }
@@ -43,13 +43,6 @@ protected:
     TFindBar& Bar() const { return *Script().FindBar(); }
     QAction* Action(const char* name) const { return FWindows->LCW->Actions()[name]; }
 
-    static void Focus(QWidget* widget)
-    {
-        widget->window()->activateWindow();
-        QApplication::setActiveWindow(widget->window());
-        widget->setFocus();
-        QApplication::processEvents();
-    }
     static QWidget* Keyboard() { return QApplication::focusWidget(); }
     // A key to whatever has the keyboard, after the pause in which the
     // commands' states are set.
@@ -119,7 +112,7 @@ TEST_F(FindBarTest, CtrlFOpensTheBarWithTheSelectionOrTheWordAtTheCaret)
     };
     Load({"PNT CLR", "GB=10 WT=5", "PNT"});
     for (const Case& c : cases) {
-        Focus(&Editor());
+        GiveKeyboard(Editor());
         c.Place(Editor());
         Press(Qt::Key_F, Qt::ControlModifier);
         EXPECT_TRUE(Bar().isVisible()) << c.Name;
@@ -191,7 +184,7 @@ TEST_F(FindBarTest, NextAndPreviousGoRoundTheEndsAndSayWhenTheyDo)
     int index = 0;
     for (const Step& step : steps) {
         QWidget* keyboard = step.Input == InEditor ? static_cast<QWidget*>(&Editor()) : Bar().FindField();
-        Focus(keyboard);
+        GiveKeyboard(*keyboard);
         if (step.Input == Click) {
             auto* button = Bar().findChild<QToolButton*>(step.Key == Qt::Key_Down ? "FindNext" : "FindPrevious");
             ASSERT_NE(button, nullptr);
@@ -258,7 +251,7 @@ TEST_F(FindBarTest, TypingSearchesFromTheCaretAndTurnsTheFieldRedWhenNothingMatc
     // the end as the keys do.
     Editor().setCursorPosition(1, 6);
     Bar().FindField()->clear();
-    Focus(Bar().FindField());
+    GiveKeyboard(*Bar().FindField());
     Type("abd");
     EXPECT_EQ(Selection(), "0:4-7");
     EXPECT_EQ(Bar().Note(), "Continued from the top");
@@ -340,7 +333,7 @@ TEST_F(FindBarTest, ReplaceChangesTheSelectedMatchThenSelectsTheNext)
     EXPECT_EQ(Selection(), "0:5-6");
 
     // Each replacement is a step of its own.
-    Focus(&Editor());
+    GiveKeyboard(Editor());
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Editor().Lines(), (QStringList{"aa b a", "ba a"}));
 }
@@ -370,7 +363,7 @@ TEST_F(FindBarTest, ReplaceAllIsOneUndoStepAndTellsHowMany)
         EXPECT_EQ(Bar().Note(), c.Note);
         EXPECT_FALSE(Bar().NotFound());
 
-        Focus(&Editor());
+        GiveKeyboard(Editor());
         Press(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Editor().Lines(), original) << c.Note << ": one undo brings the whole script back";
         Press(Qt::Key_Escape);
@@ -391,7 +384,7 @@ TEST_F(FindBarTest, TheDebuggerKeepsReplacingOffButFindingOn)
     StartWithEmptyProject();
     FWindows->LCW->ShowPanel(&Script());
     Load({"PNT", "CLR", "PNT", ""});
-    Focus(&Editor());
+    GiveKeyboard(Editor());
     Press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(Bar().ReplaceField()->isEnabled());
     Bar().ReplaceField()->setText("RST");
@@ -409,7 +402,7 @@ TEST_F(FindBarTest, TheDebuggerKeepsReplacingOffButFindingOn)
     EXPECT_EQ(Editor().Lines(), (QStringList{"PNT", "CLR", "PNT", ""}));
 
     // Finding goes on; the replace key opens nothing.
-    Focus(&Editor());
+    GiveKeyboard(Editor());
     Editor().setCursorPosition(1, 0);
     Press(Qt::Key_F3);
     EXPECT_EQ(Selection(), "2:0-3");
@@ -444,7 +437,7 @@ TEST_F(FindBarTest, CtrlGMovesTheCaretToTheLineClampedToTheScript)
     const Case cases[] = {{"150", 149}, {"7", 6}, {"0", 0}, {"999", 299}, {"300", 299}, {"123456789", 299}};
     Load(lines, 40, 2);
     for (const Case& c : cases) {
-        Focus(&Editor());
+        GiveKeyboard(Editor());
         const int before = CaretLine();
         Press(Qt::Key_G, Qt::ControlModifier);
         ASSERT_TRUE(Bar().isVisible());
@@ -495,10 +488,10 @@ TEST_F(FindBarTest, EscapeClosesTheBarAndGivesTheKeyboardBackToTheEditor)
         {"editor", Qt::Key_F, Qt::ControlModifier, [this](TFindBar&) { return &Editor(); }},
     };
     for (const Case& c : cases) {
-        Focus(&Editor());
+        GiveKeyboard(Editor());
         Press(c.Key, c.Modifiers);
         ASSERT_TRUE(Bar().isVisible()) << c.Name;
-        Focus(c.Keyboard(Bar()));
+        GiveKeyboard(*c.Keyboard(Bar()));
         ASSERT_EQ(Keyboard(), c.Keyboard(Bar())) << c.Name;
         Press(Qt::Key_Escape);
         EXPECT_TRUE(Bar().isHidden()) << c.Name;
@@ -521,7 +514,7 @@ TEST_F(FindBarTest, ThePanelsKeysDoNothingWhileAnotherPanelHasTheKeyboard)
                           {Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier}, {Qt::Key_G, Qt::ControlModifier}};
     for (const Case& c : cases) {
         const QString name = QKeySequence(c.Key | c.Modifiers).toString();
-        Focus(list);
+        GiveKeyboard(*list);
         ASSERT_EQ(Keyboard(), list);
         Press(c.Key, c.Modifiers);
         EXPECT_TRUE(Bar().isHidden()) << name.toStdString();
@@ -529,7 +522,7 @@ TEST_F(FindBarTest, ThePanelsKeysDoNothingWhileAnotherPanelHasTheKeyboard)
         EXPECT_EQ(Selection(), "0:0-0") << name.toStdString();
 
         // The same key in the editor is the bar's.
-        Focus(&Editor());
+        GiveKeyboard(Editor());
         Press(c.Key, c.Modifiers);
         EXPECT_TRUE(Bar().isVisible()) << name.toStdString();
         Press(Qt::Key_Escape);

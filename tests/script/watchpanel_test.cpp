@@ -284,10 +284,7 @@ TEST_F(WatchPanelTest, AltWShowsThePanelFromTheScriptEditorAndNothingElseTakesTh
     FWindows->LCW->show();
     Watch().close();
     Load({"PNT"});
-    editor.window()->activateWindow();
-    QApplication::setActiveWindow(editor.window());
-    editor.setFocus();
-    QApplication::processEvents();
+    GiveKeyboard(editor);
     ASSERT_TRUE(editor.hasFocus());
     Idle();
     QTest::keyClick(&editor, Qt::Key_W, Qt::AltModifier);

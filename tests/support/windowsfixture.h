@@ -9,6 +9,7 @@
 #include "support/scriptedprompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -69,6 +70,16 @@ protected:
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // Gives a widget the keyboard as a click into it does: its window
+    // becomes the active one.
+    static void GiveKeyboard(QWidget& widget)
+    {
+        widget.window()->activateWindow();
+        QApplication::setActiveWindow(widget.window());
+        widget.setFocus();
+        QApplication::processEvents();
+    }
+
     // Lets the event loop run, idle moments included, until the condition
     // holds or two seconds pass.
     static bool RunUntil(const std::function<bool()>& condition)
