@@ -10,6 +10,7 @@ packages=(
   libqscintilla2-qt6-dev
   fonts-dejavu-core   # the labels and texts drawn in the window tests
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgif-dev          # writing animated GIFs
   # Checking the installation as the desktop reads it, and the Debian package.
   desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )

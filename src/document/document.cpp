@@ -469,6 +469,32 @@ void TDocument::InsertFrame(const TFrameSelection& chosen)
     InsertFrames(QStringLiteral("Insert frame"), before, index, std::move(frames), 0);
 }
 
+void TDocument::WriteFrames(const QString& text, const TFrameSelection& chosen,
+                            std::vector<std::unique_ptr<TFrame>> frames, bool replaceChosen)
+{
+    if (!FProject || frames.empty())
+        return;
+    const TFrameSelection before = Checked(chosen);
+    if (!replaceChosen || before.Rows.empty()) {
+        const int index = before.Rows.empty() ? FProject->FrameCount() : before.Rows.back() + 1;
+        InsertFrames(text, before, index, std::move(frames), 0);
+        return;
+    }
+    // The rows before the first chosen one keep their places, so the new
+    // frames start there.
+    TFramesStep::TPlan plan;
+    plan.Out = before.Rows;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        plan.In.push_back(before.Rows.front() + int(k));
+        plan.InFrames.push_back(frames[k].get());
+    }
+    TFrameSelection after;
+    after.Rows = plan.In;
+    after.Current = plan.In.front();
+    plan.New = std::move(frames);
+    Push(new TFramesStep(*this, text, std::move(plan), &before, &after));
+}
+
 // --- announced changes ----------------------------------------------------------
 
 void TDocument::SetMode(TProjectMode mode)

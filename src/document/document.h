@@ -106,6 +106,12 @@ public:
     // A frame of the template's colours before the first chosen row (at
     // the end when none is chosen), chosen alone.
     void InsertFrame(const TFrameSelection& chosen);
+    // Frames made by the program (an effect, an imported picture) as one
+    // step named text: after the last chosen row (at the end when none is
+    // chosen), or in place of the chosen rows. They become the chosen rows,
+    // the first of them current.
+    void WriteFrames(const QString& text, const TFrameSelection& chosen, std::vector<std::unique_ptr<TFrame>> frames,
+                     bool replaceChosen);
 
     // For the frame steps: runs change, which puts frames in and takes them
     // out, and then chooses rows when chosen is given. The views hear of the
