@@ -29,6 +29,16 @@ public:
     TColor PlainColor() const { return RGBToColor(FR, FG, FB); }
 
     void CopyFrom(const TPixel& source);
+    // Colour, brightness and fade as an effect or a picture writes them; the
+    // id stays.
+    void SetLook(quint8 r, quint8 g, quint8 b, quint8 bright, qint8 fade)
+    {
+        FR = r;
+        FG = g;
+        FB = b;
+        FBright = bright;
+        FFade = fade;
+    }
     // The number follows its pixel's when pixels before it are deleted.
     void SetId(qint32 id) { FId = id; }
     bool operator==(const TFramePixel&) const = default;
@@ -50,6 +60,12 @@ private:
 class TFrame {
 public:
     explicit TFrame(TProject* project) : FProject(project) {}
+    // A frame made by the program, before it joins the animation: nothing
+    // is marked modified, the step that puts it in does that.
+    TFrame(TProject* project, quint8 time, std::vector<TFramePixel> pixels)
+        : FProject(project), FPixels(std::move(pixels)), FTime(time)
+    {
+    }
 
     // A frame record: time byte, pixel count, pixel records.
     static std::unique_ptr<TFrame> Load(TProject* project, TReadStream& stream);
