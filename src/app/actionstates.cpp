@@ -1,5 +1,7 @@
 #include "actionstates.h"
 
+#include "effectcommands.h"
+
 const TActionState& TActionStates::operator[](std::string_view name) const
 {
     static const TActionState none;
@@ -105,6 +107,9 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     set("ActPasteFrames", {notD && p && s.FramesOnClipboard && notA, frames, {}});
     // A new frame takes the template's colours, as Add frame does.
     set("ActInsertFrame", {notD && p && s.AnimationEditMode && notA, frames, {}});
+    // An effect writes frames from the colours shown, in any mode.
+    for (const char* name : EffectCommands::Commands)
+        enable(name, notD && p && s.PixelCount > 0 && notA);
     const bool aniStart = notD && n > 0 && notA;
     enable("ActAniStart", aniStart);
     enable("ActAniFromHere", aniStart && i != -1);

@@ -2,6 +2,7 @@
 
 #include "actionupdate.h"
 #include "commandline.h"
+#include "effectcommands.h"
 #include "framecommands.h"
 #include "helpcommands.h"
 #include "info.h"
@@ -181,6 +182,7 @@ void TLCW::WireCommands()
     TWindows& windows = Windows();
     FScreenCommands.Wire(FActions);
     FrameCommands::Wire(FActions);
+    EffectCommands::Wire(FActions);
     FScriptCommands.Wire(FActions);
     HelpCommands::Wire(FActions, this);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
@@ -190,7 +192,8 @@ void TLCW::WireCommands()
     windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"], nullptr,
                                        FActions["ActCutFrames"], FActions["ActCopyFrames"], FActions["ActPasteFrames"],
                                        nullptr, FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
-                                       FActions["ActDelAllFrames"], nullptr, FActions["ActAniFromHere"]});
+                                       FActions["ActDelAllFrames"], nullptr, FMenus.Effects->menuAction(), nullptr,
+                                       FActions["ActAniFromHere"]});
     connect(windows.WorkScreen, &TWorkScreen::PreviewFrameShown, windows.AnimForm, &TAnimForm::ShowPlayingFrame);
     windows.AnimForm->SetKeyActions({FActions["ActCutFrames"], FActions["ActDuplicateFrames"], FActions["ActInsertFrame"]});
     // The pop-up opens right after the press that chose its rows, before the

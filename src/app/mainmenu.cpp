@@ -112,6 +112,12 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
                                      QStringLiteral("Recent scripts"),
                                      QStringLiteral("Open one of the scripts opened or saved last"));
 
+    menus.Effects = AddSubmenu(menus.Tools, actions["ActAniStart"], "Effects", QStringLiteral("Effects"),
+                               QStringLiteral("Write frames of a moving pattern after the selected frames"));
+    AddItems(menus.Effects, actions,
+             {"ActEffectChase", "ActEffectWipe", "ActEffectRainbow", "ActEffectFade", "ActEffectCycle",
+              "ActEffectTwinkle"});
+
     QToolBar* tools = window.addToolBar(QStringLiteral("Commands"));
     menus.ToolBar1 = tools;
     tools->setObjectName(QStringLiteral("ToolBar1"));

@@ -19,6 +19,8 @@ struct TMainMenus {
     // Submenus of Project and Script; their entries follow the recent files.
     QMenu* RecentProjects = nullptr;
     QMenu* RecentScripts = nullptr;
+    // Submenu of Tools, also on the frame list's pop-up menu.
+    QMenu* Effects = nullptr;
     QToolBar* ToolBar1 = nullptr;
 };
 

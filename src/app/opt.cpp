@@ -93,11 +93,14 @@ TColorButton::TColorButton(QWidget* parent) : QToolButton(parent)
 
 void TColorButton::SetButtonColor(TColor value)
 {
+    const bool changed = FColor != value;
     FColor = value;
     QPixmap square(16, 16);
     square.fill(ToColor(value));
     QPainter(&square).drawRect(0, 0, 15, 15);
     setIcon(QIcon(square));
+    if (changed)
+        emit ColorChanged();
 }
 
 void TColorButton::Choose()

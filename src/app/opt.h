@@ -20,6 +20,9 @@ public:
     TColor ButtonColor() const { return FColor; }
     void SetButtonColor(TColor value);
 
+signals:
+    void ColorChanged();
+
 private:
     int ButtonColorValue() const { return int(FColor); }
     void SetButtonColorValue(int value) { SetButtonColor(TColor(value) & 0xFFFFFF); }

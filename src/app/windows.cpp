@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "effectdlg.h"
 #include "filldlg.h"
 #include "historypanel.h"
 #include "info.h"
@@ -95,6 +96,8 @@ TWindows::TWindows(const QString& settingsFile)
     });
     NewPrjDlg = new TNewPrjDlg(LCW);
     InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->RestoreSettings(s); });
+    EffectDlg = new TEffectDlg(LCW);
+    InSection(FSettings.get(), "EffectDlg", [this](QSettings& s) { EffectDlg->RestoreSettings(s); });
     Log = new TLog(LCW);
     AnimForm = new TAnimForm(LCW, *FDocument, [this]() -> TPrompter& { return Prompter(); });
     Info = new TInfo(LCW);
@@ -128,6 +131,7 @@ TWindows::~TWindows()
     InSection(FSettings.get(), "FillDlg",
               [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
     InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
+    InSection(FSettings.get(), "EffectDlg", [this](QSettings& s) { EffectDlg->SaveSettings(s); });
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
     InSection(FSettings.get(), "WorkScreen",
               [this](QSettings& s) { StoredProperty::Save(s, *WorkScreen, WorkScreenProperties); });
@@ -159,6 +163,8 @@ TWindows::~TWindows()
     AnimForm = nullptr;
     delete Log;
     Log = nullptr;
+    delete EffectDlg;
+    EffectDlg = nullptr;
     delete NewPrjDlg;
     NewPrjDlg = nullptr;
     delete FillDlg;

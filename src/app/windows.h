@@ -8,6 +8,7 @@ class QString;
 class QWidget;
 class TLCW;
 class TOpt;
+class TEffectDlg;
 class TFillDlg;
 class TNewPrjDlg;
 class TLog;
@@ -65,6 +66,8 @@ public:
     TProblemsPanel* Problems = nullptr;
     // And the debugger's state.
     TWatchPanel* Watch = nullptr;
+    // The parameters of the effects that write frames.
+    TEffectDlg* EffectDlg = nullptr;
 
 private:
     // Made first and freed last: every window may refer to it.

@@ -112,7 +112,8 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
       FToolBar(new QToolBar),
       FNoFilePopup(new QMenu(this)),
       FAnimationTimer(new QTimer(this)),
-      FRefreshTimer(new QTimer(this))
+      FRefreshTimer(new QTimer(this)),
+      FTrialTimer(new QTimer(this))
 {
     auto* content = new QWidget(this);
     auto* row = new QHBoxLayout(content);
@@ -158,6 +159,8 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
     FAnimationTimer->setInterval(1);
     connect(FAnimationTimer, &QTimer::timeout, this, [this] { AnimationTimerTimer(); });
     FRefreshTimer->setSingleShot(true);
+    FTrialTimer->setTimerType(Qt::PreciseTimer);
+    connect(FTrialTimer, &QTimer::timeout, this, &TWorkScreen::TrialTimerTimer);
     connect(FRefreshTimer, &QTimer::timeout, this, &TWorkScreen::FinishPendingShow);
     connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, &TWorkScreen::ProjectGoing);
     connect(&FDocument, &TDocument::ProjectReplaced, this, &TWorkScreen::ProjectCame);
@@ -243,6 +246,10 @@ void TWorkScreen::ProjectCame()
 
 void TWorkScreen::ProjectGoing()
 {
+    // The colours and the mode it borrowed belong to the project going.
+    FTrialTimer->stop();
+    FTrialBefore.reset();
+    FTrialFrames.clear();
     StopAnimation();
     FShowPending = false;
     FRefreshTimer->stop();
@@ -455,6 +462,55 @@ void TWorkScreen::AnimationTimerTimer()
     }
 }
 
+void TWorkScreen::StartTrial(std::vector<TFrame> frames)
+{
+    TProject* project = Project();
+    if (!project)
+        return;
+    if (!FTrialBefore) {
+        std::vector<TFramePixel> colours;
+        colours.reserve(size_t(project->PixelCount()));
+        for (const TPixel* pixel : project->Template().Pixels())
+            colours.push_back(TFramePixel::Of(*pixel));
+        FTrialBefore.emplace(TTrialBefore{TFrame(project, 0, std::move(colours)), project->Mode()});
+        StopAnimation();
+    }
+    FTrialFrames = std::move(frames);
+    FTrialIndex = 0;
+    // The look of "Show animation" without its tool: brightness shows, and
+    // the modal dialog keeps the user from the screen meanwhile.
+    project->SetMode(modeAnimationShow);
+    FTrialTimer->start(0);
+}
+
+void TWorkScreen::EndTrial()
+{
+    if (!FTrialBefore)
+        return;
+    FTrialTimer->stop();
+    TProject* project = Project();
+    project->TakeFrameColours(&FTrialBefore->Colours);
+    project->SetMode(FTrialBefore->Mode);
+    FTrialBefore.reset();
+    FTrialFrames.clear();
+    Repaint();
+}
+
+void TWorkScreen::TrialTimerTimer()
+{
+    TProject* project = Project();
+    if (!project || FTrialFrames.empty())
+        return;
+    if (FTrialIndex >= FTrialFrames.size())
+        FTrialIndex = 0;
+    const TFrame& frame = FTrialFrames[FTrialIndex++];
+    // As the preview times a frame.
+    FTrialTimer->setInterval(frame.Time() * 10 + 1);
+    project->TakeFrameColours(&frame);
+    FPB->FPictureReady = true;
+    FPB->repaint();
+}
+
 void TWorkScreen::Repaint()
 {
     FPB->update();
@@ -517,7 +573,8 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     // While a script is debugged the template holds the colours it showed
     // last; the current frame's must not replace them when the screen is
     // merely uncovered or scrolled.
-    if (!pictureReady)
+    // A trial's frame stays until the next one, also when uncovered.
+    if (!pictureReady && !FTrialBefore)
         project->TakeShownColours(project->DebugMode() ? &project->Template().Pixels() : nullptr);
     if (FZoom == 100) {
         // One copy of the finished picture per repaint.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ui/panel.h"
+#include "project/frame.h"
 #include "project/owninglist.h"
+#include "project/project.h"
 #include "tools.h"
 
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class QPainter;
@@ -62,6 +65,15 @@ public:
     bool AnimationRunning() const;
     // The frame the preview shows next.
     int FrameIndex() const { return FFrameIndex; }
+    // Plays frames that are not in the animation (an effect's dialog shows
+    // what OK would write) in a loop, looking as "Show animation" shows
+    // them. Called again, it plays the new frames. EndTrial gives the
+    // template its colours and the project its mode back.
+    void StartTrial(std::vector<TFrame> frames);
+    void EndTrial();
+    bool TrialRunning() const { return FTrialBefore.has_value(); }
+    // One step of the trial; its timer calls it.
+    void TrialTimerTimer();
     // One preview step; the timer calls it.
     void AnimationTimerTimer();
     // The frame list panel's list, disabled while the preview plays.
@@ -151,6 +163,15 @@ private:
     QMenu* FNoFilePopup;
     QTimer* FAnimationTimer;
     QTimer* FRefreshTimer;
+    QTimer* FTrialTimer;
+    // What the trial borrowed: the template's colours as a frame, and the mode.
+    struct TTrialBefore {
+        TFrame Colours;
+        TProjectMode Mode;
+    };
+    std::optional<TTrialBefore> FTrialBefore;
+    std::vector<TFrame> FTrialFrames;
+    size_t FTrialIndex = 0;
     QElapsedTimer FLastShown;
     bool FShowPending = false;
     QWidget* FFrameList = nullptr;

@@ -123,6 +123,14 @@ const QList<TActionRow>& ActionRows()
          K(Qt::CTRL | Qt::Key_D), true},
         {"ActInsertFrame", "Tool", "Insert frame", "Insert a new frame from design before the selected frames",
          K(Qt::Key_Insert), true},
+        // Effects that write frames, from the Tools menu's Effects submenu.
+        {"ActEffectChase", "Tool", "Chase...", "Write frames in which a lit run moves along the pixels", K()},
+        {"ActEffectWipe", "Tool", "Wipe...", "Write frames in which a colour fills the pixels up", K()},
+        {"ActEffectRainbow", "Tool", "Rainbow...", "Write frames in which a rainbow moves along the pixels", K()},
+        {"ActEffectFade", "Tool", "Fade in/out...", "Write frames in which the pixels fade in, out, or in and out", K()},
+        {"ActEffectCycle", "Tool", "Colour cycle...",
+         "Write frames in which the pixels go round the colour wheel together", K()},
+        {"ActEffectTwinkle", "Tool", "Twinkle...", "Write frames in which random pixels light up", K()},
         // F1 is the desktop's help key; no other command and nothing in the
         // script editor takes it.
         {"ActHelpKeys", "Help", "Keyboard shortcuts", "List every command and key of the program", K(Qt::Key_F1)},

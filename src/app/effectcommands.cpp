@@ -1,0 +1,110 @@
+#include "effectcommands.h"
+
+#include "effectdlg.h"
+#include "ui/actiontable.h"
+#include "ui/log.h"
+#include "ui/placement.h"
+#include "windows.h"
+
+#include "document/document.h"
+#include "project/effects.h"
+#include "project/project.h"
+#include "screen/animform.h"
+#include "screen/workscreen.h"
+
+#include <QAction>
+
+#include <unordered_set>
+
+const char* const EffectCommands::Commands[6] = {"ActEffectChase",  "ActEffectWipe",  "ActEffectRainbow",
+                                                 "ActEffectFade",   "ActEffectCycle", "ActEffectTwinkle"};
+
+namespace {
+
+using Effects::TKind;
+
+// The pixels a selection reaches: a selected clone stands for its lamp.
+std::unordered_set<const TPixel*> SelectedLamps(const TProject& project)
+{
+    std::unordered_set<const TPixel*> lamps;
+    for (const TClone* item : project.Selection()) {
+        if (item->IsPixel())
+            lamps.insert(static_cast<const TPixel*>(item));
+        else if (item->Parent())
+            lamps.insert(item->Parent());
+    }
+    return lamps;
+}
+
+// What an effect starts from: the colours the template shows now, and the
+// lamps it works on.
+struct TStart {
+    std::vector<TFramePixel> Base;
+    std::vector<Effects::TLamp> All;
+    std::vector<Effects::TLamp> Selected;
+};
+
+TStart StartOf(const TProject& project)
+{
+    const std::unordered_set<const TPixel*> selected = SelectedLamps(project);
+    TStart start;
+    int index = 0;
+    for (const TPixel* pixel : project.Template().Pixels()) {
+        start.Base.push_back(TFramePixel::Of(*pixel));
+        const Effects::TLamp lamp{index++, pixel->X(), pixel->Y(), pixel->Id()};
+        start.All.push_back(lamp);
+        if (selected.count(pixel))
+            start.Selected.push_back(lamp);
+    }
+    return start;
+}
+
+std::vector<TFrame> FramesOf(const TStart& start, const TEffectDlg& dialog, TProject* project)
+{
+    return Effects::Generate(start.Base, dialog.OnlySelected() ? start.Selected : start.All, dialog.Params(), project);
+}
+
+void RunEffect(TKind kind)
+{
+    TWindows& windows = Windows();
+    TDocument& document = windows.Document();
+    TProject* project = document.Project();
+    if (!project || project->PixelCount() == 0)
+        return;
+    // The effect starts from the colours shown: painting not stored in the
+    // current frame is offered to it first, as before any frame command.
+    if (!windows.AnimForm->ConfirmColourChanges())
+        return;
+    const TStart start = StartOf(*project);
+    const TFrameSelection chosen = windows.AnimForm->Selection();
+    TEffectDlg& dialog = *windows.EffectDlg;
+    dialog.Prepare(kind, int(start.Selected.size()), int(chosen.Rows.size()),
+                   chosen.Rows.empty() ? -1 : chosen.Rows.back());
+    TWorkScreen& screen = *windows.WorkScreen;
+    // The preview plays on the virtual screen: the dialog keeps off it.
+    PlaceBeside(dialog, screen);
+    const auto preview = [&] { screen.StartTrial(FramesOf(start, dialog, project)); };
+    const QMetaObject::Connection following = QObject::connect(&dialog, &TEffectDlg::ParamsChanged, &screen, preview);
+    preview();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    QObject::disconnect(following);
+    screen.EndTrial();
+    if (!accepted || document.Project() != project)
+        return;
+    std::vector<TFrame> made = FramesOf(start, dialog, project);
+    std::vector<std::unique_ptr<TFrame>> frames;
+    frames.reserve(made.size());
+    for (TFrame& frame : made)
+        frames.push_back(std::make_unique<TFrame>(std::move(frame)));
+    document.WriteFrames(Effects::Name(kind), chosen, std::move(frames), dialog.ReplaceChosen());
+}
+
+} // namespace
+
+void EffectCommands::Wire(const TActions& actions)
+{
+    TLogSink& log = *Windows().Log;
+    const TKind kinds[6] = {TKind::Chase, TKind::Wipe, TKind::Rainbow, TKind::Fade, TKind::ColourCycle, TKind::Twinkle};
+    for (int k = 0; k < 6; ++k)
+        OnCommand(actions[Commands[k]], log, [kind = kinds[k]] { RunEffect(kind); });
+}
