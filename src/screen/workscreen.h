@@ -72,6 +72,7 @@ public:
     void StartTrial(std::vector<TFrame> frames);
     void EndTrial();
     bool TrialRunning() const { return FTrialBefore.has_value(); }
+    const std::vector<TFrame>& TrialFrames() const { return FTrialFrames; }
     // One step of the trial; its timer calls it.
     void TrialTimerTimer();
     // One preview step; the timer calls it.
