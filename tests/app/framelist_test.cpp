@@ -388,7 +388,7 @@ TEST_F(FrameListTest, ThePopUpMenuOffersTheFrameCommandsForTheRowsUnderThePointe
         entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     EXPECT_EQ(entries, (QStringList{"ActInsertFrame", "ActDuplicateFrames", "-", "ActCutFrames", "ActCopyFrames",
                                     "ActPasteFrames", "-", "ActUpFrame", "ActDnFrame", "ActDelFrame",
-                                    "ActDelAllFrames", "-", "ActAniFromHere"}));
+                                    "ActDelAllFrames", "-", "Effects", "-", "ActAniFromHere"}));
     EXPECT_FALSE(Action("ActAniFromHere")->isVisible()) << "the preview is show mode's";
     for (const char* name : {"ActInsertFrame", "ActDuplicateFrames", "ActCutFrames", "ActCopyFrames", "ActDelFrame"})
         EXPECT_TRUE(Action(name)->isEnabled() && Action(name)->isVisible()) << name;
