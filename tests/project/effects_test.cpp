@@ -22,7 +22,7 @@ constexpr TColor Grey = RGBToColor(9, 9, 9);
 struct TLayout {
     std::vector<TLamp> Lamps;
     std::vector<TFramePixel> Base;
-    TLayout(std::initializer_list<std::pair<int, int>> points, std::vector<qint32> ids = {})
+    TLayout(const std::vector<std::pair<int, int>>& points, std::vector<qint32> ids = {})
     {
         int index = 0;
         for (auto [x, y] : points) {
@@ -37,17 +37,13 @@ struct TLayout {
     }
 };
 
+// Lamps 10 apart in a row.
 TLayout Row(int count)
 {
-    TLayout row({});
-    for (int i = 0; i < count; ++i) {
-        row.Lamps.push_back({i, 10 * i, 0, i});
-        TFramePixel entry;
-        entry.SetId(i);
-        entry.SetLook(9, 9, 9, 7, 3);
-        row.Base.push_back(entry);
-    }
-    return row;
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i < count; ++i)
+        points.emplace_back(10 * i, 0);
+    return TLayout(points);
 }
 
 // A frame as letters, one per template entry: R, G, B for those colours,
