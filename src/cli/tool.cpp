@@ -1,6 +1,7 @@
 #include "tool.h"
 
 #include "arguments.h"
+#include "effectverb.h"
 #include "exportverb.h"
 #include "infoverb.h"
 #include "lintverb.h"
@@ -57,6 +58,8 @@ const std::vector<TVerb>& Verbs()
          RunVerifyVerb},
         {RenderVerbName, RenderVerbUsage, "Draw a project as the virtual screen shows it in a mode, as a PNG file",
          RunRenderVerb},
+        {"effect", EffectVerbUsage, "Write the frames of an effect at the end of a project's animation and save it to OUT",
+         RunEffectVerb},
         {"lint", LintVerbUsage, "Print what a script does that was probably not meant, as JSON lines", RunLintVerb},
     };
     return verbs;
