@@ -114,6 +114,7 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
 
     menus.Effects = AddSubmenu(menus.Tools, actions["ActAniStart"], "Effects", QStringLiteral("Effects"),
                                QStringLiteral("Write frames of a moving pattern after the selected frames"));
+    menus.Effects->menuAction()->setIcon(ActionIcon("ActEffectRainbow"));
     AddItems(menus.Effects, actions,
              {"ActEffectChase", "ActEffectWipe", "ActEffectRainbow", "ActEffectFade", "ActEffectCycle",
               "ActEffectTwinkle"});
