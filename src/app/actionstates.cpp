@@ -105,6 +105,9 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     set("ActPasteFrames", {notD && p && s.FramesOnClipboard && notA, frames, {}});
     // A new frame takes the template's colours, as Add frame does.
     set("ActInsertFrame", {notD && p && s.AnimationEditMode && notA, frames, {}});
+    // A picture brings its own colours: any mode will do, and without a
+    // chosen row its frames go at the end.
+    set("ActImportImage", {notD && p && notA, frames, {}});
     const bool aniStart = notD && n > 0 && notA;
     enable("ActAniStart", aniStart);
     enable("ActAniFromHere", aniStart && i != -1);

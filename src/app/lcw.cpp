@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "framecommands.h"
 #include "helpcommands.h"
+#include "imagecommands.h"
 #include "info.h"
 #include "layoutfile.h"
 #include "ui/log.h"
@@ -181,13 +182,15 @@ void TLCW::WireCommands()
     TWindows& windows = Windows();
     FScreenCommands.Wire(FActions);
     FrameCommands::Wire(FActions);
+    ImageCommands::Wire(FActions);
     FScriptCommands.Wire(FActions);
     HelpCommands::Wire(FActions, this);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
     windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
     windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
                                       FActions["ActDelAllFrames"]});
-    windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"], nullptr,
+    windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"],
+                                       FActions["ActImportImage"], nullptr,
                                        FActions["ActCutFrames"], FActions["ActCopyFrames"], FActions["ActPasteFrames"],
                                        nullptr, FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
                                        FActions["ActDelAllFrames"], nullptr, FActions["ActAniFromHere"]});

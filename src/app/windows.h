@@ -9,6 +9,7 @@ class QWidget;
 class TLCW;
 class TOpt;
 class TFillDlg;
+class TImportImageDlg;
 class TNewPrjDlg;
 class TLog;
 class TAnimForm;
@@ -65,6 +66,8 @@ public:
     TProblemsPanel* Problems = nullptr;
     // And the debugger's state.
     TWatchPanel* Watch = nullptr;
+    // How a picture goes into the frames.
+    TImportImageDlg* ImportImageDlg = nullptr;
 
 private:
     // Made first and freed last: every window may refer to it.

@@ -123,6 +123,8 @@ const QList<TActionRow>& ActionRows()
          K(Qt::CTRL | Qt::Key_D), true},
         {"ActInsertFrame", "Tool", "Insert frame", "Insert a new frame from design before the selected frames",
          K(Qt::Key_Insert), true},
+        {"ActImportImage", "Tool", "Import image into frame...",
+         "Import a picture or an animated GIF into the selected frame or as new frames", K(), true},
         // F1 is the desktop's help key; no other command and nothing in the
         // script editor takes it.
         {"ActHelpKeys", "Help", "Keyboard shortcuts", "List every command and key of the program", K(Qt::Key_F1)},
