@@ -110,6 +110,9 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     // An effect writes frames from the colours shown, in any mode.
     for (const char* name : EffectCommands::Commands)
         enable(name, notD && p && s.PixelCount > 0 && notA);
+    // A picture brings its own colours: any mode will do, and without a
+    // chosen row its frames go at the end.
+    set("ActImportImage", {notD && p && notA, frames, {}});
     const bool aniStart = notD && n > 0 && notA;
     enable("ActAniStart", aniStart);
     enable("ActAniFromHere", aniStart && i != -1);

@@ -5,6 +5,7 @@
 #include "effectcommands.h"
 #include "framecommands.h"
 #include "helpcommands.h"
+#include "imagecommands.h"
 #include "info.h"
 #include "layoutfile.h"
 #include "ui/log.h"
@@ -183,13 +184,15 @@ void TLCW::WireCommands()
     FScreenCommands.Wire(FActions);
     FrameCommands::Wire(FActions);
     EffectCommands::Wire(FActions);
+    ImageCommands::Wire(FActions);
     FScriptCommands.Wire(FActions);
     HelpCommands::Wire(FActions, this);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
     windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
     windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
                                       FActions["ActDelAllFrames"]});
-    windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"], nullptr,
+    windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"],
+                                       FActions["ActImportImage"], nullptr,
                                        FActions["ActCutFrames"], FActions["ActCopyFrames"], FActions["ActPasteFrames"],
                                        nullptr, FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
                                        FActions["ActDelAllFrames"], nullptr, FMenus.Effects->menuAction(), nullptr,

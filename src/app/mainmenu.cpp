@@ -93,8 +93,9 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     AddItems(menus.Tools, actions,
              {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame", "ActSelAll", "ActClone",
               "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame", "ActDelFrame", "ActUpFrame", "ActDnFrame",
-              "ActInsertFrame", "ActDuplicateFrames", "ActCutFrames", "ActCopyFrames", "ActPasteFrames", "ActAniStart",
-              "ActAniStop", "ActAniFromHere", "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"});
+              "ActInsertFrame", "ActDuplicateFrames", "ActImportImage", "ActCutFrames", "ActCopyFrames",
+              "ActPasteFrames", "ActAniStart", "ActAniStop", "ActAniFromHere", "ActRotateR", "ActRotateL", "ActMirrorH",
+              "ActMirrorV"});
     menus.Service = AddMenu(bar, "Service", QStringLiteral("Service"));
     AddItems(menus.Service, actions, {nullptr, "ActOpt"});
     menus.Window = AddMenu(bar, "Window", QStringLiteral("Window"), QStringLiteral("View commands"));

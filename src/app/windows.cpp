@@ -3,6 +3,7 @@
 #include "effectdlg.h"
 #include "filldlg.h"
 #include "historypanel.h"
+#include "importimagedlg.h"
 #include "info.h"
 #include "lcw.h"
 #include "ui/log.h"
@@ -85,6 +86,7 @@ TWindows::TWindows(const QString& settingsFile)
     InSection(FSettings.get(), "FileDialogs", [&prompter](QSettings& s) {
         prompter->SetFolder(TFileKind::Project, s.value(QStringLiteral("ProjectFolder")).toString());
         prompter->SetFolder(TFileKind::Script, s.value(QStringLiteral("ScriptFolder")).toString());
+        prompter->SetFolder(TFileKind::Image, s.value(QStringLiteral("ImageFolder")).toString());
     });
     FPrompter = std::move(prompter);
     Opt = new TOpt(LCW);
@@ -111,6 +113,8 @@ TWindows::TWindows(const QString& settingsFile)
     History = new THistoryPanel(LCW, *FDocument);
     Problems = new TProblemsPanel(LCW);
     Watch = new TWatchPanel(LCW, Script->Interpreter());
+    ImportImageDlg = new TImportImageDlg(LCW);
+    InSection(FSettings.get(), "ImportImageDlg", [this](QSettings& s) { ImportImageDlg->RestoreSettings(s); });
     QObject::connect(Script, &TScript::InterpreterChanged, Watch, &TWatchPanel::MarkDirty);
 
     InSection(FSettings.get(), "RecentFiles", [this](QSettings& s) { LCW->RecentFiles().Restore(s); });
@@ -125,6 +129,7 @@ TWindows::~TWindows()
         InSection(FSettings.get(), "FileDialogs", [dialogs](QSettings& s) {
             s.setValue(QStringLiteral("ProjectFolder"), dialogs->Folder(TFileKind::Project));
             s.setValue(QStringLiteral("ScriptFolder"), dialogs->Folder(TFileKind::Script));
+            s.setValue(QStringLiteral("ImageFolder"), dialogs->Folder(TFileKind::Image));
         });
     }
     InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });
@@ -132,6 +137,7 @@ TWindows::~TWindows()
               [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
     InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
     InSection(FSettings.get(), "EffectDlg", [this](QSettings& s) { EffectDlg->SaveSettings(s); });
+    InSection(FSettings.get(), "ImportImageDlg", [this](QSettings& s) { ImportImageDlg->SaveSettings(s); });
     InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
     InSection(FSettings.get(), "WorkScreen",
               [this](QSettings& s) { StoredProperty::Save(s, *WorkScreen, WorkScreenProperties); });
@@ -144,6 +150,8 @@ TWindows::~TWindows()
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
     FDocument->Close();
+    delete ImportImageDlg;
+    ImportImageDlg = nullptr;
     delete Problems;
     Problems = nullptr;
     // It reads the script panel's interpreter.

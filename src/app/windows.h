@@ -10,6 +10,7 @@ class TLCW;
 class TOpt;
 class TEffectDlg;
 class TFillDlg;
+class TImportImageDlg;
 class TNewPrjDlg;
 class TLog;
 class TAnimForm;
@@ -68,6 +69,8 @@ public:
     TWatchPanel* Watch = nullptr;
     // The parameters of the effects that write frames.
     TEffectDlg* EffectDlg = nullptr;
+    // How a picture goes into the frames.
+    TImportImageDlg* ImportImageDlg = nullptr;
 
 private:
     // Made first and freed last: every window may refer to it.

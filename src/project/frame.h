@@ -27,6 +27,13 @@ public:
     quint8 Bright() const { return FBright; }
     qint8 Fade() const { return FFade; }
     TColor PlainColor() const { return RGBToColor(FR, FG, FB); }
+    // R, G and B from a colour; brightness, fade and id stay.
+    void SetPlainColor(TColor value)
+    {
+        FR = quint8(value & 0xFF);
+        FG = quint8((value >> 8) & 0xFF);
+        FB = quint8((value >> 16) & 0xFF);
+    }
 
     void CopyFrom(const TPixel& source);
     // Colour, brightness and fade as an effect or a picture writes them; the

@@ -131,6 +131,8 @@ const QList<TActionRow>& ActionRows()
         {"ActEffectCycle", "Tool", "Colour cycle...",
          "Write frames in which the pixels go round the colour wheel together", K()},
         {"ActEffectTwinkle", "Tool", "Twinkle...", "Write frames in which random pixels light up", K()},
+        {"ActImportImage", "Tool", "Import image into frame...",
+         "Import a picture or an animated GIF into the selected frame or as new frames", K(), true},
         // F1 is the desktop's help key; no other command and nothing in the
         // script editor takes it.
         {"ActHelpKeys", "Help", "Keyboard shortcuts", "List every command and key of the program", K(Qt::Key_F1)},

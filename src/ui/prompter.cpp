@@ -1,5 +1,7 @@
 #include "prompter.h"
 
+#include "project/imageimport.h"
+
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,14 @@
 namespace {
 const QStringList Filters = {QStringLiteral("Cuewright project file (*.lcwbp)"),
                              QStringLiteral("Lumaweave script file (*.sc)")};
+
+// Pictures come in many formats, and a file of an unusual name may still
+// be one: the reader goes by the content.
+const QStringList& ImageFilters()
+{
+    static const QStringList filters = {TImageImport::NameFilter(), QStringLiteral("All files (*)")};
+    return filters;
+}
 
 } // namespace
 
@@ -18,8 +28,13 @@ QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
     // scripts usually live apart.
     const QString folder = Folder(kind);
     dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
-    dialog.setNameFilters(Filters);
-    dialog.selectNameFilter(Filters[int(kind) - 1]);
+    if (kind == TFileKind::Image) {
+        dialog.setNameFilters(ImageFilters());
+        dialog.selectNameFilter(ImageFilters().front());
+    } else {
+        dialog.setNameFilters(Filters);
+        dialog.selectNameFilter(Filters[int(kind) - 1]);
+    }
     dialog.setAcceptMode(mode);
     dialog.setViewMode(QFileDialog::Detail);
     if (mode == QFileDialog::AcceptSave) {
@@ -28,7 +43,7 @@ QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
         const auto suffixOf = [](const QString& filter) {
             return filter == Filters[int(TFileKind::Script) - 1] ? QStringLiteral("sc") : QStringLiteral("lcwbp");
         };
-        dialog.setDefaultSuffix(suffixOf(Filters[int(kind) - 1]));
+        dialog.setDefaultSuffix(suffixOf(Filters[kind == TFileKind::Script ? 1 : 0]));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     } else {

@@ -6,8 +6,9 @@
 class QDialog;
 class QWidget;
 
-// Which document a file dialog is for; also the index of its filter.
-enum class TFileKind { Project = 1, Script = 2 };
+// Which kind of file a dialog is for. Projects and scripts share a dialog
+// of both filters, the kind choosing one; pictures have their own.
+enum class TFileKind { Project = 1, Script = 2, Image = 3 };
 
 // Every modal question and file dialog of the program goes through here, so
 // that tests answer them instead of blocking on a real dialog.
@@ -47,5 +48,5 @@ private:
     QString RunFileDialog(TFileKind kind, bool save);
 
     QWidget* FParent;
-    QString FFolders[2];
+    QString FFolders[3];
 };

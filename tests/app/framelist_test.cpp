@@ -386,11 +386,12 @@ TEST_F(FrameListTest, ThePopUpMenuOffersTheFrameCommandsForTheRowsUnderThePointe
     QStringList entries;
     for (const QAction* action : menu->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-    EXPECT_EQ(entries, (QStringList{"ActInsertFrame", "ActDuplicateFrames", "-", "ActCutFrames", "ActCopyFrames",
-                                    "ActPasteFrames", "-", "ActUpFrame", "ActDnFrame", "ActDelFrame",
+    EXPECT_EQ(entries, (QStringList{"ActInsertFrame", "ActDuplicateFrames", "ActImportImage", "-", "ActCutFrames",
+                                    "ActCopyFrames", "ActPasteFrames", "-", "ActUpFrame", "ActDnFrame", "ActDelFrame",
                                     "ActDelAllFrames", "-", "Effects", "-", "ActAniFromHere"}));
     EXPECT_FALSE(Action("ActAniFromHere")->isVisible()) << "the preview is show mode's";
-    for (const char* name : {"ActInsertFrame", "ActDuplicateFrames", "ActCutFrames", "ActCopyFrames", "ActDelFrame"})
+    for (const char* name :
+         {"ActInsertFrame", "ActDuplicateFrames", "ActImportImage", "ActCutFrames", "ActCopyFrames", "ActDelFrame"})
         EXPECT_TRUE(Action(name)->isEnabled() && Action(name)->isVisible()) << name;
     EXPECT_FALSE(Action("ActPasteFrames")->isEnabled()) << "nothing to paste";
 

@@ -1,0 +1,88 @@
+#include "imagecommands.h"
+
+#include "importimagedlg.h"
+#include "ui/actiontable.h"
+#include "ui/log.h"
+#include "ui/prompter.h"
+#include "windows.h"
+
+#include "document/document.h"
+#include "project/imageimport.h"
+#include "project/project.h"
+#include "screen/animform.h"
+
+#include <QAction>
+#include <QGuiApplication>
+
+namespace {
+
+// Decoding a long animation takes a moment; the pointer says so.
+class TWaitCursor {
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+void ImportImage()
+{
+    TWindows& windows = Windows();
+    TDocument& document = windows.Document();
+    TProject* project = document.Project();
+    if (!project)
+        return;
+    const QString fileName = windows.Prompter().OpenFileName(TFileKind::Image);
+    if (fileName.isEmpty())
+        return;
+    // A file that cannot be imported is reported before any question: the
+    // failure goes to the log as the command's error.
+    TImageImport import(fileName);
+    import.CheckLimits(project->PixelCount());
+
+    TImportImageDlg& dialog = *windows.ImportImageDlg;
+    const TFrameSelection offered = windows.AnimForm->Selection();
+    dialog.Prepare(fileName, import.Size(), import.PictureCount(), offered.Current,
+                   offered.Rows.empty() ? -1 : offered.Rows.back());
+    if (!windows.Prompter().Execute(dialog))
+        return;
+    std::vector<TImportedPicture> pictures;
+    {
+        const TWaitCursor wait;
+        pictures = import.ReadPictures(*project, dialog.Fit());
+    }
+    // The frames are read before the question: a damaged file changes
+    // nothing, not even the frame the painting would have been stored in.
+    if (!windows.AnimForm->ConfirmColourChanges())
+        return;
+    const TFrameSelection chosen = windows.AnimForm->Selection();
+    const QString step = QStringLiteral("Import image");
+    if (dialog.IntoSelected() && chosen.Current >= 0) {
+        // The frame as it is now: storing the painting may have changed it.
+        const int row = chosen.Current;
+        auto frames = TImageImport::MakeFrames(*project, pictures, project->Frame(row));
+        document.WriteFrames(step, TFrameSelection{{row}, row}, std::move(frames), true);
+        windows.Log->AddInfo(
+            QStringLiteral("Imported 1 frame from picture \"%1\" into frame %2").arg(fileName).arg(row + 1));
+        return;
+    }
+    auto frames = TImageImport::MakeFrames(*project, pictures, nullptr);
+    const int count = int(frames.size());
+    document.WriteFrames(step, chosen, std::move(frames), false);
+    const int first = project->FrameIndex() + 1;
+    windows.Log->AddInfo(count == 1 ? QStringLiteral("Imported 1 frame from picture \"%1\" as new frame %2")
+                                          .arg(fileName)
+                                          .arg(first)
+                                    : QStringLiteral("Imported %1 frames from picture \"%2\" as new frames %3 to %4")
+                                          .arg(count)
+                                          .arg(fileName)
+                                          .arg(first)
+                                          .arg(first + count - 1));
+}
+
+} // namespace
+
+void ImageCommands::Wire(const TActions& actions)
+{
+    OnCommand(actions["ActImportImage"], *Windows().Log, ImportImage);
+}
