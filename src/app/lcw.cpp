@@ -2,6 +2,7 @@
 
 #include "actionupdate.h"
 #include "commandline.h"
+#include "exportcommands.h"
 #include "framecommands.h"
 #include "helpcommands.h"
 #include "info.h"
@@ -181,6 +182,7 @@ void TLCW::WireCommands()
     TWindows& windows = Windows();
     FScreenCommands.Wire(FActions);
     FrameCommands::Wire(FActions);
+    ExportCommands::Wire(FActions);
     FScriptCommands.Wire(FActions);
     HelpCommands::Wire(FActions, this);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());

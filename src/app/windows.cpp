@@ -84,6 +84,8 @@ TWindows::TWindows(const QString& settingsFile)
     InSection(FSettings.get(), "FileDialogs", [&prompter](QSettings& s) {
         prompter->SetFolder(TFileKind::Project, s.value(QStringLiteral("ProjectFolder")).toString());
         prompter->SetFolder(TFileKind::Script, s.value(QStringLiteral("ScriptFolder")).toString());
+        prompter->SetFolder(TFileKind::Gif, s.value(QStringLiteral("GifFolder")).toString());
+        prompter->SetFolder(TFileKind::PngSequence, s.value(QStringLiteral("PngSequenceFolder")).toString());
     });
     FPrompter = std::move(prompter);
     Opt = new TOpt(LCW);
@@ -122,6 +124,8 @@ TWindows::~TWindows()
         InSection(FSettings.get(), "FileDialogs", [dialogs](QSettings& s) {
             s.setValue(QStringLiteral("ProjectFolder"), dialogs->Folder(TFileKind::Project));
             s.setValue(QStringLiteral("ScriptFolder"), dialogs->Folder(TFileKind::Script));
+            s.setValue(QStringLiteral("GifFolder"), dialogs->Folder(TFileKind::Gif));
+            s.setValue(QStringLiteral("PngSequenceFolder"), dialogs->Folder(TFileKind::PngSequence));
         });
     }
     InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });

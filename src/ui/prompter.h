@@ -6,8 +6,9 @@
 class QDialog;
 class QWidget;
 
-// Which document a file dialog is for; also the index of its filter.
-enum class TFileKind { Project = 1, Script = 2 };
+// Which document a file dialog is for. Each kind keeps the folder where its
+// dialog last chose a file.
+enum class TFileKind { Project = 1, Script = 2, Gif = 3, PngSequence = 4 };
 
 // Every modal question and file dialog of the program goes through here, so
 // that tests answer them instead of blocking on a real dialog.
@@ -21,6 +22,8 @@ public:
     // The chosen path, or empty when the dialog was cancelled.
     virtual QString OpenFileName(TFileKind kind) = 0;
     virtual QString SaveFileName(TFileKind kind) = 0;
+    // A folder to write into; the chosen path, or empty when cancelled.
+    virtual QString FolderName(TFileKind kind) = 0;
     // A message box with one button.
     virtual void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
                         QMessageBox::StandardButton button) = 0;
@@ -39,6 +42,7 @@ public:
     TAnswer AskYesNoCancel(QMessageBox::Icon icon, const QString& caption, const QString& text) override;
     QString OpenFileName(TFileKind kind) override;
     QString SaveFileName(TFileKind kind) override;
+    QString FolderName(TFileKind kind) override;
     void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
                 QMessageBox::StandardButton button) override;
     bool Execute(QDialog& dialog) override;
@@ -47,5 +51,5 @@ private:
     QString RunFileDialog(TFileKind kind, bool save);
 
     QWidget* FParent;
-    QString FFolders[2];
+    QString FFolders[4];
 };
