@@ -3,6 +3,7 @@
 #include "actionupdate.h"
 #include "commandline.h"
 #include "effectcommands.h"
+#include "exportcommands.h"
 #include "framecommands.h"
 #include "helpcommands.h"
 #include "imagecommands.h"
@@ -185,6 +186,7 @@ void TLCW::WireCommands()
     FrameCommands::Wire(FActions);
     EffectCommands::Wire(FActions);
     ImageCommands::Wire(FActions);
+    ExportCommands::Wire(FActions);
     FScriptCommands.Wire(FActions);
     HelpCommands::Wire(FActions, this);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());

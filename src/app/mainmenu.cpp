@@ -77,7 +77,9 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     bar->setObjectName(QStringLiteral("MainMenu"));
 
     menus.Project = AddMenu(bar, "Project", QStringLiteral("Project"), QStringLiteral("File commands"));
-    AddItems(menus.Project, actions, {"ActNew", "ActOpen", "ActSave", "ActSaveAs", "ActSaveAll", nullptr, "ActExit"});
+    AddItems(menus.Project, actions,
+             {"ActNew", "ActOpen", "ActSave", "ActSaveAs", "ActSaveAll", nullptr, "ActExportGif", "ActExportPngs",
+              nullptr, "ActExit"});
     menus.Edit = AddMenu(bar, "Edit", QStringLiteral("Edit"), QStringLiteral("Undo and redo changes of the project; cut, copy and paste"));
     AddItems(menus.Edit, actions, {"ActUndo", "ActRedo", nullptr, "ActEditCut", "ActEditCopy", "ActEditPaste"});
     menus.Script = AddMenu(bar, "Script", QStringLiteral("Script"));

@@ -87,6 +87,8 @@ TWindows::TWindows(const QString& settingsFile)
         prompter->SetFolder(TFileKind::Project, s.value(QStringLiteral("ProjectFolder")).toString());
         prompter->SetFolder(TFileKind::Script, s.value(QStringLiteral("ScriptFolder")).toString());
         prompter->SetFolder(TFileKind::Image, s.value(QStringLiteral("ImageFolder")).toString());
+        prompter->SetFolder(TFileKind::Gif, s.value(QStringLiteral("GifFolder")).toString());
+        prompter->SetFolder(TFileKind::PngSequence, s.value(QStringLiteral("PngSequenceFolder")).toString());
     });
     FPrompter = std::move(prompter);
     Opt = new TOpt(LCW);
@@ -130,6 +132,8 @@ TWindows::~TWindows()
             s.setValue(QStringLiteral("ProjectFolder"), dialogs->Folder(TFileKind::Project));
             s.setValue(QStringLiteral("ScriptFolder"), dialogs->Folder(TFileKind::Script));
             s.setValue(QStringLiteral("ImageFolder"), dialogs->Folder(TFileKind::Image));
+            s.setValue(QStringLiteral("GifFolder"), dialogs->Folder(TFileKind::Gif));
+            s.setValue(QStringLiteral("PngSequenceFolder"), dialogs->Folder(TFileKind::PngSequence));
         });
     }
     InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });

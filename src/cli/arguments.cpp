@@ -18,6 +18,17 @@ void TArguments::AddInteger(const QString& name, qint32 min, qint32 max, qint32&
     FOptions.push_back(std::move(option));
 }
 
+void TArguments::AddNumber(const QString& name, double min, double max, double& target)
+{
+    TOption option;
+    option.Name = name;
+    option.Kind = kNumber;
+    option.NumberMin = min;
+    option.NumberMax = max;
+    option.Number = &target;
+    FOptions.push_back(std::move(option));
+}
+
 void TArguments::AddChoice(const QString& name, std::vector<TWord> words, int& target)
 {
     TOption option;
@@ -75,6 +86,21 @@ void TArguments::SetValue(const TOption& option, const QString& value)
                                   .arg(option.Min)
                                   .arg(option.Max));
         *option.Integer = static_cast<qint32>(n);
+        return;
+    }
+    if (option.Kind == kNumber) {
+        // By pattern, as for integers: toDouble would also take "1e3", "inf"
+        // and "nan", which nobody types for a zoom.
+        static const QRegularExpression number(QStringLiteral("^-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+        if (!number.match(value).hasMatch())
+            throw EUsageError(QStringLiteral("option --%1: \"%2\" is not a number").arg(option.Name, value));
+        const double n = value.toDouble();
+        if (n < option.NumberMin || n > option.NumberMax)
+            throw EUsageError(QStringLiteral("option --%1: %2 is out of range %3..%4")
+                                  .arg(option.Name, value)
+                                  .arg(option.NumberMin)
+                                  .arg(option.NumberMax));
+        *option.Number = n;
         return;
     }
     QStringList words;

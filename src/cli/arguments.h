@@ -36,6 +36,8 @@ public:
 
     void AddPositional(const QString& name, QString& target);
     void AddInteger(const QString& name, qint32 min, qint32 max, qint32& target);
+    // A decimal number such as "2", "0.5" or ".75"; no exponent, no sign but minus.
+    void AddNumber(const QString& name, double min, double max, double& target);
     void AddChoice(const QString& name, std::vector<TWord> words, int& target);
     void AddFlag(const QString& name, bool& target);
     // A text value; spelling is the option as typed, e.g. "-o" or "--project".
@@ -46,7 +48,7 @@ public:
     void Parse(const QStringList& args) const;
 
 private:
-    enum TKind { kInteger, kChoice, kFlag, kText };
+    enum TKind { kInteger, kNumber, kChoice, kFlag, kText };
     struct TOption {
         QString Name;
         // As typed on the command line: "--" + Name unless given otherwise.
@@ -54,8 +56,11 @@ private:
         TKind Kind = kFlag;
         qint32 Min = 0;
         qint32 Max = 0;
+        double NumberMin = 0;
+        double NumberMax = 0;
         std::vector<TWord> Words;
         qint32* Integer = nullptr;
+        double* Number = nullptr;
         int* Choice = nullptr;
         bool* Flag = nullptr;
         QString* Text = nullptr;

@@ -1,11 +1,9 @@
-#include "renderverb.h"
 #include "tool.h"
 
 #include "project/logsink.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -13,12 +11,14 @@ int main(int argc, char* argv[])
 {
     // The application object is only for the arguments in the user's
     // encoding; the tool has no event loop. Drawing the pixel numbers needs
-    // fonts and so a QGuiApplication, which wants a platform: the render verb
-    // never opens a window, so it takes the offscreen one unless the user
-    // chose another. The other verbs stay free of any display.
-    const bool draws = argc > 1 && std::strcmp(argv[1], RenderVerbName) == 0;
+    // fonts and so a QGuiApplication, which wants a platform: the tool never
+    // opens a window, so it takes the offscreen one unless the user chose
+    // another. The verbs that draw nothing stay free of any display.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     std::unique_ptr<QCoreApplication> app;
-    if (draws) {
+    if (DrawsPictures(args)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);

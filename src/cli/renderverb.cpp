@@ -3,6 +3,8 @@
 #include "arguments.h"
 #include "tool.h"
 
+#include "export/animationexport.h"
+#include "export/screenpicture.h"
 #include "project/project.h"
 #include "project/stream.h"
 
@@ -11,7 +13,7 @@
 #include <limits>
 
 const char* const RenderVerbName = "render";
-const char* const RenderVerbUsage = "FILE -o OUT [--mode template|design|show] [--frame N]";
+const char* const RenderVerbUsage = "FILE -o OUT [--mode template|design|show] [--frame N] [--animate] [--scale S]";
 
 namespace {
 
@@ -39,14 +41,31 @@ QString WritePng(const QImage& image, const QString& fileName)
     return {};
 }
 
+// Every frame as the preview shows it: a GIF when the name says so, a
+// folder of PNGs otherwise.
+int RenderAnimation(TProject& project, const QString& out, double scale, TVerbIo& io)
+{
+    const TExportResult result = out.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive)
+                                     ? AnimationExport::WriteGif(project, out, scale)
+                                     : AnimationExport::WritePngs(project, out, scale);
+    if (!result.Ok()) {
+        io.Log.AddError(result.Error);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunRenderVerb(const QStringList& args, TVerbIo& io)
 {
     QString file;
     QString out;
-    int mode = modeTemplateEdit;
+    constexpr int modeNotGiven = -1;
+    int mode = modeNotGiven;
     qint32 frame = 0;
+    bool animate = false;
+    double scale = 1;
     TArguments arguments;
     arguments.AddPositional(QStringLiteral("FILE"), file);
     arguments.AddText(QStringLiteral("-o"), out);
@@ -57,17 +76,26 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
                          {QStringLiteral("show"), modeAnimationShow}},
                         mode);
     arguments.AddInteger(QStringLiteral("frame"), 1, std::numeric_limits<qint32>::max(), frame);
+    arguments.AddFlag(QStringLiteral("animate"), animate);
+    arguments.AddNumber(QStringLiteral("scale"), TScreenPicture::MinScale, TScreenPicture::MaxScale, scale);
     arguments.Parse(args);
     // There is no sensible place to put a picture by default, and standard
     // output would pour binary into the terminal.
     if (out.isEmpty())
         throw EUsageError(QStringLiteral("missing option -o OUT"));
+    // The animation is every frame, and only show mode plays it.
+    if (animate && (mode != modeNotGiven || frame != 0))
+        throw EUsageError(QStringLiteral("option --animate draws every frame in show mode: leave out --mode and --frame"));
+    if (mode == modeNotGiven)
+        mode = modeTemplateEdit;
 
     TBasicProjectHost host(io.Log);
     const TOpenResult opened = TProject::Open(host, file);
     if (!opened.Ok())
         return 1;
     TProject& project = *opened.Project;
+    if (animate)
+        return RenderAnimation(project, out, scale, io);
     if (frame > project.FrameCount())
         throw EUsageError(QStringLiteral("option --frame: the animation has %1 frames").arg(project.FrameCount()));
 
@@ -83,8 +111,19 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
         SelectFrame(project, frame - 1);
     project.SetMode(static_cast<TProjectMode>(mode));
     project.Draw();
+    QImage picture = project.Bitmap();
+    if (scale != 1) {
+        if (const QString tooLarge = TScreenPicture::CheckSize(project, scale); !tooLarge.isEmpty()) {
+            io.Log.AddError(tooLarge);
+            return 1;
+        }
+        // The zoomed screen draws the picture again at its scale, crisp.
+        picture = QImage(TScreenPicture::SizeAt(project, scale), QImage::Format_ARGB32_Premultiplied);
+        const TView view{&picture, QPointF(0, 0), scale};
+        project.DrawPicture(&view);
+    }
 
-    const QString error = WritePng(project.Bitmap(), out);
+    const QString error = WritePng(picture, out);
     if (!error.isEmpty()) {
         io.Log.AddError(error);
         return 1;

@@ -4,6 +4,8 @@
 #include "json.h"
 #include "tool.h"
 
+#include "export/runrecording.h"
+#include "export/screenpicture.h"
 #include "project/project.h"
 #include "script/interpreter.h"
 #include "script/texthost.h"
@@ -13,7 +15,9 @@
 #include <memory>
 #include <ostream>
 
-const char* const RunVerbUsage = "SCRIPT (--project FILE | --pixels N) [--auto] [--max-steps K] [--seed S]";
+const char* const RunVerbName = "run";
+const char* const RunVerbUsage =
+    "SCRIPT (--project FILE | --pixels N) [--auto] [--max-steps K] [--seed S] [--gif OUT.gif [--scale S]]";
 
 namespace {
 
@@ -24,6 +28,8 @@ struct TRunArguments {
     bool Auto = false;
     qint32 MaxSteps = 100000;
     qint32 Seed = -1; // -1: not given
+    QString Gif;
+    double Scale = 0; // 0: not given
 };
 
 TRunArguments ParseRunArguments(const QStringList& args)
@@ -36,9 +42,19 @@ TRunArguments ParseRunArguments(const QStringList& args)
     arguments.AddFlag(QStringLiteral("auto"), result.Auto);
     arguments.AddInteger(QStringLiteral("max-steps"), 1, 100000000, result.MaxSteps);
     arguments.AddInteger(QStringLiteral("seed"), 0, std::numeric_limits<qint32>::max(), result.Seed);
+    arguments.AddText(QStringLiteral("--gif"), result.Gif);
+    arguments.AddNumber(QStringLiteral("scale"), TScreenPicture::MinScale, TScreenPicture::MaxScale, result.Scale);
     arguments.Parse(args);
     if (result.Project.isEmpty() == (result.Pixels == 0))
         throw EUsageError(QStringLiteral("give either --project FILE or --pixels N"));
+    if (result.Scale != 0 && result.Gif.isEmpty())
+        throw EUsageError(QStringLiteral("option --scale is for the pictures of --gif"));
+    if (result.Scale == 0)
+        result.Scale = 1;
+    // Only the run timer's ticks show every wait step, and a recording
+    // without them would miss the fades.
+    if (!result.Gif.isEmpty())
+        result.Auto = true;
     return result;
 }
 
@@ -89,16 +105,20 @@ public:
         WritePixels(json, pixels);
         json.EndObject();
         WriteLine(FOut, json);
+        if (FRecording)
+            FRecording->Show(pixels);
     }
     TLogSink& Log() override { return FLog; }
 
     // The 1-based number of the step being made, for the pictures it shows.
     void SetStep(int step) { FStep = step; }
+    void SetRecording(TRunRecording* recording) { FRecording = recording; }
 
 private:
     TLogSink& FLog;
     std::ostream& FOut;
     int FStep = 0;
+    TRunRecording* FRecording = nullptr;
 };
 
 // As the program has it right after opening: the stored colours are gone,
@@ -162,7 +182,17 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
     if (!project)
         return 1;
 
+    std::unique_ptr<TRunRecording> recording;
+    if (!arguments.Gif.isEmpty()) {
+        if (const QString tooLarge = TScreenPicture::CheckSize(*project, arguments.Scale); !tooLarge.isEmpty()) {
+            io.Log.AddError(tooLarge);
+            return 1;
+        }
+        recording = std::make_unique<TRunRecording>(*project, arguments.Gif, arguments.Scale);
+    }
+
     TRunInterpreterHost host(script.Lines, *project, io.Log, io.Out);
+    host.SetRecording(recording.get());
     TInterpreter interp(host);
     if (arguments.Seed >= 0)
         interp.Seed(quint32(arguments.Seed));
@@ -180,6 +210,8 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
         // Debug mode ends in a step that fetches the last line, or at "END".
         const bool fetches = !arguments.Auto || interp.WaitCounter() < 0;
         const int fetched = interp.NextLine();
+        if (recording)
+            recording->StartTick(interp.WaitCounter());
         if (arguments.Auto)
             interp.RunTimerTimer();
         else
@@ -189,5 +221,11 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
     }
     WriteEnd(io.Out, interp, end, steps);
     io.Out.flush();
+    if (recording) {
+        if (const QString error = recording->Finish(); !error.isEmpty()) {
+            io.Log.AddError(error);
+            return 1;
+        }
+    }
     return 0;
 }

@@ -50,19 +50,34 @@ const std::vector<TVerb>& Verbs()
     static const std::vector<TVerb> verbs = {
         {"new", NewVerbUsage, "Create a project as the new-project command does and save it to OUT", RunNewVerb},
         {"info", InfoVerbUsage, "Print the contents of a project file as one JSON object", RunInfoVerb},
-        {"run", RunVerbUsage, "Run a script in the debugger and print what it shows as JSON lines", RunRunVerb},
+        {RunVerbName, RunVerbUsage,
+         "Run a script in the debugger and print what it shows as JSON lines; with --gif also record the pictures "
+         "at the controller's pace as a GIF",
+         RunRunVerb},
         {"export", ExportVerbUsage, "Print the script lines the program generates from a project's animation",
          RunExportVerb},
         {"verify", VerifyVerbUsage,
          "Export a project's animation, run the script and print every frame pixel it shows otherwise, as JSON lines",
          RunVerifyVerb},
-        {RenderVerbName, RenderVerbUsage, "Draw a project as the virtual screen shows it in a mode, as a PNG file",
+        {RenderVerbName, RenderVerbUsage,
+         "Draw a project as the virtual screen shows it in a mode, as a PNG file; with --animate every frame as the "
+         "preview plays it, as a GIF (OUT ending in .gif) or a new folder of PNGs with an ffmpeg list",
          RunRenderVerb},
         {"effect", EffectVerbUsage, "Write the frames of an effect at the end of a project's animation and save it to OUT",
          RunEffectVerb},
         {"lint", LintVerbUsage, "Print what a script does that was probably not meant, as JSON lines", RunLintVerb},
     };
     return verbs;
+}
+
+bool DrawsPictures(const QStringList& args)
+{
+    if (args.isEmpty())
+        return false;
+    if (args[0] == QLatin1String(RenderVerbName))
+        return true;
+    // Asking too often only costs a display connection nobody uses.
+    return args[0] == QLatin1String(RunVerbName) && args.contains(QStringLiteral("--gif"));
 }
 
 int RunTool(const QStringList& args, std::ostream& out, std::ostream& err, TLogSink& log)

@@ -28,6 +28,11 @@ struct TVerb {
 // Every verb of the tool, in the order the help lists them.
 const std::vector<TVerb>& Verbs();
 
+// Whether the command line asks for pictures to be drawn (render, run with
+// --gif). Drawing the pixel numbers needs fonts and so a QGuiApplication,
+// which the other verbs do without. args without the program's name.
+bool DrawsPictures(const QStringList& args);
+
 // The whole tool without its process: args without the program's name.
 // Usage errors are reported on err as one line and give status 2.
 int RunTool(const QStringList& args, std::ostream& out, std::ostream& err, TLogSink& log);

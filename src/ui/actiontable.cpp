@@ -139,6 +139,9 @@ const QList<TActionRow>& ActionRows()
         {"ActHelpLanguage", "Help", "Script language",
          "Show the commands and operands of the LUMAWEAVE script language", K()},
         {"ActHelpAbout", "Help", "About", "Show the program's version and licence", K()},
+        {"ActExportGif", "File", "Export animation as GIF...", "Export animation preview to animated GIF file", K()},
+        {"ActExportPngs", "File", "Export animation as PNG sequence...",
+         "Export animation preview to numbered PNG files with a list for ffmpeg", K()},
     };
     return rows;
 }

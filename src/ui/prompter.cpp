@@ -7,15 +7,44 @@
 #include <QFileInfo>
 
 namespace {
-const QStringList Filters = {QStringLiteral("Cuewright project file (*.lcwbp)"),
-                             QStringLiteral("Lumaweave script file (*.sc)")};
 
-// Pictures come in many formats, and a file of an unusual name may still
-// be one: the reader goes by the content.
-const QStringList& ImageFilters()
+struct TFilter {
+    QString Text;
+    QString Suffix;
+};
+
+const TFilter ProjectFilter = {QStringLiteral("Cuewright project file (*.lcwbp)"), QStringLiteral("lcwbp")};
+const TFilter ScriptFilter = {QStringLiteral("Lumaweave script file (*.sc)"), QStringLiteral("sc")};
+const TFilter GifFilter = {QStringLiteral("GIF animation (*.gif)"), QStringLiteral("gif")};
+
+// The filters a dialog offers: projects and scripts share theirs, so either
+// kind can be reached from the other's dialog; a GIF is only ever a GIF.
+// Pictures come in many formats, and a file of an unusual name may still be
+// one: the reader goes by the content.
+QList<TFilter> FiltersOf(TFileKind kind)
 {
-    static const QStringList filters = {TImageImport::NameFilter(), QStringLiteral("All files (*)")};
-    return filters;
+    switch (kind) {
+    case TFileKind::Gif:
+        return {GifFilter};
+    case TFileKind::Image:
+        return {{TImageImport::NameFilter(), QString()}, {QStringLiteral("All files (*)"), QString()}};
+    default:
+        return {ProjectFilter, ScriptFilter};
+    }
+}
+
+TFilter ChosenFilter(TFileKind kind)
+{
+    switch (kind) {
+    case TFileKind::Image:
+        return FiltersOf(kind).constFirst();
+    case TFileKind::Script:
+        return ScriptFilter;
+    case TFileKind::Gif:
+        return GifFilter;
+    default:
+        return ProjectFilter;
+    }
 }
 
 } // namespace
@@ -24,34 +53,42 @@ QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
 {
     const QFileDialog::AcceptMode mode = save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
     QFileDialog dialog(FParent);
-    // Qt would otherwise open wherever any dialog was last: projects and
-    // scripts usually live apart.
+    // Qt would otherwise open wherever any dialog was last: projects,
+    // scripts and exports usually live apart.
     const QString folder = Folder(kind);
     dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
-    if (kind == TFileKind::Image) {
-        dialog.setNameFilters(ImageFilters());
-        dialog.selectNameFilter(ImageFilters().front());
-    } else {
-        dialog.setNameFilters(Filters);
-        dialog.selectNameFilter(Filters[int(kind) - 1]);
-    }
     dialog.setAcceptMode(mode);
     dialog.setViewMode(QFileDialog::Detail);
-    if (mode == QFileDialog::AcceptSave) {
-        dialog.setFileMode(QFileDialog::AnyFile);
-        // A name typed without extension takes the chosen filter's.
-        const auto suffixOf = [](const QString& filter) {
-            return filter == Filters[int(TFileKind::Script) - 1] ? QStringLiteral("sc") : QStringLiteral("lcwbp");
-        };
-        dialog.setDefaultSuffix(suffixOf(Filters[kind == TFileKind::Script ? 1 : 0]));
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                         [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (kind == TFileKind::PngSequence) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        const QList<TFilter> filters = FiltersOf(kind);
+        QStringList texts;
+        for (const TFilter& filter : filters)
+            texts << filter.Text;
+        dialog.setNameFilters(texts);
+        dialog.selectNameFilter(ChosenFilter(kind).Text);
+        if (mode == QFileDialog::AcceptSave) {
+            dialog.setFileMode(QFileDialog::AnyFile);
+            // A name typed without extension takes the chosen filter's.
+            const auto suffixOf = [filters](const QString& text) {
+                for (const TFilter& filter : filters)
+                    if (filter.Text == text)
+                        return filter.Suffix;
+                return filters.constFirst().Suffix;
+            };
+            dialog.setDefaultSuffix(ChosenFilter(kind).Suffix);
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+        } else {
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
+    // A folder dialog, too, next opens where the chosen folder lies.
     SetFolder(kind, QFileInfo(chosen).absolutePath());
     return chosen;
 }
@@ -80,6 +117,11 @@ QString TDialogPrompter::OpenFileName(TFileKind kind)
 QString TDialogPrompter::SaveFileName(TFileKind kind)
 {
     return RunFileDialog(kind, true);
+}
+
+QString TDialogPrompter::FolderName(TFileKind kind)
+{
+    return RunFileDialog(kind, false);
 }
 
 void TDialogPrompter::Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,

@@ -6,9 +6,9 @@
 class QDialog;
 class QWidget;
 
-// Which kind of file a dialog is for. Projects and scripts share a dialog
-// of both filters, the kind choosing one; pictures have their own.
-enum class TFileKind { Project = 1, Script = 2, Image = 3 };
+// Which document a file dialog is for. Each kind keeps the folder where its
+// dialog last chose a file.
+enum class TFileKind { Project = 1, Script = 2, Image = 3, Gif = 4, PngSequence = 5 };
 
 // Every modal question and file dialog of the program goes through here, so
 // that tests answer them instead of blocking on a real dialog.
@@ -22,6 +22,8 @@ public:
     // The chosen path, or empty when the dialog was cancelled.
     virtual QString OpenFileName(TFileKind kind) = 0;
     virtual QString SaveFileName(TFileKind kind) = 0;
+    // A folder to write into; the chosen path, or empty when cancelled.
+    virtual QString FolderName(TFileKind kind) = 0;
     // A message box with one button.
     virtual void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
                         QMessageBox::StandardButton button) = 0;
@@ -40,6 +42,7 @@ public:
     TAnswer AskYesNoCancel(QMessageBox::Icon icon, const QString& caption, const QString& text) override;
     QString OpenFileName(TFileKind kind) override;
     QString SaveFileName(TFileKind kind) override;
+    QString FolderName(TFileKind kind) override;
     void Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
                 QMessageBox::StandardButton button) override;
     bool Execute(QDialog& dialog) override;
@@ -48,5 +51,5 @@ private:
     QString RunFileDialog(TFileKind kind, bool save);
 
     QWidget* FParent;
-    QString FFolders[3];
+    QString FFolders[5];
 };

@@ -38,7 +38,8 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
     };
     const Case cases[] = {
         {menus.Project, "Project", "File commands",
-         {"ActNew", "ActOpen", "RecentProjects", "ActSave", "ActSaveAs", "ActSaveAll", "-", "ActExit"}},
+         {"ActNew", "ActOpen", "RecentProjects", "ActSave", "ActSaveAs", "ActSaveAll", "-", "ActExportGif",
+          "ActExportPngs", "-", "ActExit"}},
         {menus.Edit, "Edit", "Undo and redo changes of the project; cut, copy and paste",
          {"ActUndo", "ActRedo", "-", "ActEditCut", "ActEditCopy", "ActEditPaste"}},
         {menus.Script, "Script", "", {"ActExportToScript", "-", "ActScriptNew", "ActScriptOpen", "RecentScripts",

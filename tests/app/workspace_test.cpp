@@ -10,8 +10,10 @@
 #include "support/windowsfixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QScreen>
+#include <QSettings>
 
 namespace {
 
@@ -165,4 +167,58 @@ TEST_F(WorkspaceTest, FileDialogsOpenWhereTheLastOfTheirKindChoseAFile)
     ASSERT_EQ(seen.size(), 3);
     EXPECT_EQ(seen[1], folder) << "the next project dialog opens there";
     EXPECT_NE(seen[2], folder) << "script dialogs keep their own folder";
+}
+
+TEST_F(WorkspaceTest, ExportDialogsOfferTheirKindAndKeepTheirFolders)
+{
+    TDialogPrompter prompter(nullptr);
+    const QString shows = TempPath(QStringLiteral("shows"));
+    const QString frames = TempPath(QStringLiteral("renders/frames"));
+    ASSERT_TRUE(QDir().mkpath(shows));
+    ASSERT_TRUE(QDir().mkpath(frames));
+    struct TSeen {
+        QStringList Filters;
+        QString Suffix;
+        QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+    };
+    TSeen seen;
+    // Answers the dialog with a name as a user types it, noting what it offered.
+    const auto answer = [&seen](const QString& typed) {
+        QTimer::singleShot(0, [&seen, typed] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    seen = {dialog->nameFilters(), dialog->defaultSuffix(), dialog->fileMode()};
+                    dialog->selectFile(typed);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+        });
+    };
+    answer(shows + QStringLiteral("/hall"));
+    EXPECT_EQ(prompter.SaveFileName(TFileKind::Gif), shows + QStringLiteral("/hall.gif"));
+    EXPECT_EQ(seen.Filters, QStringList{"GIF animation (*.gif)"});
+    EXPECT_EQ(seen.Suffix, "gif");
+    EXPECT_EQ(prompter.Folder(TFileKind::Gif), shows);
+
+    answer(frames);
+    EXPECT_EQ(prompter.FolderName(TFileKind::PngSequence), frames);
+    EXPECT_EQ(seen.Mode, QFileDialog::Directory);
+    EXPECT_EQ(prompter.Folder(TFileKind::PngSequence), TempPath(QStringLiteral("renders")))
+        << "the next folder dialog opens where this folder lies";
+    EXPECT_EQ(prompter.Folder(TFileKind::Project), QString()) << "the other kinds keep theirs";
+
+    // The settings keep them for the next start.
+    FWindows.reset();
+    {
+        TWindows windows(SettingsFile());
+        auto& dialogs = dynamic_cast<TDialogPrompter&>(windows.Prompter());
+        dialogs.SetFolder(TFileKind::Gif, shows);
+        dialogs.SetFolder(TFileKind::PngSequence, frames);
+    }
+    QSettings stored(SettingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("FileDialogs/GifFolder")).toString(), shows);
+    EXPECT_EQ(stored.value(QStringLiteral("FileDialogs/PngSequenceFolder")).toString(), frames);
+    TWindows again(SettingsFile());
+    const auto& restored = dynamic_cast<const TDialogPrompter&>(again.Prompter());
+    EXPECT_EQ(restored.Folder(TFileKind::Gif), shows);
+    EXPECT_EQ(restored.Folder(TFileKind::PngSequence), frames);
 }

@@ -1,11 +1,14 @@
 #include "cli/tool.h"
+#include "export/animationexport.h"
+#include "support/gifreading.h"
+#include "support/guitest.h"
 #include "support/projectbuilder.h"
 #include "support/testhost.h"
 
 #include "project/project.h"
 
+#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,26 +26,10 @@ const QRgb GridGrey = qRgb(0xC0, 0xC0, 0xC0);
 const QPoint First(26, 26);
 const QPoint Second(78, 26);
 
-class RenderVerbTest : public ::testing::Test {
+// The pixel numbers are text, and text needs a QGuiApplication: the rest of
+// the tool's tests run without one.
+class RenderVerbTest : public GuiTest {
 protected:
-    // The pixel numbers are text, and text needs a QGuiApplication. The rest
-    // of the tool's tests run without one, so it lives only as long as these.
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "cli_tests";
-        static char* argv[] = {name, nullptr};
-        FApplication = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        FApplication.reset();
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
@@ -83,7 +70,6 @@ protected:
         return image;
     }
 
-    static inline std::unique_ptr<QGuiApplication> FApplication;
     QTemporaryDir FDir;
     TTestLog FLog;
     std::string FErr;
@@ -169,6 +155,13 @@ TEST_F(RenderVerbTest, UsageErrorsWriteNothing)
         {"render", project, "-o", out, "--frame", "0"},
         {"render", project, "-o", out, "--frame", "3"},
         {"render", project, "-o", out, "--mode", "show", "--frame", "x"},
+        // The animation is every frame, in show mode.
+        {"render", project, "-o", out, "--animate", "--mode", "show"},
+        {"render", project, "-o", out, "--animate", "--frame", "1"},
+        {"render", project, "-o", out, "--scale", "0.2"},
+        {"render", project, "-o", out, "--animate", "--scale", "8.5"},
+        {"render", project, "-o", out, "--scale", "1e1"},
+        {"render", project, "--animate"},
     };
     for (const QStringList& args : cases) {
         EXPECT_EQ(Run(args), 2) << args.join(' ').toStdString();
@@ -199,4 +192,74 @@ TEST_F(RenderVerbTest, UnwritableOutputFails)
     EXPECT_EQ(Run({"render", Path("anim.lcwbp"), "-o", out}), 1);
     EXPECT_EQ(FLog.Entries.back(), TTestLog::TEntry(lkError, "Unable to create file \"" + out + "\""));
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(RenderVerbTest, AScaleDrawsTheZoomedScreen)
+{
+    QFile::remove(Path("out.png"));
+    ASSERT_EQ(Run({"render", Path("anim.lcwbp"), "-o", Path("out.png"), "--mode", "show", "--frame", "2", "--scale",
+                   "2"}),
+              0)
+        << FErr;
+    const QImage image(Path("out.png"), "PNG");
+    EXPECT_EQ(image.size(), QSize(2 * FWidth, 2 * FHeight));
+    EXPECT_EQ(Hex(image.pixel(2 * First + QPoint(1, 1))), Hex(qRgb(0, 0, 255)));
+    EXPECT_EQ(Hex(image.pixel(2 * Second + QPoint(1, 1))), Hex(qRgb(0, 0, 0)));
+}
+
+TEST_F(RenderVerbTest, AnimateWritesEveryFrameAsAGifOrAFolderOfPngs)
+{
+    // Show mode, the first frame, then the second, 100 ms each, for ever.
+    for (const char* name : {"anim.gif", "ANIM.GIF"}) {
+        const QString gif = Path(name);
+        ASSERT_EQ(Run({"render", Path("anim.lcwbp"), "--animate", "-o", gif}), 0) << FErr;
+        const TGifShown shown = ReadGifAsShown(gif);
+        ASSERT_TRUE(shown.Read) << name;
+        EXPECT_EQ(shown.LoopCount, -1);
+        EXPECT_EQ(shown.Delays, (std::vector<int>{100, 100}));
+        ASSERT_EQ(shown.Pictures.size(), 2u);
+        EXPECT_EQ(shown.Pictures[0].size(), QSize(FWidth, FHeight));
+        EXPECT_EQ(Hex(shown.Pictures[0].pixel(First)), Hex(qRgb(255, 0, 0)));
+        EXPECT_EQ(Hex(shown.Pictures[0].pixel(Second)), Hex(qRgb(0, 255, 0)));
+        EXPECT_EQ(Hex(shown.Pictures[1].pixel(First)), Hex(qRgb(0, 0, 255)));
+        EXPECT_EQ(Hex(shown.Pictures[1].pixel(Second)), Hex(qRgb(0, 0, 0)));
+    }
+
+    const QString folder = Path("frames");
+    ASSERT_EQ(Run({"render", Path("anim.lcwbp"), "--animate", "-o", folder, "--scale", "0.5"}), 0) << FErr;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"frame-0001.png", "frame-0002.png", QLatin1String(AnimationExport::ConcatListName)}));
+    const QImage second(folder + "/frame-0002.png", "PNG");
+    EXPECT_EQ(second.size(), QSize(FWidth / 2, FHeight / 2));
+    EXPECT_EQ(Hex(second.pixel((First + QPoint(1, 1)) / 2)), Hex(qRgb(0, 0, 255)));
+}
+
+TEST_F(RenderVerbTest, AnimateFailuresAreLoggedAndLeaveTheFilesAlone)
+{
+    ASSERT_TRUE(QDir().mkdir(Path("used")));
+    QFile used(Path("used/notes.txt"));
+    ASSERT_TRUE(used.open(QIODevice::WriteOnly));
+    used.close();
+    TProjectBuilder().Pixel(26, 26, 0).WriteTo(FDir, "still.lcwbp");
+    struct Case {
+        QStringList Args;
+        QString Error;
+    };
+    const Case cases[] = {
+        {{Path("anim.lcwbp"), "-o", Path("used")}, QStringLiteral("The folder \"%1\" is not empty").arg(Path("used"))},
+        {{Path("anim.lcwbp"), "-o", Path("no/such/out.gif")},
+         QStringLiteral("Unable to create file \"%1\"").arg(Path("no/such/out.gif"))},
+        {{Path("still.lcwbp"), "-o", Path("still.gif")}, QStringLiteral("The animation has no frames")},
+    };
+    for (const Case& c : cases) {
+        FLog.Entries.clear();
+        EXPECT_EQ(Run(QStringList{"render", "--animate"} + c.Args), 1) << c.Error.toStdString();
+        ASSERT_FALSE(FLog.Entries.empty());
+        EXPECT_EQ(FLog.Entries.back(), TTestLog::TEntry(lkError, c.Error));
+        EXPECT_EQ(std::count_if(FLog.Entries.begin(), FLog.Entries.end(),
+                                [](const TTestLog::TEntry& e) { return e.first == lkError; }),
+                  1);
+    }
+    EXPECT_EQ(QDir(Path("used")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
+    EXPECT_FALSE(QFile::exists(Path("still.gif")));
 }

@@ -27,6 +27,11 @@ public:
         Asked << QStringLiteral("save dialog %1").arg(int(kind));
         return Pop(FileNames, QString());
     }
+    QString FolderName(TFileKind kind) override
+    {
+        Asked << QStringLiteral("folder dialog %1").arg(int(kind));
+        return Pop(FileNames, QString());
+    }
     void Inform(QMessageBox::Icon, const QString& caption, const QString& text, QMessageBox::StandardButton) override
     {
         Asked << caption + QLatin1Char('|') + text;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "colourindexer.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+struct GifFileType;
+
+// An animated GIF, written picture by picture through giflib while the
+// pictures are drawn, so that a long animation never waits in memory. The
+// file goes through a QSaveFile: it appears only when it is complete, and a
+// failure leaves whatever was there before.
+//
+// Every picture gets a colour table of its own (TColourIndexer): flat lamp
+// pictures come back exactly, richer ones keep their frequent colours.
+// Consecutive equal pictures become one picture with the sum of their
+// delays. After the first picture only the rectangle that changed is
+// written, over what stays on the screen.
+//
+// Compressing a picture costs about as much as drawing it, so giflib works
+// on a thread of its own while the caller draws and indexes the next one.
+class TGifWriter {
+public:
+    // Whether a viewer plays the pictures again and again (the preview does)
+    // or stops at the last one (a recording).
+    enum TLoop { glForever, glOnce };
+
+    // The longest delay one picture of the format can carry, in centiseconds;
+    // a longer one is split over further pictures that change nothing.
+    static constexpr qint64 MaxDelay = 65535;
+    // The widest and highest picture the format can describe.
+    static constexpr int MaxSide = 65535;
+
+    TGifWriter(const QString& fileName, TLoop loop);
+    ~TGifWriter();
+    TGifWriter(const TGifWriter&) = delete;
+    TGifWriter& operator=(const TGifWriter&) = delete;
+
+    // Adds a picture shown for delay centiseconds (0 and more). The first
+    // picture sets the size; every later one must have it. Pictures are
+    // taken as opaque. False once anything failed; Finish tells what.
+    bool Add(const QImage& picture, qint64 delay);
+    // Writes the pictures still held and the end of the file, and puts the
+    // file in its place. The error's text, or empty when the file is there.
+    QString Finish();
+    // The pictures in the file, once Finish has written it.
+    int FrameCount() const { return FFrameCount; }
+
+private:
+    struct TJob;
+    class TWritingThread;
+
+    bool Open(QSize size);
+    bool Fail(const QString& error);
+    // Indexes the picture held and hands it to the writing thread, followed
+    // by pauses for the part of its delay one picture cannot carry.
+    bool HandHeld();
+    void CloseGif();
+
+    QSaveFile FFile;
+    TLoop FLoop;
+    GifFileType* FGif = nullptr;
+    QString FError;
+    bool FFinished = false;
+    int FFrameCount = 0;
+    // The picture added last, not yet written, with its summed delay and
+    // the rectangle in which it differs from the picture before it.
+    QImage FHeld;
+    qint64 FHeldDelay = 0;
+    QRect FHeldRect;
+    TColourIndexer FIndexer;
+    std::unique_ptr<TWritingThread> FThread;
+};
