@@ -292,36 +292,52 @@ bool TGifWriter::Add(const QImage& picture, qint64 delay)
         if (!Open(image.size()))
             return false;
         FHeld = image;
-        FHeldDelay = delay;
+        FHeldStart = 0;
+        FAdded = delay;
         FHeldRect = image.rect();
+        FHeldRectKnown = true;
         return true;
     }
     if (image.size() != FHeld.size())
         return Fail(QStringLiteral("The pictures of a GIF must be of one size"));
     const QRect changed = ChangedRect(FHeld, image);
     if (changed.isEmpty()) {
-        FHeldDelay += delay;
+        FAdded += delay;
         return true;
     }
-    if (!HandHeld())
-        return false;
+    // The new picture is due at FAdded.
+    const qint64 heldFor = FAdded - FHeldStart;
+    if (heldFor <= 0) {
+        // The held picture is overtaken before the file could show it.
+        FHeldRectKnown = false;
+    } else {
+        const qint64 shownFor = std::max(heldFor, MinDelay);
+        if (!HandHeld(shownFor))
+            return false;
+        FHeldStart += shownFor;
+        FHeldRect = changed;
+        FHeldRectKnown = true;
+    }
     // Shared, not copied: whoever draws into the picture next gets a buffer
     // of his own, and this one stays as it was.
     FHeld = image;
-    FHeldDelay = delay;
-    FHeldRect = changed;
+    FAdded += delay;
     return true;
 }
 
-bool TGifWriter::HandHeld()
+bool TGifWriter::HandHeld(qint64 delay)
 {
-    TJob job;
-    FIndexer.Index(FHeld, FHeldRect, job.Picture);
-    qint64 rest = FHeldDelay;
-    job.Delay = std::min(rest, MaxDelay);
-    rest -= job.Delay;
-    if (!FThread->Put(std::move(job)))
-        return Fail(FThread->Error());
+    const QRect rect = FShown.isNull() ? FHeld.rect() : FHeldRectKnown ? FHeldRect : ChangedRect(FShown, FHeld);
+    qint64 rest = delay;
+    if (!rect.isEmpty()) {
+        TJob job;
+        FIndexer.Index(FHeld, rect, job.Picture);
+        job.Delay = std::min(rest, MaxDelay);
+        rest -= job.Delay;
+        if (!FThread->Put(std::move(job)))
+            return Fail(FThread->Error());
+        FShown = FHeld;
+    }
     while (rest > 0) {
         TJob pause;
         pause.Pause = true;
@@ -341,8 +357,9 @@ QString TGifWriter::Finish()
     FFinished = true;
     if (FError.isEmpty() && !FGif)
         Fail(QStringLiteral("A GIF needs at least one picture"));
+    // The last picture stays at least as long as any other.
     if (FError.isEmpty())
-        HandHeld();
+        HandHeld(std::max(FAdded - FHeldStart, MinDelay));
     if (FThread) {
         if (const QString error = FThread->Stop(!FError.isEmpty()); !error.isEmpty())
             Fail(error);
@@ -358,5 +375,6 @@ QString TGifWriter::Finish()
         FFrameCount = 0;
     }
     FHeld = QImage();
+    FShown = QImage();
     return FError;
 }

@@ -22,6 +22,13 @@ struct GifFileType;
 // delays. After the first picture only the rectangle that changed is
 // written, over what stays on the screen.
 //
+// Viewers (browsers, Qt's own reader) play a delay under MinDelay as a tenth
+// of a second, which would make a fade of 10 ms steps crawl. So no picture
+// is written shorter than that: the file shows, every MinDelay at least,
+// the picture that is due at that moment, and a picture that is never due
+// at such a moment is left out. The times at which the pictures start stay
+// as they were, give or take less than MinDelay.
+//
 // Compressing a picture costs about as much as drawing it, so giflib works
 // on a thread of its own while the caller draws and indexes the next one.
 class TGifWriter {
@@ -33,6 +40,8 @@ public:
     // The longest delay one picture of the format can carry, in centiseconds;
     // a longer one is split over further pictures that change nothing.
     static constexpr qint64 MaxDelay = 65535;
+    // The shortest delay viewers play as it is.
+    static constexpr qint64 MinDelay = 2;
     // The widest and highest picture the format can describe.
     static constexpr int MaxSide = 65535;
 
@@ -57,9 +66,10 @@ private:
 
     bool Open(QSize size);
     bool Fail(const QString& error);
-    // Indexes the picture held and hands it to the writing thread, followed
-    // by pauses for the part of its delay one picture cannot carry.
-    bool HandHeld();
+    // Indexes the picture held and hands it to the writing thread for
+    // delay centiseconds, followed by pauses for the part of its delay one
+    // picture cannot carry; a picture equal to the one shown only pauses.
+    bool HandHeld(qint64 delay);
     void CloseGif();
 
     QSaveFile FFile;
@@ -68,11 +78,17 @@ private:
     QString FError;
     bool FFinished = false;
     int FFrameCount = 0;
-    // The picture added last, not yet written, with its summed delay and
-    // the rectangle in which it differs from the picture before it.
+    // The picture added last, not yet written, and the time at which the
+    // file shows it; the time the pictures added so far add up to. Both in
+    // centiseconds from the first picture.
     QImage FHeld;
-    qint64 FHeldDelay = 0;
+    qint64 FHeldStart = 0;
+    qint64 FAdded = 0;
+    // The picture written last, and the rectangle in which the held picture
+    // differs from it, when that is known already.
+    QImage FShown;
     QRect FHeldRect;
+    bool FHeldRectKnown = false;
     TColourIndexer FIndexer;
     std::unique_ptr<TWritingThread> FThread;
 };

@@ -83,7 +83,9 @@ TEST_F(RunGifTest, WaitsPaintsAndFadesLastAsLongAsOnTheController)
     // Green for three wait steps; red for PNT's one step and, still red, for
     // the first step of the fade's wait; then one step at each fade level.
     // The last level shows for no time, as the script ends right after it,
-    // but it is what stays on the lamp.
+    // but it is what stays on the lamp. No picture is stored shorter than
+    // the 2 cs viewers play as they are: the first level takes 2 cs, and
+    // the last level follows 1 cs later than on the controller.
     const QString script = WriteScript("PC=00FF00 PB=FF PM=00 WT=03\n"
                                        "PC=FF0000 PM=00 PNT\n"
                                        "PF=40 PM=00 WT=02\n"
@@ -93,7 +95,7 @@ TEST_F(RunGifTest, WaitsPaintsAndFadesLastAsLongAsOnTheController)
     ASSERT_EQ(run.Status, 0) << run.Err;
     int loops = 0;
     const std::vector<TShown> expected = {
-        {3, qRgb(0, 255, 0)}, {2, Red(255)}, {1, Red(255 - 0x40)}, {0, Red(255 - 2 * 0x40)}};
+        {3, qRgb(0, 255, 0)}, {2, Red(255)}, {2, Red(255 - 0x40)}, {2, Red(255 - 2 * 0x40)}};
     EXPECT_EQ(Recorded(gif, &loops), expected);
     EXPECT_EQ(loops, 0) << "a recording plays once";
 
@@ -112,9 +114,10 @@ TEST_F(RunGifTest, TheFinalPictureStaysWhateverItsLength)
     };
     const Case cases[] = {
         // The first tick shows the dark lamp for no time; the run ends on the
-        // next, which fetches the last line.
-        {"only the first tick shows", "V0=01\n", {}, {{0, qRgb(0, 0, 0)}}},
-        {"the last step of a wait adds nothing", "PC=0000FF PB=FF PM=00 WT=01\n\n", {}, {{1, qRgb(0, 0, 255)}}},
+        // next, which fetches the last line. The final picture stays the 2 cs
+        // that viewers play as they are.
+        {"only the first tick shows", "V0=01\n", {}, {{2, qRgb(0, 0, 0)}}},
+        {"the last step of a wait adds nothing", "PC=0000FF PB=FF PM=00 WT=01\n\n", {}, {{2, qRgb(0, 0, 255)}}},
         // Stopped inside the wait: both steps shown so far last 10 ms.
         {"a run stopped in a wait", "PC=0000FF PB=FF PM=00 WT=05\n\n", {"--max-steps", "4"}, {{2, qRgb(0, 0, 255)}}},
     };

@@ -165,6 +165,45 @@ TEST_F(GifWriterTest, EqualConsecutivePicturesBecomeOneWithTheSumOfTheirDelays)
     EXPECT_EQ(Difference(shown.Pictures[2], a), "");
 }
 
+// Viewers play a delay under 2 cs as 100 ms: a fade in 10 ms steps would
+// crawl. The file shows every 2 cs the picture due at that moment instead.
+TEST_F(GifWriterTest, NoPictureIsShorterThanViewersPlayAndThePicturesKeepTheirTimes)
+{
+    std::vector<QImage> p;
+    for (int k = 0; k < 8; ++k)
+        p.push_back(Blocks(qRgb(0, 0, 0), {{QRect(2, 2, 8, 8), qRgb(30 * k, 0, 0)}}));
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<int, qint64>> Added; // picture, delay
+        std::vector<int> Pictures;
+        std::vector<int> Delays; // as stored, in cs
+    };
+    const Case cases[] = {
+        {"steps of 1 cs: every other picture, at its own time; the last stays", {{0, 1}, {1, 1}, {2, 1}, {3, 1},
+         {4, 1}, {5, 1}}, {0, 2, 4, 5}, {2, 2, 2, 2}},
+        {"a short picture before a long one pushes it on by the rest of its 2 cs", {{0, 1}, {1, 10}, {2, 5}},
+         {0, 1, 2}, {2, 9, 5}},
+        {"a picture overtaken before it is due is left out", {{0, 1}, {1, 0}, {2, 0}, {3, 6}}, {0, 3}, {2, 5}},
+        {"one that comes back to the picture shown only waits", {{0, 1}, {1, 1}, {0, 6}, {2, 4}}, {0, 0, 2}, {2, 6, 4}},
+        {"delays of 2 cs and more are kept exactly", {{0, 2}, {1, 3}, {2, 2}}, {0, 1, 2}, {2, 3, 2}},
+        {"the last picture stays at least 2 cs", {{0, 4}, {1, 0}}, {0, 1}, {4, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::pair<QImage, qint64>> added;
+        for (auto [picture, delay] : c.Added)
+            added.emplace_back(p[size_t(picture)], delay);
+        const TGifShown shown = Write(added);
+        std::vector<int> pictures;
+        for (const QImage& image : shown.Pictures) {
+            const auto match = std::find_if(p.begin(), p.end(), [&](const QImage& q) { return Difference(image, q).empty(); });
+            pictures.push_back(match == p.end() ? -1 : int(match - p.begin()));
+        }
+        EXPECT_EQ(pictures, c.Pictures);
+        EXPECT_EQ(StoredDelays(Path("out.gif")), c.Delays);
+    }
+}
+
 TEST_F(GifWriterTest, AfterTheFirstPictureOnlyTheChangedRectangleIsWrittenOverTheLast)
 {
     const QImage first = Blocks(qRgb(0xF0, 0xF0, 0xF0), {{QRect(4, 4, 6, 6), qRgb(255, 0, 0)},
