@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "effectverb.h"
 #include "exportverb.h"
+#include "importverb.h"
 #include "infoverb.h"
 #include "lintverb.h"
 #include "newverb.h"
@@ -65,6 +66,9 @@ const std::vector<TVerb>& Verbs()
          RunRenderVerb},
         {"effect", EffectVerbUsage, "Write the frames of an effect at the end of a project's animation and save it to OUT",
          RunEffectVerb},
+        {"import", ImportVerbUsage,
+         "Turn a picture or an animated GIF into frames of a project, as the window's import does, and save it to OUT",
+         RunImportVerb},
         {"lint", LintVerbUsage, "Print what a script does that was probably not meant, as JSON lines", RunLintVerb},
     };
     return verbs;
