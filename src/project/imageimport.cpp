@@ -165,9 +165,9 @@ std::vector<std::unique_ptr<TFrame>> TImageImport::MakeFrames(TProject& project,
     for (const TImportedPicture& picture : pictures) {
         frames.push_back(project.NewFrame());
         Paint(*frames.back(), picture.Colors);
-        // A lamp the design leaves dark (as an opened project's template
-        // is) would hide its part of the picture in the show: it lights at
-        // full brightness. Brightness the design gave stays.
+        // A lamp the design leaves at brightness 0 would hide its part of
+        // the picture in the show: it lights at full brightness. Brightness
+        // the design gave stays.
         for (TFramePixel& entry : frames.back()->Pixels())
             if (entry.Bright() == 0)
                 entry.SetLook(entry.R(), entry.G(), entry.B(), 255, entry.Fade());
