@@ -96,7 +96,7 @@ TEST_F(ExportCommandsTest, TheGifShowsThePreviewAndTheProjectStaysAsItWas)
     const int logged = LogCount();
     FPrompter->FileNames = {gif};
     RunCommand("ActExportGif");
-    EXPECT_EQ(FPrompter->Asked, QStringList{"save dialog 3"});
+    EXPECT_EQ(FPrompter->Asked, QStringList{"save dialog 4"});
     EXPECT_EQ(LogEntries(logged),
               (std::vector<TEntry>{{0, QStringLiteral("Export animation to \"%1\" (2 frames)").arg(gif)}}));
 
@@ -126,7 +126,7 @@ TEST_F(ExportCommandsTest, APngSequenceGoesIntoTheChosenFolder)
     const int logged = LogCount();
     FPrompter->FileNames = {folder};
     RunCommand("ActExportPngs");
-    EXPECT_EQ(FPrompter->Asked, QStringList{"folder dialog 4"});
+    EXPECT_EQ(FPrompter->Asked, QStringList{"folder dialog 5"});
     EXPECT_EQ(LogEntries(logged),
               (std::vector<TEntry>{{0, QStringLiteral("Export animation to \"%1\" (2 frames)").arg(folder)}}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
@@ -144,7 +144,7 @@ TEST_F(ExportCommandsTest, ACancelledDialogDoesNothingAndAFailureIsAnErrorLine)
     FPrompter->FileNames = {QString(), QString()};
     RunCommand("ActExportGif");
     RunCommand("ActExportPngs");
-    EXPECT_EQ(FPrompter->Asked, (QStringList{"save dialog 3", "folder dialog 4"}));
+    EXPECT_EQ(FPrompter->Asked, (QStringList{"save dialog 4", "folder dialog 5"}));
     EXPECT_EQ(LogCount(), logged);
 
     const QString used = TempPath(QStringLiteral("used"));

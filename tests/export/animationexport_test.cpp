@@ -134,9 +134,10 @@ TEST_F(AnimationExportTest, TheGifPlaysTheFramesWithTheirTimesForEver)
         {"frames of time 0 are left out",
          {{0, {Green, Green, Green}}, {10, {Red, Green, Blue}}, {0, {Blue, Blue, Blue}}, {20, {Off, Red, Off}}},
          {{10, {Red, Green, Blue}}, {20, {Off, Red, Off}}}},
-        {"when every frame has time 0, each gets 1 centisecond",
+        // Each counts 1 cs; no picture is shorter than the 2 cs viewers play.
+        {"when every frame has time 0, each shows for the shortest time viewers play",
          {{0, {Red, Red, Red}}, {0, {Blue, Blue, Blue}}},
-         {{1, {Red, Red, Red}}, {1, {Blue, Blue, Blue}}}},
+         {{2, {Red, Red, Red}}, {2, {Blue, Blue, Blue}}}},
         {"equal neighbours play as one, also across a left-out frame",
          {{10, {Red, Off, Off}}, {5, {Red, Off, Off}}, {20, {Green, Off, Off}}, {0, {Red, Off, Off}},
           {7, {Green, Off, Off}}},
