@@ -35,12 +35,7 @@ protected:
         image.setPixel(1, 0, right);
         return image;
     }
-    QString WriteFile(const char* name, const QByteArray& bytes) const
-    {
-        QFile file(Path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        return Path(name);
-    }
+    QString WriteFile(const char* name, const QByteArray& bytes) const { return WriteTestFile(Path(name), bytes); }
     TRun Run(const QStringList& args) { return RunToolCaptured(QStringList{"import"} + args, FLog); }
 
     // Per frame: its time, then each entry's colour and brightness.
