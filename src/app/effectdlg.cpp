@@ -181,11 +181,12 @@ void TEffectDlg::Prepare(Effects::TKind kind, int selectedPixels, int chosenRows
         FSelected->setText(selectedPixels > 0 ? QStringLiteral("Only the %1 selected pixels").arg(selectedPixels)
                                               : QStringLiteral("Only the selected pixels"));
     }
+    // Replacing frames is asked for each time, never carried over from the
+    // last effect.
     {
         const QSignalBlocker quiet(FReplace);
         FReplace->setEnabled(chosenRows > 0);
-        if (chosenRows == 0)
-            FReplace->setChecked(false);
+        FReplace->setChecked(false);
     }
     adjustSize();
     UpdateSummary();

@@ -109,6 +109,7 @@ TEST_F(EffectsTest, TheDialogPlaysTheEffectAndOkWritesItAfterTheChosenRowAsOneSt
     const bool modified = Document().Modified();
     RunEffect("ActEffectWipe", [&](TEffectDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Wipe"));
+        EXPECT_FALSE(dialog.Replace()->isChecked()) << "frames are added unless the user asks otherwise";
         EXPECT_TRUE(Screen().TrialRunning());
         EXPECT_EQ(FProject->Mode(), modeAnimationShow) << "the preview shows brightness as the show does";
         dialog.Colour()->SetButtonColor(Green);
@@ -192,6 +193,12 @@ TEST_F(EffectsTest, SelectedPixelsAndReplacedRows)
     ASSERT_EQ(Document().UndoStack().count(), 1);
     Document().UndoStack().undo();
     EXPECT_EQ(Times(), (std::vector<int>{1, 2, 3}));
+
+    Click(0);
+    RunEffect("ActEffectChase", [](TEffectDlg& dialog) {
+        EXPECT_TRUE(dialog.Replace()->isEnabled());
+        EXPECT_FALSE(dialog.Replace()->isChecked()) << "replacing is never carried over to the next effect";
+    }, false);
 }
 
 TEST_F(EffectsTest, EachEffectShowsItsOwnRowsAndTheValuesAreKept)
