@@ -20,11 +20,6 @@ namespace {
 const QPoint First(26, 26);
 const QPoint Second(78, 26);
 
-std::string Hex(QRgb rgb)
-{
-    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toStdString();
-}
-
 // Everything of the open project that an export could disturb.
 struct TProjectState {
     TProject* Project = nullptr;

@@ -77,11 +77,6 @@ protected:
     int FHeight = 0;
 };
 
-QString Hex(QRgb rgb)
-{
-    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-}
-
 } // namespace
 
 TEST_F(RenderVerbTest, EachModeShowsItsColours)

@@ -23,11 +23,6 @@ namespace {
 const QPoint Lamp(26, 26);
 const QRgb Background = qRgb(0xF0, 0xF0, 0xF0);
 
-std::string Hex(QRgb rgb)
-{
-    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toStdString();
-}
-
 QRgb Red(quint8 bright)
 {
     return qRgb(ScaleByBright(255, bright), 0, 0);

@@ -40,22 +40,6 @@ QRgb Lit(const TLamp& lamp)
                 ScaleByBright(lamp.B, lamp.Bright));
 }
 
-std::string Hex(QRgb rgb)
-{
-    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toStdString();
-}
-
-std::string Difference(const QImage& got, const QImage& want)
-{
-    if (got.size() != want.size())
-        return "the sizes differ";
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x)
-            if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF))
-                return "at " + std::to_string(x) + "," + std::to_string(y);
-    return {};
-}
-
 int ColourCount(const QImage& image)
 {
     std::set<QRgb> colours;

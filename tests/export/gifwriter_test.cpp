@@ -30,25 +30,6 @@ QImage Blocks(QRgb background, std::initializer_list<std::pair<QRect, QRgb>> blo
     return image;
 }
 
-std::string Hex(QRgb rgb)
-{
-    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toStdString();
-}
-
-// Empty when the two pictures agree in every pixel, else the first place
-// where they differ.
-std::string Difference(const QImage& got, const QImage& want)
-{
-    if (got.size() != want.size())
-        return "the sizes differ";
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x)
-            if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF))
-                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + Hex(got.pixel(x, y)) + " for "
-                       + Hex(want.pixel(x, y));
-    return {};
-}
-
 int Distance(QRgb a, QRgb b)
 {
     const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);

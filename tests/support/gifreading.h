@@ -7,6 +7,7 @@
 
 #include <gif_lib.h>
 
+#include <string>
 #include <vector>
 
 // A GIF as a viewer shows it, read back by Qt's own reader: every picture
@@ -82,4 +83,24 @@ inline std::vector<int> StoredDelays(const QString& path)
     for (const TGifStored& picture : ReadGifAsStored(path))
         delays.push_back(picture.Delay);
     return delays;
+}
+
+// A colour as "#rrggbb", for messages that name it.
+inline std::string Hex(QRgb rgb)
+{
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toStdString();
+}
+
+// Empty when the two pictures agree in every pixel (alpha aside), else the
+// first place where they differ.
+inline std::string Difference(const QImage& got, const QImage& want)
+{
+    if (got.size() != want.size())
+        return "the sizes differ";
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF))
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + Hex(got.pixel(x, y)) + " for "
+                       + Hex(want.pixel(x, y));
+    return {};
 }
