@@ -255,6 +255,7 @@ TEST_F(HandOverTest, EveryNameLessStartBringsTheWindowForwardAndTellsTheLogOnce)
         EXPECT_TRUE(FWindows->LCW->isVisible()) << start;
         EXPECT_EQ(Warned(logged), start);
     }
-    EXPECT_TRUE(FPrompter->Asked.isEmpty()) << "no box waits to be clicked away: " << FPrompter->Asked.join('\n').toStdString();
+    EXPECT_TRUE(FPrompter->Asked.isEmpty())
+        << "no box waits to be clicked away: " << FPrompter->Asked.join('\n').toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

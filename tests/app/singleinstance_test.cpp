@@ -525,8 +525,8 @@ TEST_F(SingleInstancePlaceTest, OfTwoCopiesStartedAtTheSameMomentOneRunsAndTheOt
         std::array<TCopy, 2> copies;
         for (int i = 0; i < 2; ++i) {
             copies[i].Process.setProcessEnvironment(environment);
-            copies[i].Process.start(QStringLiteral(CUEWRIGHT_PROGRAM),
-                                    {QStringLiteral("-L"), FDir.filePath(QStringLiteral("%1-%2.layout").arg(pair).arg(i))});
+            const QString layout = FDir.filePath(QStringLiteral("%1-%2.layout").arg(pair).arg(i));
+            copies[i].Process.start(QStringLiteral(CUEWRIGHT_PROGRAM), {QStringLiteral("-L"), layout});
         }
         const auto settled = [&] {
             for (TCopy& copy : copies)
@@ -534,8 +534,8 @@ TEST_F(SingleInstancePlaceTest, OfTwoCopiesStartedAtTheSameMomentOneRunsAndTheOt
             const auto handedOver = [&](int gone) {
                 return copies[gone].Ended() && copies[1 - gone].Output.contains(warned);
             };
-            return handedOver(0) || handedOver(1) || (copies[0].Output.contains(started) && copies[1].Output.contains(started)) ||
-                   (copies[0].Ended() && copies[1].Ended());
+            const bool bothStarted = copies[0].Output.contains(started) && copies[1].Output.contains(started);
+            return handedOver(0) || handedOver(1) || bothStarted || (copies[0].Ended() && copies[1].Ended());
         };
         WaitFor(settled);
         settled();
