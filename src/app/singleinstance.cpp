@@ -193,7 +193,7 @@ bool TSingleInstance::HandOver(const QStringList& arguments)
     ::close(lock);
     // Its socket is left alone: the copy may only be slow, and taking the
     // name from it would make it unreachable for good.
-    FProblem = QStringLiteral("Other running copies are not looked for: the copy that holds \"%1\" does not answer")
+    FProblem = QStringLiteral("The running copy that holds \"%1\" does not answer: this copy runs on its own")
                    .arg(LockName());
     return false;
 }
