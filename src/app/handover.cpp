@@ -4,7 +4,6 @@
 #include "lcw.h"
 #include "scriptcommands.h"
 #include "ui/log.h"
-#include "ui/prompter.h"
 #include "windows.h"
 
 #include "script/scriptpanel.h"
@@ -80,9 +79,9 @@ void THandOver::Take(const QStringList& arguments)
 
     const TNamedFiles files = NamedFiles(arguments);
     if (files.IsEmpty()) {
-        Windows().Prompter().Inform(QMessageBox::Critical, QStringLiteral("Warning"),
-                                    QStringLiteral("Running more than one application do not allowed!"),
-                                    QMessageBox::Ok);
+        // A line, not a box: every further start would stack one more box
+        // that has to be clicked away, and the window in front says enough.
+        Windows().Log->AddWarning(QStringLiteral("Running more than one application do not allowed!"));
         return;
     }
     // The commands' states as they are now, not as they were at the last

@@ -6,8 +6,8 @@
 
 // What later starts of the program hand over to the copy that runs. Each
 // brings the window to the front; the files it names open here as Open
-// opens them, after the same questions; a start that names no file gets the
-// old warning that only one copy may run.
+// opens them, after the same questions; a start that names no file leaves
+// the old warning that only one copy may run as a line in the log.
 //
 // Hand-overs are taken one at a time in the order they came: one that comes
 // while a question of an earlier one is open waits for it, and none is taken

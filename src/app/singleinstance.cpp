@@ -1,14 +1,21 @@
 #include "singleinstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +23,7 @@
 namespace {
 constexpr int ConnectTimeoutMs = 1000;
 constexpr int WriteTimeoutMs = 3000;
+constexpr int RetryMs = 20;
 // A local socket's path must fit into sockaddr_un (108 bytes with its end).
 constexpr qsizetype MaxSocketPath = 100;
 
@@ -76,8 +84,16 @@ TSingleInstance::TSingleInstance(const QString& identifier, const QString& folde
     Place(identifier, FProblem.isEmpty() ? folder : QString());
 }
 
+TSingleInstance::~TSingleInstance()
+{
+    Release();
+}
+
 void TSingleInstance::Place(const QString& identifier, const QString& folder)
 {
+    // Once the event loop has ended nothing would take a hand-over any more.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &TSingleInstance::Release);
     // The socket file keeps only this user's processes out besides the folder.
     FServer.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&FServer, &QLocalServer::newConnection, this, [this] {
@@ -135,42 +151,137 @@ qint64 TSingleInstance::PeerUser(qintptr descriptor)
     return qint64(credentials.uid);
 }
 
-bool TSingleInstance::SocketTrusted() const
-{
-    // Only a socket that this user made, open to nobody else, can belong to
-    // one of the user's copies.
-    struct stat info {};
-    return ::lstat(QFile::encodeName(FName).constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
-           info.st_uid == FUser && (info.st_mode & 0077) == 0;
-}
-
 bool TSingleInstance::HandOver(const QStringList& arguments)
 {
     // Without a private folder this copy runs on its own, unseen.
-    if (FName.isEmpty())
+    if (FName.isEmpty() || FLock >= 0)
         return false;
-    if (SocketTrusted()) {
-        QLocalSocket socket;
-        socket.connectToServer(FName);
-        if (socket.waitForConnected(ConnectTimeoutMs)) {
-            if (PeerUser(socket.socketDescriptor()) == qint64(FUser)) {
-                QByteArray message;
-                QDataStream out(&message, QIODevice::WriteOnly);
-                out << qint32(arguments.size()) << arguments;
-                socket.write(message);
-                socket.waitForBytesWritten(WriteTimeoutMs);
-                socket.disconnectFromServer();
-                return true;
+    int lock = OpenLock();
+    if (lock < 0)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            if (IsLockFile(lock)) {
+                Serve(lock);
+                return false;
             }
-            socket.abort();
+            // The holder removed the file as it ended, after this copy had
+            // opened it: the lock that counts is the file now at the name.
+            ::close(lock);
+            if ((lock = OpenLock()) < 0)
+                return false;
+            continue;
         }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            FProblem = QStringLiteral("Other running copies are not looked for: \"%1\" cannot be locked: %2")
+                           .arg(LockName(), QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(lock);
+            return false;
+        }
+        // The holder lives. Until it listens a connection is refused; should
+        // it end meanwhile, the lock is free on the next round.
+        if (Send(arguments)) {
+            ::close(lock);
+            return true;
+        }
+        if (clock.elapsed() >= StartWaitMs)
+            break;
+        QThread::msleep(RetryMs);
     }
-    // Nobody of ours answers: a copy that crashed may have left its socket
-    // behind, and a socket that is not ours is not used.
-    QLocalServer::removeServer(FName);
-    if (!FServer.listen(FName))
-        FProblem = QStringLiteral("Other running copies cannot find this one: %1").arg(FServer.errorString());
+    ::close(lock);
+    // Its socket is left alone: the copy may only be slow, and taking the
+    // name from it would make it unreachable for good.
+    FProblem = QStringLiteral("The running copy that holds \"%1\" does not answer: this copy runs on its own")
+                   .arg(LockName());
     return false;
+}
+
+void TSingleInstance::Release()
+{
+    // In this order: the next holder of the lock makes a socket of its own
+    // under the same name, which closing the server would remove.
+    FServer.close();
+    if (FLock >= 0) {
+        // Removed while still held, so that no start takes a lock on a file
+        // that is going; one that opened it already finds it gone.
+        ::unlink(QFile::encodeName(LockName()).constData());
+        ::close(FLock);
+        FLock = -1;
+    }
+}
+
+bool TSingleInstance::IsLockFile(int lock) const
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(lock, &held) == 0 && ::lstat(QFile::encodeName(LockName()).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+int TSingleInstance::OpenLock()
+{
+    // The private folder keeps everybody but the user out, so the file is
+    // the user's; it must only be a plain file, not a link to another.
+    const int lock = ::open(QFile::encodeName(LockName()).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat info {};
+    if (lock >= 0 && ::fstat(lock, &info) == 0 && S_ISREG(info.st_mode))
+        return lock;
+    FProblem = QStringLiteral("Other running copies are not looked for: \"%1\" cannot be used as a lock: %2")
+                   .arg(LockName(),
+                        lock < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("not a file"));
+    if (lock >= 0)
+        ::close(lock);
+    return -1;
+}
+
+void TSingleInstance::Serve(int lock)
+{
+    // Whoever listened here before ended without letting go of the name: a
+    // crash leaves its socket behind. A socket that is not ours goes too.
+    QLocalServer::removeServer(FName);
+    if (!FServer.listen(FName)) {
+        FProblem = QStringLiteral("Other running copies cannot find this one: %1").arg(FServer.errorString());
+        // A later start may do better; this copy would only keep it waiting.
+        ::close(lock);
+        return;
+    }
+    FLock = lock;
+}
+
+bool TSingleInstance::Send(const QStringList& arguments) const
+{
+    // Only a socket that this user made can belong to one of the user's copies.
+    if (!SocketTrusted())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(FName);
+    if (!socket.waitForConnected(ConnectTimeoutMs))
+        return false;
+    if (PeerUser(socket.socketDescriptor()) != qint64(FUser)) {
+        socket.abort();
+        return false;
+    }
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << qint32(arguments.size()) << arguments;
+    if (socket.write(message) != message.size())
+        return false;
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(WriteTimeoutMs))
+            return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool TSingleInstance::SocketTrusted() const
+{
+    // Made by this user and open to nobody else, as this program makes it.
+    struct stat info {};
+    return ::lstat(QFile::encodeName(FName).constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+           info.st_uid == FUser && (info.st_mode & 0077) == 0;
 }
 
 void TSingleInstance::Receive(QLocalSocket* socket)

@@ -6,8 +6,15 @@
 
 #include <sys/types.h>
 
-// One running copy of the program per user. The first copy listens under
-// the identifier; a later one hands its arguments over and ends at once.
+// One running copy of the program per user. The copy that holds the lock
+// file beside the socket listens under the identifier; a later one hands its
+// arguments over and ends at once.
+//
+// The lock, not the socket, decides who serves: two copies started at the
+// same moment both find no socket, and the one that then cleared the way for
+// its own would remove the other's fresh one. The system lets go of the lock
+// when its holder ends, however it ends, so a copy that crashed never keeps
+// the next one out, and the socket it left is known to be stale.
 //
 // The socket lives in a folder that only the user may enter, never at a name
 // in a shared place that another user could take first; and each side checks
@@ -19,13 +26,21 @@ public:
     explicit TSingleInstance(const QString& identifier);
     // Meets them in the folder given, trusting only the user given.
     TSingleInstance(const QString& identifier, const QString& folder, uid_t user);
+    ~TSingleInstance() override;
 
     // True when another copy already runs: the arguments were sent to it and
-    // this copy must end. Otherwise this copy now is the one that runs.
+    // this copy must end. Otherwise this copy now is the one that runs
+    // (listening, unless Problem says why not).
     bool HandOver(const QStringList& arguments);
+    // Stops listening and lets go of the lock, so that the next start is the
+    // one that runs instead of handing over to a copy that is ending.
+    void Release();
 
     // The socket's path; empty when there is no private folder for it.
     const QString& ServerName() const { return FName; }
+    // The lock file beside the socket.
+    QString LockName() const { return FName + QStringLiteral(".lock"); }
+    bool Listening() const { return FServer.isListening(); }
     // Why this copy neither looks for another nor can be found, to be logged
     // once the log exists; empty when all is well.
     const QString& Problem() const { return FProblem; }
@@ -43,6 +58,9 @@ public:
 
     // A hand-over is a few file names; a copy that sends more is dropped.
     static constexpr qint64 MaxMessageSize = 64 * 1024;
+    // How long a later copy tries to reach the lock's holder, which may still
+    // be on its way from taking the lock to listening.
+    static constexpr int StartWaitMs = 3000;
 
 signals:
     // Another copy was started, with these arguments.
@@ -50,10 +68,16 @@ signals:
 
 private:
     void Place(const QString& identifier, const QString& folder);
+    int OpenLock();
+    bool IsLockFile(int lock) const;
+    void Serve(int lock);
+    bool Send(const QStringList& arguments) const;
     bool SocketTrusted() const;
     void Receive(QLocalSocket* socket);
 
     uid_t FUser;
+    // The lock file's descriptor while this copy holds the lock, else -1.
+    int FLock = -1;
     QString FName;
     QString FProblem;
     QLocalServer FServer;

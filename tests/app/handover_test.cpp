@@ -16,14 +16,16 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QDir>
 #include <QProcess>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-const QString Warning = QStringLiteral("Warning|Running more than one application do not allowed!");
+const QString Warning = QStringLiteral("Running more than one application do not allowed!");
 
 // The running copy listens under a name of the test's own, so that a program
 // running beside the tests is neither disturbed nor taken for it.
@@ -58,6 +60,12 @@ protected:
     QString ProjectFile(const QString& name) const { return TProjectBuilder().Pixel(26, 26, 0).WriteTo(FDir, name); }
     QString ScriptFile(const QString& name) const { return WriteTempFile(name, "PNT\r\nWT=01\r\n\r\n"); }
     QStringList Recent(TRecentFiles::TKind kind) const { return FWindows->LCW->RecentFiles().List(kind).Files(); }
+    // How often the log told of a start that named no file.
+    long Warned(int from) const
+    {
+        const std::vector<TEntry> entries = LogEntries(from);
+        return std::count(entries.begin(), entries.end(), TEntry{1, Warning});
+    }
 
     const QString Identifier = QStringLiteral("cuewright handover %1").arg(QCoreApplication::applicationPid());
     std::unique_ptr<TSingleInstance> FRunning;
@@ -86,7 +94,7 @@ TEST_F(HandOverTest, TheNamedFilesOpenHereAfterTheQuestionsAndANameLessStartIsWa
         QString script;
     };
     const Case cases[] = {
-        {"no file at all", {"-N", "-D"}, false, {}, {Warning}, current, script},
+        {"no file at all", {"-N", "-D"}, false, {}, {}, current, script},
         {"a project", {"other.lcwbp"}, false, {}, {}, other, script},
         {"a script", {"x.sc"}, false, {}, {}, current, x},
         {"a script and a project", {"other.lcwbp", "-S", "x.sc"}, false, {}, {}, other, x},
@@ -109,6 +117,7 @@ TEST_F(HandOverTest, TheNamedFilesOpenHereAfterTheQuestionsAndANameLessStartIsWa
         FPrompter->Answers = c.answers;
         StartAgain(c.arguments);
         EXPECT_EQ(FPrompter->Asked, c.asked) << c.name;
+        EXPECT_EQ(Warned(logged), c.arguments == QStringList({"-N", "-D"}) ? 1 : 0) << c.name;
         EXPECT_TRUE(FWindows->LCW->isVisible()) << c.name << ": the window came to the front";
         EXPECT_EQ(Project()->FileName(), c.project) << c.name;
         EXPECT_EQ(Script().FileName(), c.script) << c.name;
@@ -225,4 +234,28 @@ TEST_F(HandOverTest, ARealSecondStartHandsOverItsFilesAsItsOwnFolderNamesThem)
     EXPECT_EQ(Script().FileName(), script);
     EXPECT_EQ(Recent(TRecentFiles::Projects), QStringList{project});
     EXPECT_EQ(Recent(TRecentFiles::Scripts), QStringList{script});
+}
+
+TEST_F(HandOverTest, EveryNameLessStartBringsTheWindowForwardAndTellsTheLogOnce)
+{
+    StartWith({});
+    FWindows->LCW->show();
+    // The user works elsewhere meanwhile, or has put the program away.
+    QMainWindow elsewhere;
+    elsewhere.show();
+    const int logged = LogCount();
+    for (int start = 1; start <= 3; ++start) {
+        if (start == 2)
+            FWindows->LCW->showMinimized();
+        GiveKeyboard(elsewhere);
+        ASSERT_EQ(QApplication::activeWindow(), &elsewhere);
+        StartAgain({});
+        EXPECT_TRUE(RunUntil([&] { return QApplication::activeWindow() == FWindows->LCW; })) << start;
+        EXPECT_FALSE(FWindows->LCW->isMinimized()) << start;
+        EXPECT_TRUE(FWindows->LCW->isVisible()) << start;
+        EXPECT_EQ(Warned(logged), start);
+    }
+    EXPECT_TRUE(FPrompter->Asked.isEmpty())
+        << "no box waits to be clicked away: " << FPrompter->Asked.join('\n').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -12,10 +12,21 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using SingleInstanceTest = WindowsFixture;
@@ -38,9 +49,14 @@ TEST_F(SingleInstanceTest, ASecondCopyEndsAndTheRunningOneComesForwardWithTheWar
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(CUEWRIGHT_PROGRAM), {QStringLiteral("-N"), QStringLiteral("-L"), layout});
 
+    const TEntry warning{1, QStringLiteral("Running more than one application do not allowed!")};
+    const auto warned = [&] {
+        const std::vector<TEntry> entries = LogEntries();
+        return std::count(entries.begin(), entries.end(), warning);
+    };
     QElapsedTimer clock;
     clock.start();
-    while (FPrompter->Asked.isEmpty() && clock.elapsed() < 10000)
+    while (warned() == 0 && clock.elapsed() < 10000)
         Idle();
     // The idle moments may have seen the second copy end already; waiting
     // for a process that has finished reports failure.
@@ -51,7 +67,8 @@ TEST_F(SingleInstanceTest, ASecondCopyEndsAndTheRunningOneComesForwardWithTheWar
     EXPECT_FALSE(output.contains(QStringLiteral("Created new project"))) << output.toStdString();
     EXPECT_FALSE(QFile::exists(layout)) << "the second copy writes no layout";
 
-    EXPECT_EQ(FPrompter->Asked, QStringList{"Warning|Running more than one application do not allowed!"});
+    EXPECT_EQ(warned(), 1);
+    EXPECT_TRUE(FPrompter->Asked.isEmpty()) << FPrompter->Asked.join('\n').toStdString();
     EXPECT_TRUE(FWindows->LCW->isVisible()) << "the running copy came to the front";
     EXPECT_EQ(FWindows->WorkScreen->Project(), nullptr) << "a start that names no file opens nothing here";
 }
@@ -371,6 +388,174 @@ TEST_F(SingleInstancePlaceTest, TheProgramInTakenFoldersRunsAloneAndSaysWhy)
     program.waitForFinished(10000);
     EXPECT_TRUE(QDir(runtime).isEmpty());
     EXPECT_TRUE(QDir(squatted).isEmpty()) << "nothing of it was left where others may look";
+}
+
+} // namespace
+
+namespace {
+
+// A copy that holds the lock as the program takes it, without listening yet:
+// as a copy on its way from the lock to its server, or one that hangs.
+class TLockHolder {
+public:
+    explicit TLockHolder(const QString& lockName)
+        : FLock(::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        EXPECT_EQ(::flock(FLock, LOCK_EX | LOCK_NB), 0) << lockName.toStdString();
+    }
+    ~TLockHolder() { ::close(FLock); }
+    TLockHolder(const TLockHolder&) = delete;
+    TLockHolder& operator=(const TLockHolder&) = delete;
+
+private:
+    int FLock;
+};
+
+QByteArray HandOverMessage(const QStringList& arguments)
+{
+    QByteArray message;
+    QDataStream(&message, QIODevice::WriteOnly) << qint32(arguments.size()) << arguments;
+    return message;
+}
+
+ino_t InodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A later copy finds the lock held and nobody listening yet. Meanwhile the
+// holder comes up, or it ends and a third copy takes the lock and serves:
+// either way the later copy hands over to the one that serves.
+TEST_F(SingleInstancePlaceTest, ALaterCopyHandsOverToTheCopyThatHoldsTheLockOnceItListens)
+{
+    for (const bool replaced : {false, true}) {
+        const QString folder = Folder(QStringLiteral("run%1").arg(replaced), 0700);
+        TSingleInstance later(QStringLiteral("cuewright test"), folder, Me());
+        auto holder = std::make_unique<TLockHolder>(later.LockName());
+        QByteArray heard;
+        std::thread serving([&, name = later.ServerName(), lockName = later.LockName()] {
+            QThread::msleep(300);
+            std::unique_ptr<TLockHolder> third;
+            if (replaced) {
+                // At once, so that the later copy cannot come between: the
+                // file at the name is the third's, and the holder's is gone.
+                third = std::make_unique<TLockHolder>(lockName + QStringLiteral(".new"));
+                ::rename(QFile::encodeName(lockName + QStringLiteral(".new")).constData(),
+                         QFile::encodeName(lockName).constData());
+                holder.reset();
+            }
+            QLocalServer server;
+            server.setSocketOptions(QLocalServer::UserAccessOption);
+            if (!server.listen(name) || !server.waitForNewConnection(10000))
+                return;
+            QLocalSocket* socket = server.nextPendingConnection();
+            while (socket->waitForReadyRead(10000))
+                heard += socket->readAll();
+            heard += socket->readAll();
+        });
+        const bool handedOver = later.HandOver({QStringLiteral("a.lcwbp")});
+        serving.join();
+        EXPECT_TRUE(handedOver) << replaced;
+        EXPECT_FALSE(later.Listening()) << replaced;
+        EXPECT_EQ(heard, HandOverMessage({QStringLiteral("a.lcwbp")})) << replaced;
+    }
+}
+
+TEST_F(SingleInstancePlaceTest, TheSocketOfALiveHolderIsNeverTakenEvenWhenItDoesNotAnswer)
+{
+    const QString folder = Folder(QStringLiteral("run"), 0700);
+    TSingleInstance later(QStringLiteral("cuewright test"), folder, Me());
+    const TLockHolder holder(later.LockName());
+    // A socket of the holder's that refuses every connection.
+    const int bound = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(later.ServerName());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::chmod(path.constData(), 0700);
+    const ino_t inode = InodeOf(later.ServerName());
+
+    EXPECT_FALSE(later.HandOver({QStringLiteral("a.lcwbp")})) << "nobody took the hand-over";
+    EXPECT_FALSE(later.Listening()) << "this copy runs on its own";
+    EXPECT_EQ(InodeOf(later.ServerName()), inode) << "the holder's socket is still there";
+    EXPECT_TRUE(later.Problem().contains(later.LockName())) << later.Problem().toStdString();
+    ::close(bound);
+}
+
+TEST_F(SingleInstanceServerTest, ACopyWhoseEventLoopEndedLetsTheNextStartRunInstead)
+{
+    ASSERT_TRUE(FServer->Listening());
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    TSingleInstance next(Identifier, FFolder, Me());
+    EXPECT_FALSE(next.HandOver({QStringLiteral("a.lcwbp")})) << "nothing would take it in the ending copy";
+    EXPECT_TRUE(next.Listening());
+    EXPECT_FALSE(FServer->Listening());
+    for (int i = 0; i < 5; ++i)
+        Idle();
+    EXPECT_TRUE(FHeard.empty());
+}
+
+// Two real copies started at the same moment, as a double click or two
+// "Open with" do, again and again under one name. Every pair but the first
+// also finds the socket and the lock file of the copy killed before it.
+TEST_F(SingleInstancePlaceTest, OfTwoCopiesStartedAtTheSameMomentOneRunsAndTheOtherHandsOver)
+{
+    const QString runtime = Folder(QStringLiteral("runtime"), 0700);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUEWRIGHT_INSTANCE_ID"),
+                       QStringLiteral("cuewright pair %1").arg(QCoreApplication::applicationPid()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const QString started = QStringLiteral(" 0 Application started");
+    const QString warned = QStringLiteral(" 1 Running more than one application do not allowed!");
+
+    for (int pair = 0; pair < 20; ++pair) {
+        if (pair > 0) {
+            ASSERT_FALSE(QDir(runtime).entryList(QDir::System).isEmpty()) << "the killed copy left its socket";
+        }
+        struct TCopy {
+            QProcess Process;
+            QString Output;
+            bool Ended() const { return Process.state() == QProcess::NotRunning; }
+        };
+        std::array<TCopy, 2> copies;
+        for (int i = 0; i < 2; ++i) {
+            copies[i].Process.setProcessEnvironment(environment);
+            const QString layout = FDir.filePath(QStringLiteral("%1-%2.layout").arg(pair).arg(i));
+            copies[i].Process.start(QStringLiteral(CUEWRIGHT_PROGRAM), {QStringLiteral("-L"), layout});
+        }
+        const auto settled = [&] {
+            for (TCopy& copy : copies)
+                copy.Output += QString::fromUtf8(copy.Process.readAllStandardError());
+            const auto handedOver = [&](int gone) {
+                return copies[gone].Ended() && copies[1 - gone].Output.contains(warned);
+            };
+            const bool bothStarted = copies[0].Output.contains(started) && copies[1].Output.contains(started);
+            return handedOver(0) || handedOver(1) || bothStarted || (copies[0].Ended() && copies[1].Ended());
+        };
+        WaitFor(settled);
+        settled();
+
+        ASSERT_NE(copies[0].Ended(), copies[1].Ended())
+            << "pair " << pair << ": exactly one keeps running\n"
+            << copies[0].Output.toStdString() << "\n"
+            << copies[1].Output.toStdString();
+        TCopy& gone = copies[copies[0].Ended() ? 0 : 1];
+        TCopy& kept = copies[copies[0].Ended() ? 1 : 0];
+        EXPECT_EQ(gone.Process.exitStatus(), QProcess::NormalExit) << pair;
+        EXPECT_EQ(gone.Process.exitCode(), 0) << pair;
+        EXPECT_FALSE(gone.Output.contains(started)) << pair << ": the copy that handed over made no window";
+        EXPECT_TRUE(kept.Output.contains(warned)) << pair << ": the hand-over reached the copy that runs\n"
+                                                  << kept.Output.toStdString();
+        // As a crash ends it: nothing of it is tidied away.
+        kept.Process.kill();
+        for (TCopy& copy : copies)
+            copy.Process.waitForFinished(10000);
+    }
 }
 
 } // namespace
