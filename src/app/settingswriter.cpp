@@ -66,13 +66,20 @@ QVariantMap TSettingsWriter::Collect() const
 void TSettingsWriter::WriteChanged()
 {
     FTimer.stop();
-    QVariantMap values = Collect();
-    if (values == FWritten)
-        return;
-    for (auto i = values.cbegin(); i != values.cend(); ++i)
+    // Only values are ever set, never removed: a key that is not collected
+    // any more keeps what the file has.
+    bool changed = false;
+    const QVariantMap values = Collect();
+    for (auto i = values.cbegin(); i != values.cend(); ++i) {
+        const auto written = FWritten.constFind(i.key());
+        if (written != FWritten.cend() && *written == i.value())
+            continue;
         FFile.setValue(i.key(), i.value());
-    FWritten = std::move(values);
-    Write();
+        FWritten.insert(i.key(), i.value());
+        changed = true;
+    }
+    if (changed)
+        Write();
 }
 
 void TSettingsWriter::WriteAll()
