@@ -141,7 +141,11 @@ void TRecovery::Write()
         FLock = std::make_unique<QLockFile>(FBase + LockSuffix);
         FLock->tryLock(0);
     }
-    QString error = WriteRecord(RecordPath(), project->FileName());
+    // The next start may run in another folder than the one the name was
+    // given in.
+    const QString fileName =
+        project->FileName().isEmpty() ? QString() : QFileInfo(project->FileName()).absoluteFilePath();
+    QString error = WriteRecord(RecordPath(), fileName);
     if (error.isEmpty())
         error = TProjectFile::Write(*project, CopyPath());
     if (!error.isEmpty()) {

@@ -156,6 +156,21 @@ TEST_F(RecoveryTest, TheNextStartOffersTheCopyOfARunThatDidNotClose)
     EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(' ').toStdString();
 }
 
+TEST_F(RecoveryTest, TheCopyFindsItsFileWhereverTheNextStartRuns)
+{
+    const QString hall = Hall();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(FDir.path());
+    LeaveACopy({QStringLiteral("hall.lcwbp")}, QStringLiteral("work"));
+    QDir::setCurrent(QDir::rootPath());
+    StartAgain();
+    FPrompter->Answers = {TPrompter::Yes};
+    Offer();
+    QDir::setCurrent(before);
+    ASSERT_NE(FWindows->Document().Project(), nullptr);
+    EXPECT_EQ(FWindows->Document().Project()->FileName(), hall);
+}
+
 TEST_F(RecoveryTest, OnlyWholeCopiesOfEndedRunsAreOffered)
 {
     const QString hall = Hall();
