@@ -15,6 +15,7 @@
 #include "ui/panel.h"
 #include "ui/prompter.h"
 #include "propform.h"
+#include "recovery.h"
 #include "settings.h"
 #include "historypanel.h"
 #include "windows.h"
@@ -53,6 +54,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 
 namespace {
 const QString ProgramTitle = QStringLiteral("Lumaweave Cuewright");
@@ -383,7 +385,7 @@ void TLCW::PanelCloseQuery(TPanel* panel)
 
 QString TLCW::DefaultLayoutFileName()
 {
-    return ProgramFiles::BesideProgram(QStringLiteral(".layout"));
+    return ProgramFiles::SettingsFile(QStringLiteral(".layout"));
 }
 
 void TLCW::ArrangeDefaultLayout()
@@ -441,11 +443,13 @@ void TLCW::LoadLayout()
     }
 }
 
-void TLCW::SaveLayout()
+void TLCW::SaveLayout(bool ask)
 {
     Windows().Log->AddInfo(QStringLiteral("Save layout to \"%1\"").arg(FLayoutFileName));
     const QString error = LayoutFile::Save(*this, FLayoutFileName);
-    if (!error.isEmpty()) {
+    if (!error.isEmpty() && !ask) {
+        Windows().Log->AddError(QStringLiteral("Error saving layout to file %1: %2").arg(FLayoutFileName, error));
+    } else if (!error.isEmpty()) {
         Windows().Prompter().Inform(QMessageBox::Critical, QStringLiteral("Error"),
                                     QStringLiteral("Error saving layout to file %1:\r%2").arg(FLayoutFileName, error),
                                     QMessageBox::Cancel);
@@ -493,11 +497,37 @@ bool TLCW::FormCloseQuery()
 void TLCW::FormClose()
 {
     SaveLayout();
+    // The user has been asked about the project's changes.
+    if (TRecovery* recovery = Windows().Recovery())
+        recovery->Finish();
     FClosing = true;
+}
+
+void TLCW::EndBySignal(int signal)
+{
+    if (FEndingBySignal || FClosing)
+        return;
+    FEndingBySignal = true;
+    const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : nullptr;
+    Windows().Log->AddWarning(QStringLiteral("Ending on signal %1").arg(name ? QString::fromLatin1(name)
+                                                                              : QString::number(signal)));
+    if (TRecovery* recovery = Windows().Recovery())
+        recovery->WriteNow();
+    SaveLayout(false);
+    FClosing = true;
+    // Every event loop ends, those of open dialogs too; the settings are
+    // written as the windows go.
+    QCoreApplication::exit(0);
 }
 
 void TLCW::closeEvent(QCloseEvent* event)
 {
+    // A question left open by the signal must not close the program as
+    // normally, which would drop the recovery copy.
+    if (FEndingBySignal) {
+        event->accept();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;

@@ -50,7 +50,15 @@ public:
     static QString DefaultLayoutFileName();
     void LoadLayout();
     void ArrangeDefaultLayout();
-    void SaveLayout();
+    // Writes the layout; a failure is shown in a message box, or only
+    // logged when nobody can be asked.
+    void SaveLayout(bool ask = true);
+
+    // SIGTERM or SIGHUP: the program ends as the close command ends it, but
+    // without the questions, which nobody could answer now. A modified
+    // project goes to the recovery copy instead; the layout and the settings
+    // are written.
+    void EndBySignal(int signal);
 
     TProjectCommands& ProjectCommands() { return FProjectCommands; }
     const TActions& Actions() const { return FActions; }
@@ -107,6 +115,8 @@ private:
     // Set once the windows close for good: panels hidden then were not
     // hidden by the user.
     bool FClosing = false;
+    // Ending on a signal: no question is asked, the recovery copy stays.
+    bool FEndingBySignal = false;
     // Panels shown while the command line is read, shown again after the
     // stored layout is restored.
     bool FRecordShown = false;

@@ -6,9 +6,13 @@
 #include "app/windows.h"
 
 #include "app/commandline.h"
+#include "app/endsignals.h"
+#include "app/projectcommands.h"
+#include "app/recovery.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -38,12 +42,26 @@ int main(int argc, char* argv[])
     if (instance.HandOver(AbsoluteFileArguments(QApplication::arguments().mid(1), QDir::currentPath())))
         return 0;
 
-    TWindows windows(ProgramFiles::BesideProgram(QStringLiteral(".ini")));
+    TWindows windows(ProgramFiles::SettingsFile(QStringLiteral(".ini")));
     QObject::connect(&instance, &TSingleInstance::OtherInstance, windows.LCW, &TLCW::UniqueInstanceOtherInstance);
+    // From here on a logout or a kill ends the program as its close command
+    // does; a signal that comes while the command line is read waits for
+    // the event loop.
+    TEndSignals endSignals;
+    QObject::connect(&endSignals, &TEndSignals::Received, windows.LCW, &TLCW::EndBySignal);
+    // Only one copy of this identifier runs: whatever copies of it are kept
+    // were left by runs that ended unexpectedly.
+    windows.StartRecovery(ProgramFiles::RecoveryFolder(), identifier, TRecovery::IntervalFromEnvironment());
     // Nothing could be logged before the log existed.
     if (!instance.Problem().isEmpty())
         windows.Log->AddWarning(instance.Problem());
+    if (!endSignals.Installed())
+        windows.Log->AddWarning(QStringLiteral("SIGTERM and SIGHUP end the program without writing anything"));
     windows.LCW->ProcessCommandLine(QApplication::arguments().mid(1));
     windows.LCW->show();
+    // Asked once the window is there to ask from.
+    QTimer::singleShot(0, windows.LCW, [&windows] {
+        windows.Recovery()->Offer(windows.LCW->ProjectCommands(), windows.Prompter(), *windows.Log);
+    });
     return QApplication::exec();
 }

@@ -4,20 +4,72 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace ProgramFiles {
 
-QString BesideProgram(const QString& suffix, const QString& programPath)
+namespace {
+
+QString BaseName(const TPlaces& places)
 {
-    const QFileInfo program(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath);
-    const QString fileName = program.completeBaseName() + suffix;
-    if (QFileInfo(program.path()).isWritable())
-        return program.path() + QLatin1Char('/') + fileName;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return QFileInfo(places.Program).completeBaseName();
+}
+
+bool IsPortable(const TPlaces& places)
+{
+    const QDir folder = QFileInfo(places.Program).absoluteDir();
+    return QFileInfo(folder.filePath(BaseName(places) + QStringLiteral(".ini"))).isFile() ||
+           QFileInfo::exists(folder.filePath(QStringLiteral("portable")));
+}
+
+QString HomeFolder(const char* variable, const char* underHome)
+{
+    // The base directory specification: a relative value is to be ignored.
+    const QString set = qEnvironmentVariable(variable);
+    if (!set.isEmpty() && QDir::isAbsolutePath(set))
+        return QDir::cleanPath(set);
+    return QDir::homePath() + QLatin1Char('/') + QLatin1String(underHome);
+}
+
+} // namespace
+
+TPlaces CurrentPlaces()
+{
+    TPlaces places;
+    places.Program = QCoreApplication::applicationFilePath();
+    if (const QString set = qEnvironmentVariable("CUEWRIGHT_CONFIG_DIR"); !set.isEmpty())
+        places.Override = QDir::cleanPath(QDir::current().absoluteFilePath(set));
+    places.UserConfig = HomeFolder("XDG_CONFIG_HOME", ".config");
+    places.UserState = HomeFolder("XDG_STATE_HOME", ".local/state");
+    return places;
+}
+
+QString SettingsFolder(const TPlaces& places)
+{
+    if (!places.Override.isEmpty())
+        return places.Override;
+    if (IsPortable(places))
+        return QFileInfo(places.Program).absolutePath();
+    return places.UserConfig + QStringLiteral("/Cuewright");
+}
+
+QString RecoveryFolder(const TPlaces& places)
+{
+    if (!places.Override.isEmpty() || IsPortable(places))
+        return SettingsFolder(places) + QStringLiteral("/recovery");
+    return places.UserState + QStringLiteral("/Cuewright/recovery");
+}
+
+QString SettingsFile(const QString& suffix, const TPlaces& places)
+{
+    const QString folder = SettingsFolder(places);
     QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + fileName;
+    return folder + QLatin1Char('/') + BaseName(places) + suffix;
+}
+
+QString RecoveryFolder()
+{
+    return RecoveryFolder(CurrentPlaces());
 }
 
 } // namespace ProgramFiles

@@ -7,16 +7,41 @@
 class QSettings;
 class QWidget;
 
-// Where the program keeps its files beside the executable: the settings
-// (".ini") and the default window layout (".layout"). They live next to the
-// program when its folder is writable (a portable copy); an installed
-// program's folder is not, so they go to the user's configuration folder
-// under the same names instead of being lost.
+// Where the program keeps its own files: the settings (".ini"), the default
+// window layout (".layout") and the recovery copies of modified projects.
+//
+// An installed program's folder is no place for them (root's copy would
+// write into /usr/bin, a user's into ~/.local/bin, and removing the package
+// would leave them behind), so they go to the user's folders, unless the
+// copy is a portable one: its folder holds the settings file already, or a
+// file named "portable". CUEWRIGHT_CONFIG_DIR names another folder for all
+// of them, so that tests and copies run side by side keep theirs apart.
 namespace ProgramFiles {
 
-// The program's path with its extension replaced by suffix (".ini"), in the
-// folder chosen as above. The program is this one unless given.
-QString BesideProgram(const QString& suffix, const QString& program = {});
+// What the decision depends on.
+struct TPlaces {
+    // The program's executable.
+    QString Program;
+    // CUEWRIGHT_CONFIG_DIR, empty when it is not set.
+    QString Override;
+    // The user's configuration folder (~/.config) and state folder
+    // (~/.local/state).
+    QString UserConfig;
+    QString UserState;
+};
+// The places of this program and user.
+TPlaces CurrentPlaces();
+
+// The folder of the settings and the default layout.
+QString SettingsFolder(const TPlaces& places);
+// The folder of the recovery copies: beside the settings under an override
+// or in a portable copy, otherwise in the user's state folder.
+QString RecoveryFolder(const TPlaces& places);
+
+// The program's base name with the suffix, in the settings folder, which is
+// made when it is missing.
+QString SettingsFile(const QString& suffix, const TPlaces& places = CurrentPlaces());
+QString RecoveryFolder();
 
 } // namespace ProgramFiles
 

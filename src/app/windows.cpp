@@ -17,7 +17,9 @@
 #include "script/scriptpanel.h"
 #include "script/watchpanel.h"
 
+#include "recovery.h"
 #include "settings.h"
+#include "settingswriter.h"
 
 #include "document/document.h"
 
@@ -123,12 +125,29 @@ TWindows::TWindows(const QString& settingsFile)
 
     // The windows exist: connect what works across them.
     LCW->WireCommands();
+
+    if (FSettings) {
+        FSettingsWriter = std::make_unique<TSettingsWriter>(
+            *FSettings, [this](QSettings& s) { StoreSettings(s); },
+            [this](const QString& error) { Log->AddError(error); });
+        // The recent files change also when a later start hands files over.
+        TSettingsWriter* writer = FSettingsWriter.get();
+        QObject::connect(FDocument.get(), &TDocument::ProjectReplaced, writer, &TSettingsWriter::Poke);
+        QObject::connect(FDocument.get(), &TDocument::Saved, writer, &TSettingsWriter::Poke);
+        QObject::connect(Script, &TScript::FileOpenedOrSaved, writer, &TSettingsWriter::Poke);
+    }
 }
 
-TWindows::~TWindows()
+void TWindows::StartRecovery(const QString& folder, const QString& identifier, int interval)
 {
+    FRecovery = std::make_unique<TRecovery>(*FDocument, folder, identifier, interval);
+}
+
+void TWindows::StoreSettings(QSettings& settings) const
+{
+    QSettings* target = &settings;
     if (const auto* dialogs = dynamic_cast<const TDialogPrompter*>(FPrompter.get())) {
-        InSection(FSettings.get(), "FileDialogs", [dialogs](QSettings& s) {
+        InSection(target, "FileDialogs", [dialogs](QSettings& s) {
             s.setValue(QStringLiteral("ProjectFolder"), dialogs->Folder(TFileKind::Project));
             s.setValue(QStringLiteral("ScriptFolder"), dialogs->Folder(TFileKind::Script));
             s.setValue(QStringLiteral("ImageFolder"), dialogs->Folder(TFileKind::Image));
@@ -136,19 +155,24 @@ TWindows::~TWindows()
             s.setValue(QStringLiteral("PngSequenceFolder"), dialogs->Folder(TFileKind::PngSequence));
         });
     }
-    InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });
-    InSection(FSettings.get(), "FillDlg",
-              [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
-    InSection(FSettings.get(), "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
-    InSection(FSettings.get(), "EffectDlg", [this](QSettings& s) { EffectDlg->SaveSettings(s); });
-    InSection(FSettings.get(), "ImportImageDlg", [this](QSettings& s) { ImportImageDlg->SaveSettings(s); });
-    InSection(FSettings.get(), "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
-    InSection(FSettings.get(), "WorkScreen",
-              [this](QSettings& s) { StoredProperty::Save(s, *WorkScreen, WorkScreenProperties); });
-    InSection(FSettings.get(), "RecentFiles", [this](QSettings& s) { LCW->RecentFiles().Save(s); });
-    if (FSettings) {
-        if (const QString error = SettingsFile::Write(*FSettings); !error.isEmpty())
-            Log->AddError(error);
+    InSection(target, "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });
+    InSection(target, "FillDlg", [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
+    InSection(target, "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
+    InSection(target, "EffectDlg", [this](QSettings& s) { EffectDlg->SaveSettings(s); });
+    InSection(target, "ImportImageDlg", [this](QSettings& s) { ImportImageDlg->SaveSettings(s); });
+    InSection(target, "Script", [this](QSettings& s) { StoredProperty::Save(s, *Script, ScriptProperties); });
+    InSection(target, "WorkScreen", [this](QSettings& s) { StoredProperty::Save(s, *WorkScreen, WorkScreenProperties); });
+    InSection(target, "RecentFiles", [this](QSettings& s) { LCW->RecentFiles().Save(s); });
+}
+
+TWindows::~TWindows()
+{
+    // Whatever the windows do as they go is no reason to drop or rewrite the
+    // copy of the project: only a normal close removes it.
+    FRecovery.reset();
+    if (FSettingsWriter) {
+        FSettingsWriter->WriteAll();
+        FSettingsWriter.reset();
     }
     // Later windows may still log while they go, so they go first and the
     // log goes after them; every pointer is cleared as its window is freed.

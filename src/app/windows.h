@@ -24,14 +24,17 @@ class TWatchPanel;
 class TPrompter;
 class TDocument;
 class TScriptPanelHost;
+class TSettingsWriter;
+class TRecovery;
 
 // The program's ten windows, created once in a fixed order and reachable from
 // everywhere through Windows(). The log is fifth: nothing before it may log.
 // Tests create and destroy their own set; only one set exists at a time.
 //
 // The windows' stored settings come from one ini file, each window in a
-// section of its own: read when the window is made, written back when the
-// windows go. An empty file name keeps them in memory only.
+// section of its own: read when the window is made, written soon after they
+// change and when the windows go. An empty file name keeps them in memory
+// only.
 class TWindows {
 public:
     explicit TWindows(const QString& settingsFile);
@@ -50,6 +53,12 @@ public:
     // are handed it when they are made.
     TDocument& Document() const { return *FDocument; }
 
+    // Keeps copies of the modified project in folder, named after the
+    // instance's identifier. Off until started; the program starts it, and
+    // tests that look at the copies.
+    void StartRecovery(const QString& folder, const QString& identifier, int interval);
+    TRecovery* Recovery() const { return FRecovery.get(); }
+    TSettingsWriter* SettingsWriter() const { return FSettingsWriter.get(); }
 
     TLCW* LCW = nullptr;
     TOpt* Opt = nullptr;
@@ -80,6 +89,11 @@ private:
     std::unique_ptr<TLCW> FMain;
     std::unique_ptr<TPrompter> FPrompter;
     std::unique_ptr<QSettings> FSettings;
+    std::unique_ptr<TSettingsWriter> FSettingsWriter;
+    std::unique_ptr<TRecovery> FRecovery;
+
+    // Every window's stored values into the settings' sections.
+    void StoreSettings(QSettings& settings) const;
 };
 
 // The set of windows that exists now.

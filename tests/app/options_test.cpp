@@ -5,7 +5,6 @@
 #include "app/filldlg.h"
 #include "app/newprjdlg.h"
 #include "app/opt.h"
-#include "app/settings.h"
 #include "grid/grid.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
@@ -20,10 +19,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QFileInfo>
 
 namespace {
 
@@ -222,17 +218,4 @@ TEST_F(OptionsTest, BrokenSettingsKeepTheDefaults)
     EXPECT_EQ(Opt().Values().Interval, 5) << "an unreadable value keeps the default";
     EXPECT_EQ(Opt().Values().Fade, 127) << "a value out of range is limited by the control";
     EXPECT_FALSE(Opt().Values().GridShow);
-}
-
-TEST(ProgramFilesTest, BesideAWritableProgramElseInTheUsersConfiguration)
-{
-    QTemporaryDir portable;
-    const QString program = portable.filePath(QStringLiteral("cuewright"));
-    EXPECT_EQ(ProgramFiles::BesideProgram(QStringLiteral(".ini"), program), portable.filePath("cuewright.ini"));
-
-    // An installed program's folder cannot be written (here: does not exist).
-    const QString installed = ProgramFiles::BesideProgram(QStringLiteral(".layout"), "/nonexistent/bin/cuewright");
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    EXPECT_EQ(installed, config + QStringLiteral("/cuewright.layout"));
-    EXPECT_TRUE(QFileInfo(config).isDir()) << "the folder is made for the file";
 }

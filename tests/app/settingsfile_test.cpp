@@ -1,13 +1,19 @@
-// Settings that cannot be written at the end are reported, naming the file,
+// Where the settings live, that they reach their file soon after a change,
+// and that settings which cannot be written are reported, naming the file,
 // instead of being lost without a word.
 
+#include "app/opt.h"
+#include "app/settings.h"
+#include "app/settingswriter.h"
 #include "ui/log.h"
 #include "support/filepermissions.h"
 #include "support/windowsfixture.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <functional>
 #include <sys/stat.h>
@@ -92,6 +98,83 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeWrittenAreReportedWithTheFilesName)
         }
         // Let the temporary folder go.
         ::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0700);
+    }
+}
+
+TEST_F(SettingsFileTest, AChangeReachesTheFileSoonAfterAndNothingElseIsWritten)
+{
+    const auto fileSays = [this](const QByteArray& line) {
+        QFile file(SettingsFile());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(line);
+    };
+    TOpt& options = *FWindows->Opt;
+    options.show();
+    auto* autosave = options.findChild<QCheckBox*>(QStringLiteral("Autosave"));
+    ASSERT_NE(autosave, nullptr);
+    ASSERT_FALSE(autosave->isChecked());
+
+    // Input that changes no stored value writes nothing: the file of a first
+    // start does not even appear.
+    QTest::mouseClick(&options, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::qWait(TSettingsWriter::Delay + 500);
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+
+    QTest::mouseClick(autosave, Qt::LeftButton);
+    ASSERT_TRUE(autosave->isChecked());
+    EXPECT_TRUE(RunUntil([&] { return fileSays("Autosave.Checked=true"); }))
+        << "the change waited for the end of the program";
+
+    // Back again: the file follows the next change too.
+    QTest::mouseClick(autosave, Qt::LeftButton);
+    EXPECT_TRUE(RunUntil([&] { return fileSays("Autosave.Checked=false"); }));
+}
+
+// The folder of the settings, the default layout and the recovery copies.
+TEST(SettingsFolderTest, BesideTheProgramOnlyForAPortableCopy)
+{
+    struct Case {
+        const char* name;
+        // Prepares the program's folder.
+        std::function<void(const QDir& bin)> prepare;
+        bool overridden;
+        // Where the settings and the copies go: "bin", "override" or the user's.
+        const char* settings;
+    };
+    const auto file = [](const char* name) {
+        return [name](const QDir& bin) { QFile(bin.filePath(QLatin1String(name))).open(QIODevice::WriteOnly); };
+    };
+    const Case cases[] = {
+        // A per-user install: the folder takes files, but it is no place for them.
+        {"a writable folder of an installed program", [](const QDir&) {}, false, "user"},
+        {"a folder that holds the settings file", file("cuewright.ini"), false, "bin"},
+        {"a folder with the marker file", file("portable"), false, "bin"},
+        {"a folder named like the settings file", [](const QDir& bin) { bin.mkdir(QStringLiteral("cuewright.ini")); },
+         false, "user"},
+        {"another program's settings", file("other.ini"), false, "user"},
+        {"an override beside a portable copy", file("portable"), true, "override"},
+        {"an override for an installed program", [](const QDir&) {}, true, "override"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+        c.prepare(QDir(dir.filePath(QStringLiteral("bin"))));
+        ProgramFiles::TPlaces places;
+        places.Program = dir.filePath(QStringLiteral("bin/cuewright"));
+        places.Override = c.overridden ? dir.filePath(QStringLiteral("own")) : QString();
+        places.UserConfig = dir.filePath(QStringLiteral("config"));
+        places.UserState = dir.filePath(QStringLiteral("state"));
+
+        const QString settings = QLatin1String(c.settings);
+        const QString folder = settings == "bin"        ? dir.filePath(QStringLiteral("bin"))
+                               : settings == "override" ? dir.filePath(QStringLiteral("own"))
+                                                        : dir.filePath(QStringLiteral("config/Cuewright"));
+        const QString recovery =
+            settings == "user" ? dir.filePath(QStringLiteral("state/Cuewright/recovery")) : folder + "/recovery";
+        EXPECT_EQ(ProgramFiles::SettingsFolder(places), folder) << c.name;
+        EXPECT_EQ(ProgramFiles::RecoveryFolder(places), recovery) << c.name;
+        EXPECT_EQ(ProgramFiles::SettingsFile(QStringLiteral(".layout"), places), folder + "/cuewright.layout")
+            << c.name;
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << c.name << ": the folder is made for the file";
     }
 }
 
