@@ -233,6 +233,8 @@ void TToolFill::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, q
             if (item && item->IsPixel()) {
                 const auto* pixel = static_cast<const TPixel*>(item);
                 FValues = {pixel->PlainColor(), pixel->Fade(), pixel->Bright()};
+                // The tool goes with the mode; the colour taken outlives it.
+                FPrompt.Keep(FValues);
                 UpdateCursor();
             }
             return;
