@@ -28,6 +28,9 @@ const QList<TKeyHelp>& KeysBeyondMenus()
          "many pixels"},
         {"Ctrl+D", "frame list", "duplicate the chosen frames after the last of them"},
         {"Insert", "frame list", "insert a frame of the screen's colours before the chosen rows"},
+        {"Delete, Ctrl+A, Home, End", "frame list",
+         "delete the chosen frames (never the lamps selected on the screen), choose every row, choose the first or "
+         "the last row (with Shift: the rows up to it)"},
         {"Left drag", "frame list",
          "move the chosen rows (or the row under the pointer) to the line shown between rows: one undo step; Escape "
          "or a release outside the list leaves them"},

@@ -118,9 +118,10 @@ void TScreenCommands::Wire(const TActions& a)
        }));
     on("ActDelSel", withProject([](TProject&) { Document().DeleteSelected(); }));
     // Adding a frame or starting the preview moves on from the selected
-    // frame: painting not stored there is offered to it first.
+    // frame: painting not stored there is offered to it first. Painting made
+    // without a selected frame is what the new frame takes.
     on("ActAddFrame", withProject([](TProject&) {
-           if (Windows().AnimForm->ConfirmColourChanges())
+           if (Windows().AnimForm->ConfirmColourChanges(true))
                Document().AddFrame();
        }));
     on("ActShowGrid", withProject([](TProject& p) {
