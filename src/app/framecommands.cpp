@@ -83,8 +83,9 @@ void FrameCommands::Wire(const TActions& a)
            if (FrameList().ConfirmColourChanges())
                Document().DuplicateFrames(FrameList().Selection());
        }));
+    // Without a chosen row the new frame goes at the end with the painting.
     on("ActInsertFrame", [] {
-        if (Document().Project() && FrameList().ConfirmColourChanges())
+        if (Document().Project() && FrameList().ConfirmColourChanges(true))
             Document().InsertFrame(FrameList().Selection());
     });
     on("ActPasteFrames", [] {

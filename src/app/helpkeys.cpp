@@ -19,7 +19,8 @@ const QList<TKeyHelp>& KeysBeyondMenus()
          "move the selection one grid step (Shift: one pixel); without a selection they scroll"},
         {"Left drag", "virtual screen, animation design",
          "paint every pixel the pointer crosses: one undo step per stroke"},
-        {"Alt+click", "virtual screen, animation design", "take the pixel's colour, fade and brightness as the paint"},
+        {"Alt+click", "virtual screen, animation design",
+         "take the pixel's colour, fade and brightness as the paint; the colour dialog keeps them for the next time"},
         {"Shift+click, Ctrl+click, Shift+arrow keys", "frame list",
          "choose several rows; the row chosen last is the frame the screen shows"},
         {"Ctrl+C, Ctrl+X or Shift+Delete, Ctrl+V", "frame list",
@@ -27,6 +28,9 @@ const QList<TKeyHelp>& KeysBeyondMenus()
          "many pixels"},
         {"Ctrl+D", "frame list", "duplicate the chosen frames after the last of them"},
         {"Insert", "frame list", "insert a frame of the screen's colours before the chosen rows"},
+        {"Delete, Ctrl+A, Home, End", "frame list",
+         "delete the chosen frames (never the lamps selected on the screen), choose every row, choose the first or "
+         "the last row (with Shift: the rows up to it)"},
         {"Left drag", "frame list",
          "move the chosen rows (or the row under the pointer) to the line shown between rows: one undo step; Escape "
          "or a release outside the list leaves them"},

@@ -202,7 +202,8 @@ void TLCW::WireCommands()
                                        FActions["ActDelAllFrames"], nullptr, FMenus.Effects->menuAction(), nullptr,
                                        FActions["ActAniFromHere"]});
     connect(windows.WorkScreen, &TWorkScreen::PreviewFrameShown, windows.AnimForm, &TAnimForm::ShowPlayingFrame);
-    windows.AnimForm->SetKeyActions({FActions["ActCutFrames"], FActions["ActDuplicateFrames"], FActions["ActInsertFrame"]});
+    windows.AnimForm->SetKeyActions({FActions["ActCutFrames"], FActions["ActDuplicateFrames"], FActions["ActInsertFrame"],
+                                     FActions["ActDelFrame"]});
     // The pop-up opens right after the press that chose its rows, before the
     // program went idle again.
     connect(windows.AnimForm->PopupMenu(), &QMenu::aboutToShow, this, &TLCW::ActListUpdate);

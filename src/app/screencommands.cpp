@@ -24,9 +24,7 @@ bool TFillDialogPrompt::Ask(QPoint centre, TFillValues& values)
     dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
     // Near a screen's edge the centred dialog would reach past it.
     PullOntoScreen(*dialog, centre);
-    dialog->SetDlgColor(values.Color);
-    dialog->SetFadeValue(values.Fade);
-    dialog->SetBrightValue(values.Bright);
+    Keep(values);
     if (dialog->exec() != QDialog::Accepted)
         return false;
     values.Color = dialog->DlgColor();
@@ -39,6 +37,14 @@ TFillValues TFillDialogPrompt::Current() const
 {
     const TFillDlg* dialog = Windows().FillDlg;
     return {dialog->DlgColor(), static_cast<qint8>(dialog->FadeValue()), static_cast<quint8>(dialog->BrightValue())};
+}
+
+void TFillDialogPrompt::Keep(const TFillValues& values)
+{
+    TFillDlg* dialog = Windows().FillDlg;
+    dialog->SetDlgColor(values.Color);
+    dialog->SetFadeValue(values.Fade);
+    dialog->SetBrightValue(values.Bright);
 }
 
 TProject* TScreenCommands::Project()
@@ -112,9 +118,10 @@ void TScreenCommands::Wire(const TActions& a)
        }));
     on("ActDelSel", withProject([](TProject&) { Document().DeleteSelected(); }));
     // Adding a frame or starting the preview moves on from the selected
-    // frame: painting not stored there is offered to it first.
+    // frame: painting not stored there is offered to it first. Painting made
+    // without a selected frame is what the new frame takes.
     on("ActAddFrame", withProject([](TProject&) {
-           if (Windows().AnimForm->ConfirmColourChanges())
+           if (Windows().AnimForm->ConfirmColourChanges(true))
                Document().AddFrame();
        }));
     on("ActShowGrid", withProject([](TProject& p) {

@@ -12,6 +12,7 @@ class TFillDialogPrompt : public TFillPrompt {
 public:
     bool Ask(QPoint centre, TFillValues& values) override;
     TFillValues Current() const override;
+    void Keep(const TFillValues& values) override;
 };
 
 // The commands that edit the layout and the animation on the virtual

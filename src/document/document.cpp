@@ -35,6 +35,8 @@ void TDocument::SetProject(std::unique_ptr<TProject> project)
         NextPixelId = nextId;
     }
     FProject = std::move(project);
+    // What the user painted went with the project it was painted on.
+    FColoursEdited = false;
     FModifiedBase = FProject && FProject->Modyfied();
     if (FProject)
         FProject->SetFramesObserver(&FFrameRelay);
@@ -51,6 +53,7 @@ void TDocument::Close()
     emit ProjectAboutToBeReplaced();
     FProject->SetFramesObserver(nullptr);
     FProject.reset();
+    FColoursEdited = false;
     emit ProjectReplaced();
     CheckModified();
     emit Changed();
@@ -263,6 +266,11 @@ bool TDocument::UnstoredColours() const
             return true;
     }
     return false;
+}
+
+bool TDocument::PaintingWithoutFrame() const
+{
+    return FColoursEdited && FProject && !FProject->CurrentFrame() && FProject->PixelCount() > 0;
 }
 
 // --- project properties ---------------------------------------------------------

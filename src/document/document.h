@@ -71,6 +71,9 @@ public:
     // shown or stored, and they differ from the selected frame's: showing
     // another frame would lose them.
     bool UnstoredColours() const;
+    // The user changed the colours shown while no frame is selected: no
+    // frame holds them, and showing one would lose them.
+    bool PaintingWithoutFrame() const;
     // A frame's colours went into the template, or the template's into a frame.
     void ColoursShown() { FColoursEdited = false; }
     void ColoursEdited() { FColoursEdited = true; }

@@ -25,6 +25,30 @@ constexpr int NumberColumnStartWidth = 22;
 constexpr int NumberColumnMaxWidth = 100;
 constexpr int MaxFrameTime = 255;
 const QColor PlayingRowColor(0xFF, 0xD5, 0x4F);
+
+// A table whose Home and End go to the first and the last row, as in every
+// list; a table's own go to the first and the last column of the row.
+class TFrameListView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const int rows = model() ? model()->rowCount() : 0;
+        if ((action != MoveHome && action != MoveEnd) || rows == 0)
+            return QTableView::moveCursor(action, modifiers);
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        return model()->index(action == MoveHome ? 0 : rows - 1, column);
+    }
+};
+
+// The key of an event as the commands' shortcuts name it; the keypad's
+// Insert and Delete are the same keys.
+QKeySequence KeyOf(const QKeyEvent& event)
+{
+    return QKeySequence(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -168,7 +192,7 @@ TAnimForm::TAnimForm(TPanelHost* main, TDocument& document, std::function<TPromp
     resize(200, 300);
     auto* client = new QWidget(this);
 
-    FFrameList = new QTableView(client);
+    FFrameList = new TFrameListView(client);
     FFrameList->setObjectName(QStringLiteral("FrameList"));
     FFrameList->setStatusTip(QStringLiteral("List of animation frames"));
     FFrameList->setModel(FModel);
@@ -329,6 +353,15 @@ void TAnimForm::SetKeyActions(const QList<QAction*>& actions)
     FFrameList->addActions(actions);
 }
 
+QAction* TAnimForm::KeyCommand(const QKeyEvent& event) const
+{
+    const QKeySequence key = KeyOf(event);
+    for (QAction* action : FFrameList->actions())
+        if (action->shortcuts().contains(key))
+            return action;
+    return nullptr;
+}
+
 TFrameSelection TAnimForm::Selection() const
 {
     TFrameSelection chosen;
@@ -430,6 +463,7 @@ void TAnimForm::FrameListSelectionChanged(const QItemSelection& selected, const 
         return;
     const int previous = project->FrameIndex();
     const int row = FFollowing ? previous : NewCurrentRow();
+    const int rowsBefore = FModel->rowCount();
     if (row >= 0 && row != previous && !ConfirmColourChanges()) {
         // Cancelled: the rows chosen before stay chosen, with the painting.
         QItemSelectionModel* selection = FFrameList->selectionModel();
@@ -442,6 +476,7 @@ void TAnimForm::FrameListSelectionChanged(const QItemSelection& selected, const 
         FReverting = false;
         return;
     }
+    const bool unstored = FDocument.UnstoredColours();
     FChoosing = true;
     project->SetFrameIndex(row);
     FChoosing = false;
@@ -450,22 +485,37 @@ void TAnimForm::FrameListSelectionChanged(const QItemSelection& selected, const 
         // screen as it is, painting not stored included.
         if (row != previous || FFollowing)
             ShowFrame(row);
-    } else if (!deselected.isEmpty()) {
+        // The painting went to a new last row: the list comes back to the
+        // row the user chose.
+        if (FModel->rowCount() != rowsBefore)
+            FFrameList->scrollTo(FModel->index(row, TFrameListModel::colNumber));
+    } else if (!deselected.isEmpty() && !unstored) {
         // A row that only loses the selection still shows its frame: the
         // template keeps the colours of the frame that was chosen last.
+        // Painting not stored in it stays instead, to be offered as a new
+        // frame when a row is chosen again.
         ShowFrame(deselected.indexes().first().row());
     }
 }
 
-bool TAnimForm::ConfirmColourChanges()
+bool TAnimForm::ConfirmColourChanges(bool newFrameTakesPainting)
 {
     TProject* project = Project();
-    if (!project || !FDocument.UnstoredColours() || !FPrompter)
+    if (!project || !FPrompter)
         return true;
-    const QString text = QStringLiteral("Store the changes in frame %1?").arg(project->FrameIndex() + 1);
+    const bool intoFrame = FDocument.UnstoredColours();
+    if (!intoFrame && (newFrameTakesPainting || !FDocument.PaintingWithoutFrame()))
+        return true;
+    // Without a selected frame the painting has no frame to go to: it
+    // becomes a frame of its own, at the end, as "Add frame" makes one.
+    const QString text = intoFrame ? QStringLiteral("Store the changes in frame %1?").arg(project->FrameIndex() + 1)
+                                   : QStringLiteral("Add the painting as a new frame?");
     switch (FPrompter().AskYesNoCancel(QMessageBox::Question, QStringLiteral("Attention!"), text)) {
     case TPrompter::Yes:
-        FDocument.UpdateFrame();
+        if (intoFrame)
+            FDocument.UpdateFrame();
+        else
+            FDocument.AddFrame();
         return true;
     case TPrompter::No:
         return true;
@@ -587,10 +637,27 @@ bool TAnimForm::eventFilter(QObject* watched, QEvent* event)
             EndEdit();
         return false;
     }
+    if (watched == FFrameList && event->type() == QEvent::ShortcutOverride) {
+        // While the list has the keyboard its keys are its own: Delete deletes
+        // the chosen frames, not the lamps selected on the screen, and Ctrl+A
+        // chooses every row instead of every lamp.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (KeyCommand(*key) || key->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
     if (watched == FFrameList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             StartEdit();
+            return true;
+        }
+        if (QAction* command = KeyCommand(*keyEvent)) {
+            if (command->isEnabled())
+                command->trigger();
             return true;
         }
         return false;

@@ -11,6 +11,7 @@
 
 class QAction;
 class QItemSelection;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QTableView;
@@ -79,8 +80,10 @@ public:
 
     // Before the shown colours give way to another frame: when they hold
     // painting not stored in the selected frame, asks whether to store it
-    // there. False when the user cancelled.
-    bool ConfirmColourChanges();
+    // there; painting made while no frame is selected is offered as a new
+    // frame, unless the command makes a frame of the colours shown itself
+    // (newFrameTakesPainting). False when the user cancelled.
+    bool ConfirmColourChanges(bool newFrameTakesPainting = false);
 
     TProject* Project() const { return FModel->Project(); }
     void Renumber();
@@ -94,7 +97,8 @@ public:
     // Marks the row of the frame the preview shows and keeps it in view;
     // -1 when the preview stopped.
     void ShowPlayingFrame(int row);
-    // Commands whose keys work while the list has the keyboard.
+    // Commands whose keys work while the list has the keyboard, before any
+    // command of the window on the same key.
     void SetKeyActions(const QList<QAction*>& actions);
 
     // The chosen rows and the current one, for the commands.
@@ -115,6 +119,8 @@ protected:
 
 private:
     void SetProject(TProject* project);
+    // The list's command on the event's key, or null.
+    QAction* KeyCommand(const QKeyEvent& event) const;
     void FrameListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void SelectRow(int row);
     void ChooseRows(const TFrameSelection& chosen, bool anotherFrame);

@@ -200,7 +200,10 @@ void TToolSel::ScrollIntoView(qint32 l, qint32 t, qint32 r, qint32 b)
 {
     // The bars count screen pixels: the zoom turns bitmap points into them.
     const qreal scale = FHost.Scale();
-    const qreal M = 4 * PixelRadius * scale;
+    // The margin is the pointer's room on the screen: a margin in bitmap
+    // pixels would grow with the zoom and, zoomed in, scroll the view while
+    // the pointer is still far from its edge.
+    const qreal M = 4 * PixelRadius;
     auto scroll = [scale, M](QScrollBar* bar, qint32 low, qint32 high) {
         if (!bar)
             return;
@@ -230,6 +233,8 @@ void TToolFill::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, q
             if (item && item->IsPixel()) {
                 const auto* pixel = static_cast<const TPixel*>(item);
                 FValues = {pixel->PlainColor(), pixel->Fade(), pixel->Bright()};
+                // The tool goes with the mode; the colour taken outlives it.
+                FPrompt.Keep(FValues);
                 UpdateCursor();
             }
             return;

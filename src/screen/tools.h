@@ -113,6 +113,9 @@ public:
     virtual bool Ask(QPoint centre, TFillValues& values) = 0;
     // The dialog's current values: where a new fill tool starts.
     virtual TFillValues Current() const = 0;
+    // Values the tool took otherwise (the eyedropper) become the dialog's,
+    // so that the next fill tool starts from them.
+    virtual void Keep(const TFillValues& values) = 0;
 };
 
 // Animation design: paints pixels; a right click chooses the colour.

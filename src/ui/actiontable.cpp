@@ -44,7 +44,7 @@ const QList<TActionRow>& ActionRows()
          true, false, false, {T::Fill, 3}},
         {"ActUpFrame", "Tool", "Up frame", "Move frame to up in list", K(), true},
         {"ActDnFrame", "Tool", "Down frame", "Move frame down in list", K(), true},
-        {"ActDelFrame", "Tool", "Delete frame", "Delete selected frame(s)", K(), true},
+        {"ActDelFrame", "Tool", "Delete frame", "Delete selected frame(s)", K(Qt::Key_Delete), true},
         {"ActSnapGrid", "Tool", "Snap to grid", "Snap pixels to grid lines when move", K(),
          true, true, false, {T::Selection, 5}},
         {"ActClone", "Tool", "Cloning pixel", "Clone pixels", K(), true, false, false, {T::Selection, 3}},
@@ -191,13 +191,15 @@ namespace {
 // keyboard: a window-wide Ctrl+D or Insert would take the keys from the
 // script editor (Ctrl+D duplicates a line there), and a window-wide Ctrl+C or
 // Ctrl+V would meet the Edit commands' and neither would run. The list adds
-// Cut, Duplicate and Insert to itself, so their keys work there and nowhere
-// else; Copy and Paste show their keys in the menus but come through the
-// Edit commands, which hand over to them while the list has the keyboard.
+// Cut, Duplicate, Insert and Delete frame to itself, so their keys work there
+// and nowhere else, and it takes them before any command of the window
+// (Delete is also the key of "Delete selected", the lamps); Copy and Paste
+// show their keys in the menus but come through the Edit commands, which
+// hand over to them while the list has the keyboard.
 bool FrameListKeys(const char* name)
 {
     for (const char* command : {"ActCopyFrames", "ActCutFrames", "ActPasteFrames", "ActDuplicateFrames",
-                                "ActInsertFrame"})
+                                "ActInsertFrame", "ActDelFrame"})
         if (std::strcmp(name, command) == 0)
             return true;
     return false;

@@ -1,3 +1,4 @@
+#include "app/filldlg.h"
 #include "app/lcw.h"
 #include "app/projectcommands.h"
 #include "document/document.h"
@@ -514,4 +515,145 @@ TEST_F(FrameListTest, PlayFromHereStartsAtTheChosenRowAndTheListMarksTheFramePla
     EXPECT_EQ(model.PlayingRow(), -1);
     EXPECT_FALSE(model.data(model.index(0, 1), Qt::BackgroundRole).isValid());
     EXPECT_TRUE(List()->isEnabled());
+}
+
+TEST_F(FrameListTest, WhileTheListHasTheKeyboardDeleteCtrlAHomeAndEndActOnItsRows)
+{
+    // Template design with every lamp selected: there Delete and Ctrl+A are
+    // also the keys of "Delete selected" and "Select all".
+    FWindows->WorkScreen->Tabs()->setCurrentIndex(0);
+    FProject->SelectAll();
+    Click(1);
+    Click(2, Qt::ShiftModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(FProject->PixelCount(), 3) << "the lamps stay";
+    EXPECT_EQ(FProject->Selection().Count(), 3);
+    EXPECT_EQ(Times(), (std::vector<int>{1, 4, 5, 6}));
+    EXPECT_EQ(Chosen(), (std::vector<int>{1}));
+    EXPECT_EQ(Action("ActUndo")->text(), "Undo Delete frame");
+
+    FProject->Selection().Clear();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Chosen(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(FProject->FrameIndex(), 1) << "the current frame stays";
+    EXPECT_TRUE(FProject->Selection().IsEmpty()) << "no lamp was selected";
+
+    struct TCase {
+        int From;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::vector<int> Chosen;
+        int Current;
+    };
+    const TCase cases[] = {
+        {1, Qt::Key_End, {}, {3}, 3},
+        {2, Qt::Key_Home, {}, {0}, 0},
+        {1, Qt::Key_End, Qt::ShiftModifier, {1, 2, 3}, 3},
+        {2, Qt::Key_Home, Qt::ShiftModifier, {0, 1, 2}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(c.Modifiers, Qt::Key(c.Key))).toString().toStdString());
+        Click(c.From);
+        Key(c.Key, c.Modifiers);
+        EXPECT_EQ(Chosen(), c.Chosen);
+        EXPECT_EQ(FProject->FrameIndex(), c.Current);
+        EXPECT_EQ(ShownRed(), Times()[size_t(c.Current)] * 10) << "the screen shows the current frame";
+    }
+
+    // With the keyboard on the screen the keys are the lamps' again.
+    QWidget* pb = FWindows->WorkScreen->PB();
+    GiveKeyboard(*pb);
+    Idle();
+    QTest::keyClick(pb, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(FProject->Selection().Count(), 3);
+    Idle();
+    QTest::keyClick(pb, Qt::Key_Delete);
+    EXPECT_EQ(FProject->PixelCount(), 0);
+    EXPECT_EQ(FProject->FrameCount(), 4);
+}
+
+TEST_F(FrameListTest, PaintingWithoutAChosenRowIsOfferedAsANewFrameBeforeARowShowsItsFrame)
+{
+    // The colour tool paints green.
+    FWindows->FillDlg->SetDlgColor(RGBToColor(0, 255, 0));
+    TWorkScreen* screen = FWindows->WorkScreen;
+    screen->Tabs()->setCurrentIndex(0);
+    screen->Tabs()->setCurrentIndex(1);
+    FWindows->LCW->ShowPanel(screen);
+    TPixel* pixel = FProject->Template().Pixels()[0];
+    const auto paint = [this, screen, pixel] {
+        QTest::mouseClick(screen->PB(), Qt::LeftButton, {}, screen->ToControl(QPoint(pixel->X(), pixel->Y())));
+        ASSERT_EQ(pixel->PlainColor(), RGBToColor(0, 255, 0));
+        Focus();
+    };
+    const auto shown = [this] {
+        std::vector<TColor> colours;
+        for (const TPixel* p : FProject->Template().Pixels())
+            colours.push_back(p->PlainColor());
+        return colours;
+    };
+
+    struct TCase {
+        const char* Name;
+        TPrompter::TAnswer Answer;
+        int Frames;                 // how many frames there are afterwards
+        std::vector<int> Chosen;    // the rows chosen afterwards
+        int Red;                    // the red the screen shows afterwards
+    };
+    const TCase cases[] = {
+        {"Yes adds the painting as the last frame and shows the row", TPrompter::Yes, 7, {3}, 40},
+        {"No drops it", TPrompter::No, 6, {3}, 40},
+        {"Cancel keeps the painting and chooses no row", TPrompter::Cancel, 6, {}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A Ctrl+click takes the only chosen row out: no frame is selected.
+        Click(1);
+        Click(1, Qt::ControlModifier);
+        ASSERT_EQ(Chosen(), std::vector<int>{});
+        paint();
+        const std::vector<TColor> painting = shown();
+        FPrompter->Asked.clear();
+        FPrompter->Answers = {c.Answer};
+        Click(3);
+        EXPECT_EQ(FPrompter->Asked, QStringList{"Attention!|Add the painting as a new frame?"});
+        ASSERT_EQ(FProject->FrameCount(), c.Frames);
+        EXPECT_EQ(Chosen(), c.Chosen);
+        EXPECT_EQ(FProject->FrameIndex(), c.Chosen.empty() ? -1 : c.Chosen.front());
+        EXPECT_EQ(ShownRed(), c.Red);
+        if (c.Answer == TPrompter::Yes) {
+            std::vector<TColor> stored;
+            for (const TFramePixel& entry : FProject->Frame(6)->Pixels())
+                stored.push_back(entry.PlainColor());
+            EXPECT_EQ(stored, painting);
+            EXPECT_EQ(Action("ActUndo")->text(), "Undo Add frame");
+            RunCommand("ActUndo");
+            ASSERT_EQ(FProject->FrameCount(), 6);
+        }
+        if (c.Answer == TPrompter::Cancel) {
+            EXPECT_EQ(shown(), painting);
+        }
+    }
+
+    // "Add frame" makes the frame of the painting itself: it asks nothing and
+    // adds one frame, at the end.
+    FPrompter->Asked.clear();
+    RunCommand("ActAddFrame");
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
+    ASSERT_EQ(FProject->FrameCount(), 7);
+    EXPECT_EQ(FProject->Frame(6)->Pixels()[0].PlainColor(), RGBToColor(0, 255, 0));
+    Click(2);
+    EXPECT_TRUE(FPrompter->Asked.isEmpty()) << "the painting is stored";
+
+    // Painting on a chosen row that then loses the selection stays on the
+    // screen, and is offered as a new frame when a row is chosen.
+    paint();
+    Click(2, Qt::ControlModifier);
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
+    EXPECT_EQ(Chosen(), std::vector<int>{});
+    EXPECT_EQ(pixel->PlainColor(), RGBToColor(0, 255, 0));
+    FPrompter->Answers = {TPrompter::No};
+    Click(4);
+    EXPECT_EQ(FPrompter->Asked, QStringList{"Attention!|Add the painting as a new frame?"});
+    EXPECT_EQ(ShownRed(), 50);
 }

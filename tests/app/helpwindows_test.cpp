@@ -197,7 +197,7 @@ TEST_F(HelpWindowsTest, TypingNarrowsTheListToTheRowsHoldingEveryWord)
     };
     const Case cases[] = {
         // Caption and hint, in either case, each word anywhere in the row.
-        {"delete FRAME", {"ActDelFrame"}, 1},
+        {"delete FRAME", {"ActDelFrame"}, 2},
         {"mirror", {"ActMirrorH", "ActMirrorV"}, 0},
         // A key, as the platform writes it.
         {"f1", {"ActHelpKeys"}, 1},

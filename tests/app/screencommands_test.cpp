@@ -1,3 +1,4 @@
+#include "app/filldlg.h"
 #include "app/opt.h"
 #include "project/project.h"
 #include "screen/animform.h"
@@ -6,6 +7,7 @@
 
 #include <QAction>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -118,4 +120,40 @@ TEST_F(ScreenCommandsTest, FrameCommandsKeepAChosenRow)
     EXPECT_EQ(FProject->FrameIndex(), -1);
     Idle();
     EXPECT_FALSE(FWindows->LCW->Actions()["ActDelAllFrames"]->isEnabled());
+}
+
+TEST_F(ScreenCommandsTest, TheEyedroppersColourOutlivesAnimationDesign)
+{
+    TPixel* source = Pixel(100, 100);
+    TPixel* target = Pixel(200, 100);
+    source->StoreColor(1, 2, 3, 40, -5);
+    FWindows->LCW->show();
+    TWorkScreen* screen = FWindows->WorkScreen;
+    FWindows->LCW->ShowPanel(screen);
+    screen->Tabs()->setCurrentIndex(1);
+    QWidget* pb = screen->PB();
+    QTest::mouseClick(pb, Qt::LeftButton, Qt::AltModifier, screen->ToControl(QPoint(100, 100)));
+
+    // Each mode has a tool of its own: coming back to animation design makes
+    // a new colour tool.
+    for (const int other : {0, 2}) {
+        SCOPED_TRACE(other);
+        screen->Tabs()->setCurrentIndex(other);
+        screen->Tabs()->setCurrentIndex(1);
+        const auto* fill = dynamic_cast<const TToolFill*>(screen->Tool());
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->Values().Color, RGBToColor(1, 2, 3));
+        EXPECT_EQ(fill->Values().Bright, 40);
+        EXPECT_EQ(fill->Values().Fade, -5);
+    }
+    QTest::mouseClick(pb, Qt::LeftButton, {}, screen->ToControl(QPoint(200, 100)));
+    EXPECT_EQ(target->PlainColor(), RGBToColor(1, 2, 3));
+    EXPECT_EQ(target->Bright(), 40);
+    EXPECT_EQ(target->Fade(), -5);
+
+    // The colour dialog holds it too, over a restart.
+    RestartWindows();
+    EXPECT_EQ(FWindows->FillDlg->DlgColor(), RGBToColor(1, 2, 3));
+    EXPECT_EQ(FWindows->FillDlg->BrightValue(), 40);
+    EXPECT_EQ(FWindows->FillDlg->FadeValue(), -5);
 }

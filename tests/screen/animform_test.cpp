@@ -435,3 +435,26 @@ TEST_F(AnimFormTest, PaintingNotStoredIsOfferedToItsFrameBeforeAnotherRowShows)
     EXPECT_TRUE(FPrompter->Asked.isEmpty());
     EXPECT_EQ(SelectedRows(), QList<int>({2}));
 }
+
+TEST_F(AnimFormTest, PaintingGoesWithTheProjectItWasMadeOn)
+{
+    AddFrames({10, 20});
+    ClickRow(0);
+    TPixel* pixel = FProject->Template().Pixels()[1];
+    FWindows->Document().ChangeColors(QStringLiteral("Paint"), {pixel}, [pixel] { pixel->SetColor(RGBToColor(1, 2, 3)); });
+
+    // Another project, with frames and none of them selected.
+    auto other = std::make_unique<TProject>(FHost);
+    for (int i = 0; i < 3; ++i)
+        other->AddPixel(26 + 52 * i, 26);
+    AddFrames(*other, {5, 6});
+    other->SetFrameIndex(-1);
+    FProject = other.get();
+    FWindows->Document().SetProject(std::move(other));
+    ASSERT_TRUE(SelectedRows().isEmpty());
+    FPrompter->Asked.clear();
+    ClickRow(1);
+    EXPECT_TRUE(FPrompter->Asked.isEmpty());
+    EXPECT_EQ(SelectedRows(), QList<int>({1}));
+    EXPECT_EQ(TemplateColors(), FrameColors(1));
+}

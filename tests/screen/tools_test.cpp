@@ -46,6 +46,7 @@ public:
         return true;
     }
     TFillValues Current() const override { return Start; }
+    void Keep(const TFillValues& values) override { Start = values; }
 
     TFillValues Start{RGBToColor(255, 0, 0), 0, 255};
     TFillValues Answer;

@@ -180,6 +180,43 @@ TEST_F(ZoomTest, TheZoomIsKeptInTheSettings)
     EXPECT_EQ(FScreen->PB()->width(), FScreen->Project()->Width() * 3);
 }
 
+TEST_F(ZoomTest, ADragScrollsTheViewOnlyWhenThePointerComesNearItsEdge)
+{
+    TwoPixels();
+    FScreen->Project()->SetWidth(1600);
+    FScreen->Project()->SetHeight(1200);
+    FScreen->resize(1000, 800);
+    QWidget* pb = FScreen->PB();
+    // The margin is the same on the screen at every zoom.
+    for (const int zoom : {200, 400, 800}) {
+        SCOPED_TRACE(zoom);
+        FScreen->SetZoom(zoom);
+        Idle();
+        const QSize view = Viewport()->size();
+        const QPoint centre(view.width() / 2, view.height() / 2);
+        struct TCase {
+            int X;         // where the rubber band's corner goes in the view
+            int Scrolled;  // -1 left, 0 not, 1 right
+        };
+        const TCase cases[] = {{view.width() - 20, 1}, {view.width() - 150, 0}, {150, 0}, {20, -1}};
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.X);
+            HBar()->setValue(HBar()->maximum() / 2);
+            VBar()->setValue(VBar()->maximum() / 2);
+            const int h = HBar()->value();
+            const int v = VBar()->value();
+            const QPoint press = BitmapUnder(centre);
+            ASSERT_EQ(FScreen->Project()->FindAt(press.x(), press.y()), nullptr) << "a rubber band starts on empty space";
+            QTest::mousePress(pb, Qt::LeftButton, {}, pb->mapFrom(Viewport(), centre));
+            const QPoint corner = pb->mapFrom(Viewport(), QPoint(c.X, centre.y()));
+            QTest::mouseMove(pb, corner);
+            QTest::mouseRelease(pb, Qt::LeftButton, {}, corner);
+            EXPECT_EQ((HBar()->value() > h) - (HBar()->value() < h), c.Scrolled);
+            EXPECT_EQ(VBar()->value(), v);
+        }
+    }
+}
+
 // The selection tool's gestures at a zoom: every position the user points at
 // is the bitmap point under the pointer.
 class ZoomedToolTest : public ZoomTest, public ::testing::WithParamInterface<int> {};
