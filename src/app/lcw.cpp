@@ -327,11 +327,13 @@ void TLCW::UpdateCaptions()
     if (!project)
         return;
     QString name = QFileInfo(project->FileName()).fileName();
-    // A modified project shows a star after its name, as desktop programs do.
+    // A modified project shows a star after its name, as desktop programs do;
+    // one without a name goes by the word the script panel uses for its own.
     const QString star = project->Modyfied() ? QStringLiteral("*") : QString();
     if (!name.isEmpty())
         name += star + QStringLiteral(" - ");
-    FApplicationTitle = name + ProgramTitle;
+    const QString unnamed = project->Modyfied() && name.isEmpty() ? QStringLiteral("noname* - ") : QString();
+    FApplicationTitle = unnamed + name + ProgramTitle;
     Windows().WorkScreen->SetCaption(name + QStringLiteral("Virtual Screen"));
     SetOwnTitle(FApplicationTitle);
 }

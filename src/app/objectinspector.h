@@ -30,6 +30,13 @@ public:
 
     // Replaces all lines. Edits that finish while the old editors go are dropped.
     void SetRows(std::vector<TPropRow> rows);
+    // True when the rows have the lines shown now: the same names, kinds and
+    // editability, so that UpdateValues can take them.
+    bool SameLines(const std::vector<TPropRow>& rows) const;
+    // Takes the rows' values and setters into the editors in place, so that
+    // the keyboard stays where it is. A field the user is typing in keeps
+    // his text; the result tells whether one did.
+    bool UpdateValues(std::vector<TPropRow> rows);
     int RowCount() const { return static_cast<int>(FRows.size()); }
     QString RowName(int row) const { return FRows[size_t(row)].Name; }
     // The editor of a property, or nullptr for an unknown or read-only one.
@@ -40,6 +47,9 @@ public:
     // True while the keyboard is in one of the editors: the user may be in
     // the middle of typing, so the lines must not be replaced under him.
     bool Editing() const;
+    // True while an editor holds text that the user typed and has not
+    // entered yet.
+    bool Typing() const;
 
     // Asked before every change; false drops it.
     void SetAccept(std::function<bool()> accept) { FAccept = std::move(accept); }
@@ -48,10 +58,16 @@ signals:
     // A property was written through its setter.
     void Modified();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* NewEditor(int row);
     void Commit(int row, const QVariant& value);
     int IndexOf(const QString& name) const;
+    bool Typing(int row) const;
+    // Shows the row's value in its editor without committing it.
+    void ShowValue(int row);
 
     std::vector<TPropRow> FRows;
     std::function<bool()> FAccept;

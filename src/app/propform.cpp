@@ -130,9 +130,11 @@ TPropForm::TPropForm(TPanelHost* main, TDocument& document)
         FShown = {};
         FValues.clear();
     });
-    // Values held back while the user typed catch up once the keyboard leaves.
+    // A value held back while the user typed over it catches up once the
+    // keyboard leaves the field.
     connect(qApp, &QApplication::focusChanged, this, [this] {
-        // Once the focus change is complete: the editor may still hold it now.
+        // Once the focus change is complete: the field finishes its edit on
+        // the way out.
         if (FHeldBack)
             QTimer::singleShot(0, this, [this] {
                 if (FHeldBack && !FObjProp->Editing())
@@ -170,15 +172,19 @@ std::vector<TPropRow> TPropForm::Rows(const TInspected& inspected)
 void TPropForm::Refresh()
 {
     const TInspected current = Current();
-    const bool sameObject = current == FShown;
-    FHeldBack = sameObject && FObjProp->Editing();
-    if (FHeldBack)
-        return;
     std::vector<TPropRow> rows = Rows(current);
     std::vector<QVariant> values = Values(rows);
-    if (sameObject && values == FValues)
-        return;
-    FObjProp->SetRows(std::move(rows));
-    FShown = current;
+    if (current == FShown && FObjProp->SameLines(rows)) {
+        if (values == FValues && !FHeldBack)
+            return;
+        // In place, so that the keyboard stays in its field and shows what an
+        // undo brought back; only a field the user is typing in keeps his
+        // text until he enters it or leaves.
+        FHeldBack = FObjProp->UpdateValues(std::move(rows));
+    } else {
+        FObjProp->SetRows(std::move(rows));
+        FShown = current;
+        FHeldBack = false;
+    }
     FValues = std::move(values);
 }
