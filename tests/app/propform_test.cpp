@@ -473,6 +473,22 @@ TEST_F(PropFormTest, CtrlZRightAfterEnterUndoesTheEnteredValueAndWhileTypingTheT
         key(Qt::CTRL | Qt::Key_Z);
         EXPECT_EQ(c.read(*FProject, *FFirst), before);
     }
+
+    // Entering the text the field had changes nothing, yet the typing on the
+    // way is gone with Enter all the same.
+    Select(nullptr);
+    Document().SetDescription(QStringLiteral("stage"));
+    auto* description = Editor<QLineEdit>("Description");
+    ASSERT_NE(description, nullptr);
+    Focus(description);
+    QTest::keyClick(description, Qt::Key_End);
+    QTest::keyClicks(description, QStringLiteral("x"));
+    QTest::keyClick(description, Qt::Key_Backspace);
+    QTest::keyClick(description, Qt::Key_Return);
+    Idle();
+    QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FProject->Description(), QString());
+    EXPECT_EQ(description->text(), QString());
 }
 
 TEST_F(PropFormTest, AFieldTypedOverAChangeCatchesUpOnceTheKeyboardLeaves)
