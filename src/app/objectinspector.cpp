@@ -107,9 +107,15 @@ void TObjectInspector::ShowValue(int row)
     QWidget* editor = cellWidget(row, 1);
     // Shown, not entered: no setter runs.
     const QSignalBlocker blocker(editor);
-    if (auto* spin = qobject_cast<QSpinBox*>(editor))
+    if (auto* spin = dynamic_cast<TValueSpin*>(editor)) {
+        // Enter selects the whole value; the new one is selected as whole,
+        // not as many of its digits as the old one had.
+        const QLineEdit* field = spin->lineEdit();
+        const bool whole = field->hasSelectedText() && field->selectedText() == field->text();
         spin->setValue(value.toInt());
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        if (whole)
+            spin->selectAll();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor))
         edit->setText(value.toString());
     else if (auto* check = qobject_cast<QCheckBox*>(editor))
         check->setChecked(value.toBool());

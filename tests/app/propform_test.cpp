@@ -459,6 +459,11 @@ TEST_F(PropFormTest, CtrlZRightAfterEnterUndoesTheEnteredValueAndWhileTypingTheT
         key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         EXPECT_EQ(c.read(*FProject, *FFirst), c.entered) << "and redone";
         EXPECT_EQ(Shown(c.field), c.entered);
+        // A number stays selected as a whole, as Enter left it, ready to be
+        // typed over.
+        if (const auto* digits = field->findChild<QLineEdit*>()) {
+            EXPECT_EQ(digits->selectedText(), digits->text());
+        }
 
         // Typing not entered yet is the field's own to undo; the project keeps
         // what was entered.
