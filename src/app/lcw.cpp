@@ -328,12 +328,12 @@ void TLCW::UpdateCaptions()
         return;
     QString name = QFileInfo(project->FileName()).fileName();
     // A modified project shows a star after its name, as desktop programs do;
-    // one without a name goes by the word the script panel uses for its own.
+    // one without a file goes by the script panel's word for an unnamed file.
     const QString star = project->Modyfied() ? QStringLiteral("*") : QString();
     if (!name.isEmpty())
         name += star + QStringLiteral(" - ");
-    const QString unnamed = project->Modyfied() && name.isEmpty() ? QStringLiteral("noname* - ") : QString();
-    FApplicationTitle = unnamed + name + ProgramTitle;
+    const QString titled = name.isEmpty() && project->Modyfied() ? QStringLiteral("noname* - ") : name;
+    FApplicationTitle = titled + ProgramTitle;
     Windows().WorkScreen->SetCaption(name + QStringLiteral("Virtual Screen"));
     SetOwnTitle(FApplicationTitle);
 }

@@ -1,7 +1,5 @@
 #include "objectinspector.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -9,6 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,10 +115,11 @@ void TObjectInspector::ShowValue(int row)
         spin->setValue(value.toInt());
         if (whole)
             spin->selectAll();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setText(value.toString());
-    else if (auto* check = qobject_cast<QCheckBox*>(editor))
+    } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
         check->setChecked(value.toBool());
+    }
 }
 
 bool TObjectInspector::Typing(int row) const
@@ -128,14 +129,6 @@ bool TObjectInspector::Typing(int row) const
         return spin->Typing();
     if (const auto* edit = qobject_cast<const QLineEdit*>(editor))
         return edit->text() != FRows[size_t(row)].Value.toString();
-    return false;
-}
-
-bool TObjectInspector::Typing() const
-{
-    for (int row = 0; row < RowCount(); ++row)
-        if (Typing(row))
-            return true;
     return false;
 }
 
@@ -207,11 +200,12 @@ void TObjectInspector::Commit(int row, const QVariant& value)
     emit Modified();
     // The value entered belongs to the project's history now: the field's
     // own undo would only bring back the typing without entering it.
-    if (editor && editor == cellWidget(row, 1))
-        if (QLineEdit* field = TextField(editor)) {
-            const QSignalBlocker blocker(field);
-            field->setText(field->text());
-        }
+    QLineEdit* field = editor && editor == cellWidget(row, 1) ? TextField(editor) : nullptr;
+    if (field) {
+        // Setting the text anew is what clears a field's undo history.
+        const QSignalBlocker blocker(field);
+        field->setText(field->text());
+    }
 }
 
 int TObjectInspector::IndexOf(const QString& name) const

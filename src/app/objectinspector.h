@@ -47,9 +47,6 @@ public:
     // True while the keyboard is in one of the editors: the user may be in
     // the middle of typing, so the lines must not be replaced under him.
     bool Editing() const;
-    // True while an editor holds text that the user typed and has not
-    // entered yet.
-    bool Typing() const;
 
     // Asked before every change; false drops it.
     void SetAccept(std::function<bool()> accept) { FAccept = std::move(accept); }
@@ -65,6 +62,7 @@ private:
     QWidget* NewEditor(int row);
     void Commit(int row, const QVariant& value);
     int IndexOf(const QString& name) const;
+    // True while the row's field holds text typed and not entered yet.
     bool Typing(int row) const;
     // Shows the row's value in its editor without committing it.
     void ShowValue(int row);

@@ -137,7 +137,7 @@ TPropForm::TPropForm(TPanelHost* main, TDocument& document)
         // the way out.
         if (FHeldBack)
             QTimer::singleShot(0, this, [this] {
-                if (FHeldBack && !FObjProp->Editing())
+                if (FHeldBack)
                     Refresh();
             });
     });
