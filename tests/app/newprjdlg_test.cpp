@@ -195,6 +195,18 @@ TEST_F(NewPrjDlgTest, MatrixSizesAreAlwaysTheLayoutThatCreateMakes)
     }
 }
 
+TEST_F(NewPrjDlgTest, ArrowKeysStepTheCountByEightAndTheMatrixFollows)
+{
+    Show();
+    FDlg->EdPxCnt()->setFocus();
+    QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Up);
+    EXPECT_EQ(FDlg->EdPxCnt()->value(), 24);
+    EXPECT_EQ(Matrix(), QSize(5, 5));
+    QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Down);
+    QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Down);
+    EXPECT_EQ(FDlg->EdPxCnt()->value(), 16) << "the range ends at 16";
+}
+
 TEST_F(NewPrjDlgTest, TypedValuesCountOnceEnteredUpToTheLargestCount)
 {
     Show();
