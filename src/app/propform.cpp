@@ -14,9 +14,9 @@ namespace {
 // (centre ± PixelRadius), the selection's rectangle and a clone's label
 // (pixel count + parent id) can never overflow.
 constexpr int MaxMagnitude = 1'000'000'000;
-// A bitmap needs at least one pixel each way. The largest side covers every
-// generated layout (a vertical line of 128 pixels with six sets of clones
-// below is over 23000 high) while keeping the picture's memory within reach.
+// A bitmap needs at least one pixel each way. The largest side is the one a
+// generated or opened layout may get, which keeps the picture's memory within
+// reach.
 constexpr int MaxScreenSide = TProject::MaxScreenSide;
 
 TPropRow IntegerRow(const QString& name, int value, int minimum, int maximum, std::function<void(int)> set)
