@@ -1,6 +1,7 @@
 #include "historypanel.h"
 
 #include "document/document.h"
+#include "project/project.h"
 
 #include <QUndoView>
 
@@ -9,7 +10,18 @@ THistoryPanel::THistoryPanel(TPanelHost* main, TDocument& document)
 {
     FView = new QUndoView(&document.UndoStack(), this);
     FView->setObjectName(QStringLiteral("HistoryView"));
-    FView->setEmptyLabel(QStringLiteral("Opened project"));
+    // The first row is where the history starts: the project as it came.
+    const auto start = [this, &document] {
+        const TProject* project = document.Project();
+        if (!project)
+            FView->setEmptyLabel(QString());
+        else if (project->FileName().isEmpty())
+            FView->setEmptyLabel(QStringLiteral("New project"));
+        else
+            FView->setEmptyLabel(QStringLiteral("Opened project"));
+    };
+    connect(&document, &TDocument::ProjectReplaced, this, start);
+    start();
     setWidget(FView);
     resize(220, 300);
 }

@@ -330,11 +330,13 @@ void TLCW::UpdateCaptions()
     if (!project)
         return;
     QString name = QFileInfo(project->FileName()).fileName();
-    // A modified project shows a star after its name, as desktop programs do.
+    // A modified project shows a star after its name, as desktop programs do;
+    // one without a file goes by the script panel's word for an unnamed file.
     const QString star = project->Modyfied() ? QStringLiteral("*") : QString();
     if (!name.isEmpty())
         name += star + QStringLiteral(" - ");
-    FApplicationTitle = name + ProgramTitle;
+    const QString titled = name.isEmpty() && project->Modyfied() ? QStringLiteral("noname* - ") : name;
+    FApplicationTitle = titled + ProgramTitle;
     Windows().WorkScreen->SetCaption(name + QStringLiteral("Virtual Screen"));
     SetOwnTitle(FApplicationTitle);
 }

@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,15 +30,22 @@ QLabel* NewLabel(QWidget* parent, const QString& caption, QSpinBox* edit)
 }
 
 // In this order the count comes back before the sizes, each through its
-// change handler as if typed: every state the dialog can show comes back as
-// it was, and sizes without room for the count grow as they would under the
-// user's hands.
+// change handler as if typed, and X last: the layout follows from the count
+// and X, so X decides and Y comes back as the rows they make, also from a
+// file whose Y says otherwise.
 const std::initializer_list<TStoredProperty> StoredProperties = {
     {"EdClCnt", "Value"},      {"EdHeight", "Value"},        {"EdWidth", "Value"},
     {"PlaceClMode", "ItemIndex"}, {"PlacePxMode", "ItemIndex"}, {"EdPxCnt", "Value"},
-    {"EdMX", "Value"},         {"EdMY", "Value"},            {"MatrixSz", "Enabled"},
+    {"EdMY", "Value"},         {"EdMX", "Value"},            {"MatrixSz", "Enabled"},
     {"PlaceClMode", "Enabled"},
 };
+
+// The rows that a matrix of the given width makes of the count; the last
+// one may be short.
+int RowsOf(int count, int columns)
+{
+    return (count + columns - 1) / columns;
+}
 
 } // namespace
 
@@ -53,8 +61,9 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     auto* templ = new QGroupBox(QStringLiteral("Template"), this);
     templ->setObjectName(QStringLiteral("Template"));
 
-    FEdPxCnt =
-        NewSpinEdit(templ, QStringLiteral("EdPxCnt"), 16, 128, 16, QStringLiteral("Initial count of real pixels"), 8);
+    // Up to every lamp a pixel map can name.
+    FEdPxCnt = NewSpinEdit(templ, QStringLiteral("EdPxCnt"), 16, MaxPixelCount, 16,
+                           QStringLiteral("Initial count of real pixels"), 8);
     FPlacePxMode = new TRadioGroup(
         templ, QStringLiteral("PlacePxMode"), QStringLiteral("Pixel place"),
         {QStringLiteral("Horizontal line"), QStringLiteral("Vertical line"), QStringLiteral("Matrix")},
@@ -66,6 +75,11 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     FMatrixSz->setEnabled(false);
     FEdMX = NewSpinEdit(FMatrixSz, QStringLiteral("EdMX"), 1, 16, 4, QStringLiteral("Horizontal dimension of matrix"));
     FEdMY = NewSpinEdit(FMatrixSz, QStringLiteral("EdMY"), 1, 16, 4, QStringLiteral("Vertical dimension of matrix"));
+    // A value counts once it is typed to the end (Enter, leaving the field)
+    // or stepped: the sizes answer every change, and would otherwise answer
+    // the "1" on the way to "12", or the 20 on the way to 208.
+    for (QSpinBox* edit : {FEdPxCnt, FEdMX, FEdMY})
+        edit->setKeyboardTracking(false);
     auto* matrixLayout = new QGridLayout(FMatrixSz);
     matrixLayout->addWidget(NewLabel(FMatrixSz, QStringLiteral("X:"), FEdMX), 0, 0);
     matrixLayout->addWidget(FEdMX, 0, 1);
@@ -213,31 +227,47 @@ void TNewPrjDlg::EdClCntChange()
 void TNewPrjDlg::EdPxCntChange()
 {
     const int count = FEdPxCnt->value();
-    if (FEdMX->value() * FEdMY->value() >= count)
-        return;
-    const int side = int(std::sqrt(double(count))) + 1;
-    const QScopedValueRollback adjusting(FAdjusting, true);
-    FEdMX->setValue(side);
-    FEdMY->setValue(side);
+    int columns = FEdMX->value();
+    if (columns * FEdMY->value() < count)
+        columns = int(std::sqrt(double(count))) + 1;
+    ShowMatrix(columns);
 }
 
 void TNewPrjDlg::EdMXChange()
 {
     if (!FAdjusting)
-        Grow(FEdMY);
+        ShowMatrix(FEdMX->value());
 }
 
 void TNewPrjDlg::EdMYChange()
 {
-    if (!FAdjusting)
-        Grow(FEdMX);
+    if (FAdjusting)
+        return;
+    const int count = FEdPxCnt->value();
+    const int wanted = FEdMY->value();
+    int columns = FEdMX->value();
+    // Not every number of rows can be made of the count (16 pixels make 4 or
+    // 6 rows, never 5): the sizes go on to the next one that can, in the
+    // direction of the user's step, so that a step is never undone.
+    if (wanted > RowsOf(count, columns)) {
+        while (columns > NarrowestMatrix() && RowsOf(count, columns) < wanted)
+            --columns;
+    } else {
+        while (columns < FEdMX->maximum() && RowsOf(count, columns) > wanted)
+            ++columns;
+    }
+    ShowMatrix(columns);
 }
 
-void TNewPrjDlg::Grow(QSpinBox* dimension)
+int TNewPrjDlg::NarrowestMatrix() const
+{
+    return RowsOf(FEdPxCnt->value(), FEdMY->maximum());
+}
+
+void TNewPrjDlg::ShowMatrix(int columns)
 {
     const QScopedValueRollback adjusting(FAdjusting, true);
-    // At its limit the dimension cannot grow further; the placement follows
-    // the count and X alone, so the matrix then simply has more rows than Y.
-    while (FEdPxCnt->value() > FEdMX->value() * FEdMY->value() && dimension->value() < dimension->maximum())
-        dimension->setValue(dimension->value() + 1);
+    columns = std::clamp(columns, NarrowestMatrix(), FEdMX->maximum());
+    FEdMX->setValue(columns);
+    FEdMY->setValue(RowsOf(FEdPxCnt->value(), columns));
 }

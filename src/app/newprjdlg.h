@@ -12,10 +12,14 @@ class QSettings;
 class QSpinBox;
 
 // The values from which a new project's layout is generated. The matrix
-// sizes follow the pixel count so that the matrix has room for it.
+// sizes always show the layout that Create makes: rows of X pixels, as many
+// rows (Y) as the count needs.
 class TNewPrjDlg : public QDialog {
     Q_OBJECT
 public:
+    // Scripts address pixels with two hexadecimal digits.
+    static constexpr int MaxPixelCount = 256;
+
     explicit TNewPrjDlg(QWidget* parent);
 
     // The layout values as the dialog's controls hold them now.
@@ -57,9 +61,12 @@ private:
     void EdPxCntChange();
     void EdMXChange();
     void EdMYChange();
-    // Raises the given dimension one step at a time until the matrix has
-    // room for the pixel count or the dimension is at its limit.
-    void Grow(QSpinBox* dimension);
+    // The fewest pixels a row may have: more rows than Y can show would not
+    // be what the dialog says.
+    int NarrowestMatrix() const;
+    // Rows of the given width (held to what the count allows), and as many
+    // of them as the count makes.
+    void ShowMatrix(int columns);
 
     QSpinBox* FEdPxCnt;
     TRadioGroup* FPlacePxMode;

@@ -30,6 +30,13 @@ public:
 
     // Replaces all lines. Edits that finish while the old editors go are dropped.
     void SetRows(std::vector<TPropRow> rows);
+    // True when the rows have the lines shown now: the same names, kinds and
+    // editability, so that UpdateValues can take them.
+    bool SameLines(const std::vector<TPropRow>& rows) const;
+    // Takes the rows' values and setters into the editors in place, so that
+    // the keyboard stays where it is. A field the user is typing in keeps
+    // his text; the result tells whether one did.
+    bool UpdateValues(std::vector<TPropRow> rows);
     int RowCount() const { return static_cast<int>(FRows.size()); }
     QString RowName(int row) const { return FRows[size_t(row)].Name; }
     // The editor of a property, or nullptr for an unknown or read-only one.
@@ -48,10 +55,17 @@ signals:
     // A property was written through its setter.
     void Modified();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* NewEditor(int row);
     void Commit(int row, const QVariant& value);
     int IndexOf(const QString& name) const;
+    // True while the row's field holds text typed and not entered yet.
+    bool Typing(int row) const;
+    // Shows the row's value in its editor without committing it.
+    void ShowValue(int row);
 
     std::vector<TPropRow> FRows;
     std::function<bool()> FAccept;

@@ -14,9 +14,9 @@ namespace {
 // (centre ± PixelRadius), the selection's rectangle and a clone's label
 // (pixel count + parent id) can never overflow.
 constexpr int MaxMagnitude = 1'000'000'000;
-// A bitmap needs at least one pixel each way. The largest side covers every
-// generated layout (a vertical line of 128 pixels with six sets of clones
-// below is over 23000 high) while keeping the picture's memory within reach.
+// A bitmap needs at least one pixel each way. The largest side is the one a
+// generated or opened layout may get, which keeps the picture's memory within
+// reach.
 constexpr int MaxScreenSide = TProject::MaxScreenSide;
 
 TPropRow IntegerRow(const QString& name, int value, int minimum, int maximum, std::function<void(int)> set)
@@ -130,12 +130,14 @@ TPropForm::TPropForm(TPanelHost* main, TDocument& document)
         FShown = {};
         FValues.clear();
     });
-    // Values held back while the user typed catch up once the keyboard leaves.
+    // A value held back while the user typed over it catches up once the
+    // keyboard leaves the field.
     connect(qApp, &QApplication::focusChanged, this, [this] {
-        // Once the focus change is complete: the editor may still hold it now.
+        // Once the focus change is complete: the field finishes its edit on
+        // the way out.
         if (FHeldBack)
             QTimer::singleShot(0, this, [this] {
-                if (FHeldBack && !FObjProp->Editing())
+                if (FHeldBack)
                     Refresh();
             });
     });
@@ -170,15 +172,19 @@ std::vector<TPropRow> TPropForm::Rows(const TInspected& inspected)
 void TPropForm::Refresh()
 {
     const TInspected current = Current();
-    const bool sameObject = current == FShown;
-    FHeldBack = sameObject && FObjProp->Editing();
-    if (FHeldBack)
-        return;
     std::vector<TPropRow> rows = Rows(current);
     std::vector<QVariant> values = Values(rows);
-    if (sameObject && values == FValues)
-        return;
-    FObjProp->SetRows(std::move(rows));
-    FShown = current;
+    if (current == FShown && FObjProp->SameLines(rows)) {
+        if (values == FValues && !FHeldBack)
+            return;
+        // In place, so that the keyboard stays in its field and shows what an
+        // undo brought back; only a field the user is typing in keeps his
+        // text until he enters it or leaves.
+        FHeldBack = FObjProp->UpdateValues(std::move(rows));
+    } else {
+        FObjProp->SetRows(std::move(rows));
+        FShown = current;
+        FHeldBack = false;
+    }
     FValues = std::move(values);
 }

@@ -21,8 +21,8 @@ public:
     TPropForm(TPanelHost* main, TDocument& document);
 
     // Brings the inspector in line with the document. The document's signals
-    // call it; it leaves an editor the user is typing in alone as long as
-    // its object is still the one shown.
+    // call it; it leaves the text of a field the user is typing in alone as
+    // long as its object is still the one shown.
     void Refresh();
 
     TObjectInspector* ObjProp() const { return FObjProp; }
@@ -46,7 +46,8 @@ private:
     TDocument& FDocument;
     TObjectInspector* FObjProp;
     TInspected FShown;
-    // A change came while the user typed: shown once the keyboard leaves.
+    // A change came to a field while the user typed in it: shown once the
+    // keyboard leaves.
     bool FHeldBack = false;
     std::vector<QVariant> FValues;
 };

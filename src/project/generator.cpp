@@ -48,13 +48,13 @@ void GenerateTemplate(TProject& project, const TNewProjectValues& values)
     }
 
     project.SelectRect(0, 0, Max, Max);
-    qint32 width = values.Width;
+    qint64 width = values.Width;
     if (selection.Rect().Right > width)
-        width = selection.Rect().Right + 2 * P;
-    qint32 height = values.Height;
+        width = qint64(selection.Rect().Right) + 2 * P;
+    qint64 height = values.Height;
     if (selection.Rect().Bottom > height)
-        height = selection.Rect().Bottom + 2 * P;
+        height = qint64(selection.Rect().Bottom) + 2 * P;
     selection.Clear();
-    project.SetWidth(width);
-    project.SetHeight(height);
+    // Many pixels with many clone sets reach further than any screen.
+    project.SetScreenSize(width, height);
 }

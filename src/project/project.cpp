@@ -61,11 +61,17 @@ void TProject::FitScreenToLayout()
         reach(clone);
     const qint64 wantWidth = right > DefaultScreenSide ? right + 2 * PixelRadius : DefaultScreenSide;
     const qint64 wantHeight = bottom > DefaultScreenSide ? bottom + 2 * PixelRadius : DefaultScreenSide;
-    qint64 width = std::min<qint64>(wantWidth, MaxScreenSide);
-    qint64 height = std::min<qint64>(wantHeight, MaxScreenSide);
+    SetScreenSize(wantWidth, wantHeight);
+}
+
+void TProject::SetScreenSize(qint64 wantWidth, qint64 wantHeight)
+{
+    // A bitmap needs at least one pixel each way.
+    qint64 width = std::clamp<qint64>(wantWidth, 1, MaxScreenSide);
+    qint64 height = std::clamp<qint64>(wantHeight, 1, MaxScreenSide);
     if (width * height > MaxScreenPixels)
         height = MaxScreenPixels / width;
-    if (width != wantWidth || height != wantHeight)
+    if (width < wantWidth || height < wantHeight)
         FHost.Log().AddWarning(QStringLiteral("The layout reaches beyond the largest screen (%1 x %2): "
                                               "pixels beyond it cannot be reached")
                                    .arg(width)

@@ -67,6 +67,9 @@ public:
     qint32 Height() const { return FBitmap.height(); }
     void SetWidth(qint32 value);
     void SetHeight(qint32 value);
+    // The screen as large as asked, within the largest one; beyond it the
+    // log warns that the far pixels cannot be reached.
+    void SetScreenSize(qint64 wantWidth, qint64 wantHeight);
     // The picture of the virtual screen; lost on resize until the next drawing.
     QImage& Bitmap() { return FBitmap; }
     const QImage& Bitmap() const { return FBitmap; }

@@ -1,6 +1,8 @@
 #include "app/newprjdlg.h"
 #include "app/projectcommands.h"
+#include "project/generator.h"
 #include "ui/prompter.h"
+#include "support/testhost.h"
 #include "support/windowsfixture.h"
 
 #include <QButtonGroup>
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -41,6 +44,12 @@ QString LabelOf(const QWidget* dialog, const QWidget* edit)
         if (label->buddy() == edit)
             return label->text();
     return {};
+}
+
+void ClickItem(QButtonGroup* items, int index)
+{
+    QAbstractButton* button = items->button(index);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
 QStringList ItemsOf(const QButtonGroup* items)
@@ -71,7 +80,7 @@ TEST_F(NewPrjDlgTest, ControlsCarryTheirNamesRangesDefaultsAndHints)
         QString hint;
     };
     const Edit edits[] = {
-        {"EdPxCnt", "Pixels count", 16, 128, 8, 16, "Initial count of real pixels"},
+        {"EdPxCnt", "Pixels count", 16, 256, 8, 16, "Initial count of real pixels"},
         {"EdMX", "X:", 1, 16, 1, 4, "Horizontal dimension of matrix"},
         {"EdMY", "Y:", 1, 16, 1, 4, "Vertical dimension of matrix"},
         {"EdClCnt", "Clones count", 0, 6, 1, 0, "Initial count of pixel clones"},
@@ -132,7 +141,7 @@ TEST_F(NewPrjDlgTest, ControlsCarryTheirNamesRangesDefaultsAndHints)
                        defaults.CloneCount, defaults.ClonePlace, defaults.Width, defaults.Height));
 }
 
-TEST_F(NewPrjDlgTest, MatrixAlwaysHasRoomForTheCountAsFarAsItsLimitAllows)
+TEST_F(NewPrjDlgTest, MatrixSizesAreAlwaysTheLayoutThatCreateMakes)
 {
     enum TField { Count, X, Y };
     struct Case {
@@ -141,17 +150,22 @@ TEST_F(NewPrjDlgTest, MatrixAlwaysHasRoomForTheCountAsFarAsItsLimitAllows)
         QSize matrix;
     };
     const Case cases[] = {
-        {"16 fits the 4 x 4 already", {{Count, 24}, {Count, 16}}, {5, 5}},
+        {"16 fits the 4 x 4 already", {}, {4, 4}},
         {"raising the count to 24 gives 5 x 5", {{Count, 24}}, {5, 5}},
-        {"128 gives 12 x 12", {{Count, 128}}, {12, 12}},
-        {"a count that fits leaves the sizes alone", {{X, 8}, {Count, 32}}, {8, 4}},
-        {"lowering X to 4 then raises Y one step at a time, to 6", {{Count, 24}, {X, 4}}, {4, 6}},
-        {"lowering Y raises X the same way", {{Count, 24}, {Y, 3}}, {8, 3}},
-        {"lowering X to 2 at 16 pixels raises Y to 8", {{X, 2}}, {2, 8}},
-        {"raising X never lowers Y", {{Count, 24}, {X, 16}}, {16, 5}},
-        {"X lowered to 7 with 128 pixels stops with Y at its limit", {{Count, 128}, {X, 7}}, {7, 16}},
-        {"Y lowered to 1 with 128 pixels stops with X at its limit", {{Count, 128}, {Y, 1}}, {16, 1}},
-        {"after the limit the other size adjusts again", {{Count, 128}, {X, 7}, {Y, 15}}, {9, 15}},
+        {"lowering it again keeps X: three rows of 5 and one", {{Count, 24}, {Count, 16}}, {5, 4}},
+        {"128 gives 12 x 11", {{Count, 128}}, {12, 11}},
+        {"256 gives 16 x 16", {{Count, 256}}, {16, 16}},
+        {"lowering the count from 256 to 128 halves the rows", {{Count, 256}, {Count, 128}}, {16, 8}},
+        {"a count that fits the rows shown leaves X alone", {{X, 6}, {Count, 18}}, {6, 3}},
+        {"one that outgrows them squares the matrix again", {{X, 8}, {Count, 32}}, {6, 6}},
+        {"lowering X to 4 at 24 pixels gives 6 rows", {{Count, 24}, {X, 4}}, {4, 6}},
+        {"raising X to 16 at 24 pixels leaves 2 rows", {{Count, 24}, {X, 16}}, {16, 2}},
+        {"lowering Y to 3 at 24 pixels widens the rows to 8", {{Count, 24}, {Y, 3}}, {8, 3}},
+        {"16 pixels make no 5 rows: raising Y from 4 goes on to 6", {{Y, 5}}, {3, 6}},
+        {"and lowering it from 6 goes back to 4", {{X, 3}, {Y, 5}}, {4, 4}},
+        {"X lowered to 7 at 128 pixels stops at 8, the 16 rows Y can show", {{Count, 128}, {X, 7}}, {8, 16}},
+        {"Y lowered to 1 at 128 pixels stops with X at 16", {{Count, 128}, {Y, 1}}, {16, 8}},
+        {"Y raised to 16 at 24 pixels stops at the narrowest rows, 2", {{Count, 24}, {Y, 16}}, {2, 12}},
     };
     for (const Case& c : cases) {
         // The rules hold whatever the placement, although only the matrix uses them.
@@ -166,6 +180,18 @@ TEST_F(NewPrjDlgTest, MatrixAlwaysHasRoomForTheCountAsFarAsItsLimitAllows)
             EXPECT_EQ(FDlg->Values().MatrixX, c.matrix.width()) << c.name;
             EXPECT_EQ(FDlg->Values().MatrixY, c.matrix.height()) << c.name;
         }
+        // What the dialog says is what a matrix of its values turns out to be.
+        const TNewProjectValues values = FDlg->Values();
+        TTestHost host;
+        TProject project(host);
+        GenerateTemplate(project, values);
+        std::set<qint32> columns;
+        std::set<qint32> rows;
+        for (const TPixel* pixel : project.Template().Pixels()) {
+            columns.insert(pixel->X());
+            rows.insert(pixel->Y());
+        }
+        EXPECT_EQ(QSize(int(columns.size()), int(rows.size())), c.matrix) << c.name << ": the layout made";
     }
 }
 
@@ -179,6 +205,37 @@ TEST_F(NewPrjDlgTest, ArrowKeysStepTheCountByEightAndTheMatrixFollows)
     QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Down);
     QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Down);
     EXPECT_EQ(FDlg->EdPxCnt()->value(), 16) << "the range ends at 16";
+}
+
+TEST_F(NewPrjDlgTest, TypedValuesCountOnceEnteredUpToTheLargestCount)
+{
+    Show();
+    // Typed digit by digit, each step on the way is no value of its own:
+    // the count reaches 256 and the sizes answer the whole number.
+    const auto type = [](QSpinBox* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    ClickItem(FDlg->PlacePxModeItems(), 2);
+    type(FDlg->EdPxCnt(), QStringLiteral("256"));
+    EXPECT_EQ(FDlg->EdPxCnt()->value(), 256);
+    EXPECT_EQ(Matrix(), QSize(16, 16));
+    type(FDlg->EdPxCnt(), QStringLiteral("128"));
+    EXPECT_EQ(Matrix(), QSize(16, 8));
+    type(FDlg->EdMX(), QStringLiteral("12"));
+    EXPECT_EQ(Matrix(), QSize(12, 11)) << "not the 1 on the way to 12";
+    type(FDlg->EdMY(), QStringLiteral("14"));
+    EXPECT_EQ(Matrix(), QSize(9, 15)) << "128 pixels make no 14 rows: the next are 15 of 9";
+
+    // The arrow keys stop at the largest count.
+    type(FDlg->EdPxCnt(), QStringLiteral("248"));
+    FDlg->EdPxCnt()->setFocus();
+    QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Up);
+    QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Up);
+    EXPECT_EQ(FDlg->EdPxCnt()->value(), 256);
+    EXPECT_EQ(Matrix(), QSize(16, 16));
 }
 
 TEST_F(NewPrjDlgTest, MatrixSizesAreUsableOnlyForAMatrixAndClonePlaceOnlyWithClones)
@@ -255,8 +312,8 @@ TEST_F(NewPrjDlgTest, PlaceNearCentresOnTheReferenceOrGoesUnderIt)
 
 TEST_F(NewPrjDlgTest, SettingsComeBackAsTheyWereStored)
 {
-    // Every state the dialog can show, including the ones where a size stopped
-    // at its limit without room for the count.
+    // Every kind of state the dialog can show, including sizes held at the
+    // limits the count leaves them.
     struct Case {
         const char* name;
         std::function<void(TNewPrjDlg&)> set;
@@ -277,11 +334,17 @@ TEST_F(NewPrjDlgTest, SettingsComeBackAsTheyWereStored)
         {"Y at its limit", [](TNewPrjDlg& d) {
              d.EdPxCnt()->setValue(128);
              d.EdMX()->setValue(7);
-         }, {7, 16}},
+         }, {8, 16}},
         {"X at its limit", [](TNewPrjDlg& d) {
              d.EdPxCnt()->setValue(128);
              d.EdMY()->setValue(7);
-         }, {16, 7}},
+         }, {16, 8}},
+        {"rows that the sizes of a larger count would not give",
+         [](TNewPrjDlg& d) {
+             d.EdPxCnt()->setValue(200);
+             d.EdMX()->setValue(13);
+         },
+         {13, 16}},
         {"vertical line without clones after a matrix with clones",
          [](TNewPrjDlg& d) {
              d.PlacePxModeItems()->button(2)->setChecked(true);
@@ -344,10 +407,13 @@ TEST_F(NewPrjDlgTest, ContradictoryStoredValuesComeBackConsistent)
         {"sizes disabled in the file are usable for a matrix",
          "MatrixSz.Enabled=false\nPlaceClMode.Enabled=true\nPlacePxMode.ItemIndex=2\nEdClCnt.Value=0\n", true, false,
          {4, 4}, 16, 800},
-        {"a matrix too small for the count grows as under the user's hands",
-         "EdPxCnt.Value=64\nEdMX.Value=4\nEdMY.Value=2\n", false, false, {16, 2}, 64, 800},
+        {"a Y too small for the count comes back as the rows X makes of it",
+         "EdPxCnt.Value=64\nEdMX.Value=4\nEdMY.Value=2\n", false, false, {4, 16}, 64, 800},
+        {"so does a Y too large",
+         "EdPxCnt.Value=128\nEdMX.Value=16\nEdMY.Value=16\n", false, false, {16, 8}, 128, 800},
         {"out of range values are held to the range, the matrix follows",
-         "EdPxCnt.Value=999\nEdMX.Value=0\nEdMY.Value=99\nEdWidth.Value=99999\n", false, false, {1, 16}, 128, 4000},
+         "EdPxCnt.Value=999\nEdMX.Value=0\nEdMY.Value=99\nEdWidth.Value=99999\n", false, false, {16, 16}, 256,
+         4000},
         {"unreadable values and a missing item keep what the dialog had",
          "EdPxCnt.Value=many\nPlacePxMode.ItemIndex=7\nEdWidth.Value=\n", false, false, {4, 4}, 16, 800},
     };
@@ -413,12 +479,6 @@ protected:
     const QString FQuestion = QStringLiteral("Attention!|Current project not saved!\rDo you want to save it?");
 };
 
-void ClickItem(QButtonGroup* items, int index)
-{
-    QAbstractButton* button = items->button(index);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-}
-
 } // namespace
 
 TEST_F(NewPrjCommandTest, CreateGeneratesTheLayoutOfTheDialogsValues)
@@ -435,6 +495,9 @@ TEST_F(NewPrjCommandTest, CreateGeneratesTheLayoutOfTheDialogsValues)
     TPositions matrixOf18;
     for (int k = 0; k < 18; ++k)
         matrixOf18.emplace_back(26 + 26 * (k % 4), 26 + 26 * (k / 4));
+    TPositions matrixOf256;
+    for (int k = 0; k < 256; ++k)
+        matrixOf256.emplace_back(26 + 26 * (k % 16), 26 + 26 * (k / 16));
     const Case cases[] = {
         {"defaults", {}, Line(16, 26, 0), 0, {}, {800, 800}},
         {"matrix of 18 four wide: rows of 4, 4, 4, 4 and 2",
@@ -444,6 +507,14 @@ TEST_F(NewPrjCommandTest, CreateGeneratesTheLayoutOfTheDialogsValues)
              d.EdMX()->setValue(4);
          },
          matrixOf18, 0, {}, {800, 800}},
+        {"every lamp a pixel map names, typed into the dialog: 16 rows of 16",
+         [](TNewPrjDlg& d) {
+             ClickItem(d.PlacePxModeItems(), 2);
+             d.EdPxCnt()->setFocus();
+             d.EdPxCnt()->selectAll();
+             QTest::keyClicks(d.EdPxCnt(), QStringLiteral("256"));
+         },
+         matrixOf256, 0, {}, {800, 800}},
         {"six clone sets to the right widen the screen",
          [](TNewPrjDlg& d) { d.EdClCnt()->setValue(6); }, Line(16, 26, 0), 96,
          {{442, 26}, {858, 26}, {1274, 26}, {1690, 26}, {2106, 26}, {2522, 26}}, {2951, 800}},

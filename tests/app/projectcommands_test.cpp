@@ -69,8 +69,10 @@ TEST_F(ProjectCommandsTest, OptionNGeneratesTheDefaultLayoutAndLaterFilesAreNotO
     EXPECT_EQ(Project()->FileName(), QString());
     EXPECT_TRUE(Project()->Modyfied());
     EXPECT_TRUE(FWindows->WorkScreen->isVisible());
-    // The title stays "Lumaweave Cuewright": an unchanged title is not set again.
+    // Unsaved from the start: the title says so.
+    EXPECT_EQ(FWindows->LCW->windowTitle(), "noname* - Lumaweave Cuewright");
     const std::vector<TEntry> expected = {
+        {0, "SET_TEXT noname* - Lumaweave Cuewright"},
         {0, "Show Virtual Screen panel"},
         {0, "Created new project"},
         {2, "File \"" + path + "\" not opened because specified option \"-N\""},

@@ -36,10 +36,12 @@ protected:
     }
 
     void Save() { ASSERT_TRUE(FWindows->Document().Save()); }
+    // Null selects nothing: the project shows.
     void Select(TClone* item)
     {
         FProject->Selection().Clear();
-        FProject->Selection().Add(item);
+        if (item)
+            FProject->Selection().Add(item);
         FWindows->Document().SelectionEdited();
     }
 
@@ -77,6 +79,14 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, text);
         return editor;
+    }
+    // The same for a field of either kind.
+    void TypeIntoField(const char* name, const QString& text)
+    {
+        if (Editor<QSpinBox>(name))
+            TypeInto<QSpinBox>(name, text);
+        else
+            TypeInto<QLineEdit>(name, text);
     }
     // Types and finishes with Enter.
     template <class TEditor = QSpinBox>
@@ -372,4 +382,142 @@ TEST_F(PropFormTest, AFieldLeftOpenWhileItsPixelIsDeletedIsDropped)
     CloseProject();
     Idle();
     EXPECT_TRUE(Names().isEmpty());
+}
+
+namespace {
+
+// A field of the panel with the keyboard in it, as after a click into it.
+struct TFieldCase {
+    const char* name;
+    // Selects what shows the field; null shows the project.
+    TClone* (*item)(TPixel* first);
+    const char* field;
+    QString entered;
+    // The value the project holds, as the field shows it.
+    std::function<QString(TProject&, TPixel&)> read;
+};
+
+const TFieldCase FieldCases[] = {
+    {"a pixel's colour", [](TPixel* first) -> TClone* { return first; }, "R", QStringLiteral("200"),
+     [](TProject&, TPixel& p) { return QString::number(p.R()); }},
+    {"a pixel's position", [](TPixel* first) -> TClone* { return first; }, "X", QStringLiteral("150"),
+     [](TProject&, TPixel& p) { return QString::number(p.X()); }},
+    {"the project's description", nullptr, "Description", QStringLiteral("Stage left"),
+     [](TProject& project, TPixel&) { return project.Description(); }},
+};
+
+} // namespace
+
+TEST_F(PropFormTest, AnUndoShowsInTheFieldThatHasTheKeyboard)
+{
+    for (const TFieldCase& c : FieldCases) {
+        SCOPED_TRACE(c.name);
+        Select(c.item ? c.item(FFirst) : nullptr);
+        QWidget* field = Inspector().Editor(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        Focus(field);
+        const QString before = c.read(*FProject, *FFirst);
+        ASSERT_EQ(Shown(c.field), before);
+        TypeIntoField(c.field, c.entered);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(c.read(*FProject, *FFirst), c.entered);
+
+        // The Edit menu's commands, the keyboard staying in the field.
+        RunCommand("ActUndo");
+        EXPECT_EQ(c.read(*FProject, *FFirst), before);
+        EXPECT_EQ(Inspector().Editor(QString::fromLatin1(c.field)), field) << "the field stays, with the keyboard";
+        EXPECT_TRUE(Inspector().Editing());
+        EXPECT_EQ(Shown(c.field), before);
+        RunCommand("ActRedo");
+        EXPECT_EQ(Shown(c.field), c.entered);
+        RunCommand("ActUndo");
+    }
+}
+
+TEST_F(PropFormTest, CtrlZRightAfterEnterUndoesTheEnteredValueAndWhileTypingTheTyping)
+{
+    // The window's commands take their keys only while it is shown.
+    FWindows->LCW->show();
+    for (const TFieldCase& c : FieldCases) {
+        SCOPED_TRACE(c.name);
+        Select(c.item ? c.item(FFirst) : nullptr);
+        QWidget* field = Inspector().Editor(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        Focus(field);
+        const QString before = c.read(*FProject, *FFirst);
+        const auto key = [](QKeyCombination combination) {
+            QTest::keyClick(QApplication::focusWidget(), combination.key(), combination.keyboardModifiers());
+            Idle(); // the commands' states follow at idle moments, as between two keys
+        };
+        TypeIntoField(c.field, c.entered);
+        key(Qt::Key_Return);
+        ASSERT_EQ(c.read(*FProject, *FFirst), c.entered);
+
+        key(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(c.read(*FProject, *FFirst), before) << "the entered value is undone";
+        EXPECT_EQ(Shown(c.field), before);
+        key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        EXPECT_EQ(c.read(*FProject, *FFirst), c.entered) << "and redone";
+        EXPECT_EQ(Shown(c.field), c.entered);
+        // A number stays selected as a whole, as Enter left it, ready to be
+        // typed over.
+        if (const auto* digits = field->findChild<QLineEdit*>()) {
+            EXPECT_EQ(digits->selectedText(), digits->text());
+        }
+
+        // Typing not entered yet is the field's own to undo; the project keeps
+        // what was entered.
+        key(Qt::Key_End);
+        key(Qt::Key_Backspace);
+        ASSERT_NE(Shown(c.field), c.entered);
+        key(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(Shown(c.field), c.entered);
+        EXPECT_EQ(c.read(*FProject, *FFirst), c.entered);
+        EXPECT_EQ(Document().UndoStack().index(), Document().UndoStack().count()) << "nothing of the project undone";
+        // With the typing gone, the next Ctrl+Z is the project's again.
+        key(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(c.read(*FProject, *FFirst), before);
+    }
+
+    // Entering the text the field had changes nothing, yet the typing on the
+    // way is gone with Enter all the same.
+    Select(nullptr);
+    Document().SetDescription(QStringLiteral("stage"));
+    auto* description = Editor<QLineEdit>("Description");
+    ASSERT_NE(description, nullptr);
+    Focus(description);
+    QTest::keyClick(description, Qt::Key_End);
+    QTest::keyClicks(description, QStringLiteral("x"));
+    QTest::keyClick(description, Qt::Key_Backspace);
+    QTest::keyClick(description, Qt::Key_Return);
+    Idle();
+    QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FProject->Description(), QString());
+    EXPECT_EQ(description->text(), QString());
+}
+
+TEST_F(PropFormTest, AFieldTypedOverAChangeCatchesUpOnceTheKeyboardLeaves)
+{
+    Select(FFirst);
+    auto* r = Editor<QSpinBox>("R");
+    ASSERT_NE(r, nullptr);
+    Focus(r);
+    const QString before = QString::number(FFirst->R());
+    ASSERT_NE(before, QStringLiteral("200"));
+    TypeInto<QSpinBox>("R", QStringLiteral("200"));
+    QTest::keyClick(r, Qt::Key_Return);
+
+    // An undo while the user types: his text stays, the other fields follow.
+    TypeInto<QSpinBox>("R", QStringLiteral("20"));
+    Document().UndoStack().undo();
+    ASSERT_EQ(QString::number(FFirst->R()), before);
+    EXPECT_EQ(r->text(), QStringLiteral("20"));
+    // He types on to the value entered before the undo: leaving the field
+    // then enters nothing new, and the field must not go on showing it.
+    QTest::keyClicks(r, QStringLiteral("0"));
+    const QRect name = Inspector().visualItemRect(Inspector().item(0, 0));
+    QTest::mouseClick(Inspector().viewport(), Qt::LeftButton, {}, name.center());
+    ASSERT_FALSE(Inspector().Editing());
+    Idle();
+    EXPECT_EQ(Shown("R"), QString::number(FFirst->R()));
 }

@@ -125,6 +125,27 @@ TEST_F(UndoWindowTest, TheTitleCarriesAStarWhileTheProjectDiffersFromItsFile)
     EXPECT_FALSE(FProject->Modyfied());
 }
 
+TEST_F(UndoWindowTest, AnUnnamedProjectCarriesTheStarToo)
+{
+    // What an unreadable file leaves: no name, nothing changed yet.
+    const QString broken = WriteTempFile(QStringLiteral("broken.lcwbp"), "not a project");
+    FWindows->LCW->ProjectCommands().OpenProjectFile(broken);
+    ASSERT_TRUE(Document().Project()->FileName().isEmpty());
+    ASSERT_FALSE(Document().Project()->Modyfied());
+    EXPECT_EQ(FWindows->LCW->windowTitle(), QStringLiteral("Lumaweave Cuewright"));
+    Document().SetDescription(QStringLiteral("stage"));
+    EXPECT_EQ(FWindows->LCW->windowTitle(), QStringLiteral("noname* - Lumaweave Cuewright"));
+    RunCommand("ActUndo");
+    EXPECT_EQ(FWindows->LCW->windowTitle(), QStringLiteral("Lumaweave Cuewright"));
+
+    // A new project is unsaved from the start.
+    StartWith({QStringLiteral("-N")});
+    EXPECT_EQ(FWindows->LCW->windowTitle(), QStringLiteral("noname* - Lumaweave Cuewright"));
+    FPrompter->FileNames.push_back(TempPath(QStringLiteral("new.lcwbp")));
+    RunCommand("ActSave");
+    EXPECT_EQ(FWindows->LCW->windowTitle(), QStringLiteral("new.lcwbp - Lumaweave Cuewright"));
+}
+
 TEST_F(UndoWindowTest, ADragOnTheScreenIsOneStep)
 {
     TWorkScreen* screen = FWindows->WorkScreen;
@@ -201,6 +222,20 @@ TEST_F(UndoWindowTest, OpeningAProjectClearsTheHistoryAndTheHistoryPanelShowsIt)
     EXPECT_FALSE(Document().UndoStack().canUndo());
     EXPECT_EQ(view->model()->rowCount(), 1);
     EXPECT_EQ(Document().Project()->Description(), QStringLiteral("stage"));
+}
+
+TEST_F(UndoWindowTest, TheHistorysFirstRowSaysWhereTheProjectCameFrom)
+{
+    const QUndoView* view = FWindows->History->View();
+    const auto first = [view] { return view->model()->index(0, 0).data().toString(); };
+    StartWith({QStringLiteral("-N")});
+    EXPECT_EQ(first(), QStringLiteral("New project"));
+    // Saving names the project, but its history still starts at a new one.
+    FPrompter->FileNames.push_back(TempPath(QStringLiteral("new.lcwbp")));
+    RunCommand("ActSave");
+    EXPECT_EQ(first(), QStringLiteral("New project"));
+    FWindows->LCW->ProjectCommands().OpenProjectFile(TempPath(QStringLiteral("new.lcwbp")));
+    EXPECT_EQ(first(), QStringLiteral("Opened project"));
 }
 
 } // namespace

@@ -119,3 +119,27 @@ TEST(Generator, LargeLayoutsStayQuick)
     EXPECT_EQ(g.clones.size(), 4096u * 16);
     EXPECT_EQ(g.width, 64 * 26 + 13 + 16 * (64 * 26) + 26);
 }
+
+TEST(Generator, ALayoutBeyondTheLargestScreenGetsTheLargestWithAWarning)
+{
+    // The most lamps a pixel map names, in a line with six clone sets to the
+    // right, reach 46,592 pixels across: more than a screen side can be.
+    TTestHost host;
+    TNewProjectValues values;
+    values.PixelCount = 256;
+    values.CloneCount = 6;
+    const TGenerated g = Generate(values, host);
+    EXPECT_EQ(g.clones.back(), std::make_pair(26 + 255 * 26 + 6 * 256 * 26, 26));
+    EXPECT_EQ(g.width, TProject::MaxScreenSide);
+    EXPECT_EQ(g.height, 800);
+    ASSERT_FALSE(host.LogEntries().empty());
+    EXPECT_EQ(host.LogEntries().back(),
+              TTestLog::TEntry(1, "The layout reaches beyond the largest screen (32767 x 800): "
+                                  "pixels beyond it cannot be reached"));
+
+    // Within it nothing is said.
+    TTestHost quiet;
+    values.CloneCount = 3;
+    EXPECT_EQ(Generate(values, quiet).width, 4 * 256 * 26 + 13 + 26);
+    EXPECT_TRUE(quiet.LogEntries().empty());
+}
