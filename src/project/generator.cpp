@@ -47,14 +47,9 @@ void GenerateTemplate(TProject& project, const TNewProjectValues& values)
             dy = h * j;
     }
 
-    project.SelectRect(0, 0, Max, Max);
-    qint32 width = values.Width;
-    if (selection.Rect().Right > width)
-        width = selection.Rect().Right + 2 * P;
-    qint32 height = values.Height;
-    if (selection.Rect().Bottom > height)
-        height = selection.Rect().Bottom + 2 * P;
     selection.Clear();
-    project.SetWidth(width);
-    project.SetHeight(height);
+    if (values.Width != project.Width() || values.Height != project.Height())
+        project.ResizeBitmap(values.Width, values.Height);
+    // From the asked size, the screen grows as an opened layout's does.
+    project.FitScreenToLayout();
 }

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <memory>
+#include <utility>
 
 class QIODevice;
 class TGrid;
@@ -71,6 +72,11 @@ public:
     QImage& Bitmap() { return FBitmap; }
     const QImage& Bitmap() const { return FBitmap; }
     void ResizeBitmap(qint32 width, qint32 height);
+    // The screen grows until it holds every pixel and clone with a margin
+    // (within the largest screen, with a warning beyond it); it never shrinks.
+    // Opening a file does it, since the file stores no screen size, and so
+    // does every step that puts pixels or clones in new places.
+    void FitScreenToLayout();
     // Paints one picture into the bitmap. The colours come from pixels, or
     // from the template (edit modes) or the selected frame (show mode); they
     // stay in the template afterwards. The modified flag is kept.
@@ -106,7 +112,8 @@ public:
     // user cancelled or writing failed (the failure is logged).
     bool Save();
 
-    // Template editing. AddPixel only works in template design.
+    // Template editing. AddPixel only works in template design; the new
+    // pixel's number is its place, the next after the last.
     TPixel* AddPixel(qint32 x, qint32 y);
     TClone* FindAt(qint32 x, qint32 y) const;
     void SelectRect(const TRect& rect);
@@ -162,9 +169,12 @@ private:
     // What every freshly read project does: template colours black, pixel
     // numbering from its count, unmodified.
     void FinishReading();
-    // The file stores no screen size: the screen grows, as for a generated
-    // layout, until it holds every pixel and clone with a margin.
-    void FitScreenToLayout();
+    // What an opened file gets on top: numbers by place and a screen that
+    // holds its layout.
+    void FinishOpening();
+    // Every pixel and frame entry takes its place as its number; how many
+    // pixels and entries had another.
+    std::pair<qint64, qint64> NumberByPlace();
 
     TProjectHost& FHost;
     TFramesObserver* FFramesObserver = nullptr;
@@ -183,4 +193,6 @@ private:
     int FFrameIndex = -1;
     bool FCloneVisible = false;
     bool FModyfied = false;
+    // The size the layout wanted when the screen could not grow to it last.
+    std::pair<qint64, qint64> FWarnedReach;
 };
