@@ -66,7 +66,7 @@ public:
 
     // The number drawn inside the circle: for a clone the project's pixel
     // count plus the parent's id, so every clone of a pixel shares one label.
-    // 64 bits wide: ids come from files and may be as large as the type allows.
+    // 64 bits wide: the pixel count and an id together may pass 32 bits.
     virtual qint64 LabelNumber() const;
 
 protected:

@@ -9,7 +9,7 @@
 TProject::TProject(TProjectHost& host) : FHost(host)
 {
     FTemplate = std::make_unique<TTemplate>(this);
-    ResizeBitmap(800, 800);
+    ResizeBitmap(DefaultScreenSide, DefaultScreenSide);
 
     const TOptionValues options = FHost.Options();
     if (options.GridHexagon)
