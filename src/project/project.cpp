@@ -48,7 +48,8 @@ void TProject::FinishOpening()
 {
     if (!FTemplate)
         FTemplate = std::make_unique<TTemplate>(this);
-    const auto [pixels, entries] = NumberByPlace();
+    const qint64 pixels = NumberByPlace();
+    const qint64 entries = FEntriesRenumbered;
     if (pixels > 0 || entries > 0)
         FHost.Log().AddInfo(QStringLiteral("Pixels renumbered by their places in the layout: "
                                            "%1 pixels and %2 frame entries had other numbers in the file")
@@ -58,12 +59,12 @@ void TProject::FinishOpening()
     FitScreenToLayout();
 }
 
-std::pair<qint64, qint64> TProject::NumberByPlace()
+qint64 TProject::NumberByPlace()
 {
-    // Scripts address a lamp by its place in the layout, and a frame's entry
-    // belongs to the lamp at its own place. A file written while numbers ran
-    // on after deletions names lamps the controller does not have: the
-    // clones are linked already, so the numbers can simply follow the places.
+    // Scripts address a lamp by its place in the layout. A file written while
+    // numbers ran on after deletions names lamps the controller does not
+    // have: the clones are linked already, so the numbers can simply follow
+    // the places. The frames' entries were numbered so as they were read.
     qint64 pixels = 0;
     TOwningList<TPixel>& layout = FTemplate->Pixels();
     for (int i = 0; i < layout.Count(); ++i) {
@@ -72,17 +73,7 @@ std::pair<qint64, qint64> TProject::NumberByPlace()
             ++pixels;
         }
     }
-    qint64 entries = 0;
-    for (TFrame* frame : FFrames) {
-        std::vector<TFramePixel>& list = frame->Pixels();
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i].Id() != qint32(i)) {
-                list[i].SetId(qint32(i));
-                ++entries;
-            }
-        }
-    }
-    return {pixels, entries};
+    return pixels;
 }
 
 void TProject::FitScreenToLayout()

@@ -155,7 +155,8 @@ public:
     // Frames whose time or entries were changed in place.
     void FramesEdited(int first, int last);
     void SaveFrames(TWriteStream& stream) const;
-    // Frames read completely stay when a later one fails.
+    // Frames read completely stay when a later one fails. Every entry is
+    // numbered by its place.
     void LoadFrames(TReadStream& stream);
 
 private:
@@ -172,9 +173,8 @@ private:
     // What an opened file gets on top: numbers by place and a screen that
     // holds its layout.
     void FinishOpening();
-    // Every pixel and frame entry takes its place as its number; how many
-    // pixels and entries had another.
-    std::pair<qint64, qint64> NumberByPlace();
+    // Every pixel takes its place as its number; how many had another.
+    qint64 NumberByPlace();
 
     TProjectHost& FHost;
     TFramesObserver* FFramesObserver = nullptr;
@@ -195,4 +195,6 @@ private:
     bool FModyfied = false;
     // The size the layout wanted when the screen could not grow to it last.
     std::pair<qint64, qint64> FWarnedReach;
+    // Frame entries the last reading numbered anew.
+    qint64 FEntriesRenumbered = 0;
 };
