@@ -2,6 +2,7 @@
 
 #include "steps.h"
 
+#include <QSize>
 #include <algorithm>
 
 TDocument::TDocument(QObject* parent) : QObject(parent)
@@ -91,6 +92,14 @@ void TDocument::Push(QUndoCommand* command)
 
 void TDocument::Announce(int changes)
 {
+    // A clone or a move past the edge would leave a lamp nobody can reach
+    // until the file is opened again: the screen grows now, as it would then.
+    if ((changes & chPlaces) && FProject) {
+        const QSize size(FProject->Width(), FProject->Height());
+        FProject->FitScreenToLayout();
+        if (size != QSize(FProject->Width(), FProject->Height()))
+            changes |= chProperties;
+    }
     if (changes & chItems)
         emit ItemsChanged();
     if (changes & chSelection)

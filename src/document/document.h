@@ -128,8 +128,9 @@ public:
     // Screen size, grid and the like: shown, never stored in the file.
     void ViewPropertiesEdited();
 
-    // For the steps: announces what a step changed.
-    enum TChange { chItems = 1, chSelection = 2, chProperties = 4 };
+    // For the steps: announces what a step changed. chPlaces: pixels or
+    // clones came in or moved, and the screen grows to hold them.
+    enum TChange { chItems = 1, chSelection = 2, chProperties = 4, chPlaces = 8 };
     void Announce(int changes);
 
 signals:

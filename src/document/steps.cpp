@@ -41,7 +41,7 @@ TPositionsStep::TPositionsStep(TDocument& document, const QString& text, std::ve
 
 int TPositionsStep::Changes() const
 {
-    return TDocument::chItems | TDocument::chSelection;
+    return TDocument::chItems | TDocument::chSelection | TDocument::chPlaces;
 }
 
 void TPositionsStep::Apply(bool forward)
@@ -96,7 +96,7 @@ TAddPixelStep::TAddPixelStep(TDocument& document, TPixel* pixel, qint32 nextIdBe
 
 int TAddPixelStep::Changes() const
 {
-    return TDocument::chItems | TDocument::chSelection;
+    return TDocument::chItems | TDocument::chSelection | TDocument::chPlaces;
 }
 
 void TAddPixelStep::Do()
@@ -122,7 +122,7 @@ TDeletePixelsStep::TDeletePixelsStep(TDocument& document, std::unordered_set<con
 
 int TDeletePixelsStep::Changes() const
 {
-    return TDocument::chItems | TDocument::chSelection;
+    return TDocument::chItems | TDocument::chSelection | TDocument::chPlaces;
 }
 
 void TDeletePixelsStep::Do()
@@ -149,36 +149,31 @@ void TDeletePixelsStep::Do()
     }
 
     // Entry i of a frame belongs to pixel i: the deleted pixels' entries go,
-    // so every other lamp keeps its colours.
+    // so every other lamp keeps its colours, and each entry left takes its
+    // new place as its number, as its lamp does.
     FCuts.assign(size_t(project.FrameCount()), {});
     for (int f = 0; f < project.FrameCount(); ++f) {
         std::vector<TFramePixel>& entries = project.Frame(f)->Pixels();
         TFrameCut& frameCut = FCuts[size_t(f)];
-        std::vector<TFramePixel> kept;
-        kept.reserve(entries.size());
+        size_t kept = 0;
         size_t next = 0;
-        for (int i = 0; i < int(entries.size()); ++i) {
-            if (next < FRemovedPixels.size() && FRemovedPixels[next].first == i) {
-                frameCut.Removed.emplace_back(i, entries[size_t(i)]);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            TFramePixel entry = entries[i];
+            if (next < FRemovedPixels.size() && FRemovedPixels[next].first == int(i)) {
+                frameCut.Removed.emplace_back(int(i), entry);
                 ++next;
-            } else {
-                kept.push_back(entries[size_t(i)]);
+                continue;
             }
+            if (entry.Id() != qint32(i))
+                frameCut.OtherIds.emplace_back(int(i), entry.Id());
+            entry.SetId(qint32(kept));
+            entries[kept++] = entry;
         }
-        if (!frameCut.Removed.empty())
-            entries = std::move(kept);
-        for (const TRenumbered& r : FRenumbered) {
-            if (r.OldPosition >= int(entries.size() + frameCut.Removed.size()) || r.NewPosition >= int(entries.size()))
-                break;
-            TFramePixel& entry = entries[size_t(r.NewPosition)];
-            if (entry.Id() == r.OldId)
-                entry.SetId(r.NewPosition);
-            else if (entry.Id() == r.NewPosition)
-                frameCut.KeptNewIds.push_back(r.NewPosition);
-        }
+        entries.resize(kept);
     }
     if (project.FrameCount() > 0)
         project.FramesEdited(0, project.FrameCount() - 1);
+    NextPixelId = project.PixelCount();
     project.SetModified(true);
 }
 
@@ -188,25 +183,28 @@ void TDeletePixelsStep::Undo()
     for (int f = 0; f < project.FrameCount() && f < int(FCuts.size()); ++f) {
         std::vector<TFramePixel>& entries = project.Frame(f)->Pixels();
         TFrameCut& frameCut = FCuts[size_t(f)];
-        for (const TRenumbered& r : FRenumbered) {
-            if (r.NewPosition >= int(entries.size()))
-                break;
-            TFramePixel& entry = entries[size_t(r.NewPosition)];
-            if (entry.Id() == r.NewPosition
-                && !std::binary_search(frameCut.KeptNewIds.begin(), frameCut.KeptNewIds.end(), r.NewPosition))
-                entry.SetId(r.OldId);
-        }
-        if (frameCut.Removed.empty())
+        if (frameCut.Removed.empty()) {
+            // Nothing moved in this frame: only numbers that were not places change back.
+            for (const auto& [position, id] : frameCut.OtherIds)
+                entries[size_t(position)].SetId(id);
             continue;
+        }
         std::vector<TFramePixel> merged;
         merged.reserve(entries.size() + frameCut.Removed.size());
         size_t from = 0;
+        const auto keep = [&merged](TFramePixel entry) {
+            entry.SetId(qint32(merged.size()));
+            merged.push_back(entry);
+        };
         for (const auto& [position, entry] : frameCut.Removed) {
             while (int(merged.size()) < position && from < entries.size())
-                merged.push_back(entries[from++]);
+                keep(entries[from++]);
             merged.push_back(entry);
         }
-        merged.insert(merged.end(), entries.begin() + qsizetype(from), entries.end());
+        while (from < entries.size())
+            keep(entries[from++]);
+        for (const auto& [position, id] : frameCut.OtherIds)
+            merged[size_t(position)].SetId(id);
         entries = std::move(merged);
     }
     FCuts.clear();
@@ -229,6 +227,7 @@ void TDeletePixelsStep::Undo()
         selection.Add(pixel);
     if (project.FrameCount() > 0)
         project.FramesEdited(0, project.FrameCount() - 1);
+    NextPixelId = project.PixelCount();
 }
 
 // --- clones ---------------------------------------------------------------
@@ -240,7 +239,7 @@ TAddClonesStep::TAddClonesStep(TDocument& document, int firstNew)
 
 int TAddClonesStep::Changes() const
 {
-    return TDocument::chItems | TDocument::chSelection;
+    return TDocument::chItems | TDocument::chSelection | TDocument::chPlaces;
 }
 
 void TAddClonesStep::Do()
@@ -270,7 +269,7 @@ TEraseClonesStep::TEraseClonesStep(TDocument& document)
 
 int TEraseClonesStep::Changes() const
 {
-    return TDocument::chItems | TDocument::chSelection;
+    return TDocument::chItems | TDocument::chSelection | TDocument::chPlaces;
 }
 
 void TEraseClonesStep::Do()

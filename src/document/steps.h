@@ -95,8 +95,8 @@ private:
 };
 
 // Deleting pixels with their clones. The remaining pixels are renumbered by
-// position, and so are the frame entries that carried their old numbers;
-// every frame loses the entries at the deleted positions.
+// position; every frame loses the entries at the deleted positions, and the
+// entries left are numbered by their new positions too.
 class TDeletePixelsStep : public TStep {
 public:
     TDeletePixelsStep(TDocument& document, std::unordered_set<const TClone*> pixels);
@@ -113,9 +113,9 @@ private:
     };
     struct TFrameCut {
         std::vector<std::pair<int, TFramePixel>> Removed;
-        // Entries that already carried a pixel's new number before the
-        // renumbering: undo leaves them alone.
-        std::vector<int> KeptNewIds;
+        // Entries left whose number was not their place before (a frame
+        // made otherwise): undo gives them back their numbers, by old place.
+        std::vector<std::pair<int, qint32>> OtherIds;
     };
 
     std::unordered_set<const TClone*> FPixels;

@@ -47,14 +47,9 @@ void GenerateTemplate(TProject& project, const TNewProjectValues& values)
             dy = h * j;
     }
 
-    project.SelectRect(0, 0, Max, Max);
-    qint64 width = values.Width;
-    if (selection.Rect().Right > width)
-        width = qint64(selection.Rect().Right) + 2 * P;
-    qint64 height = values.Height;
-    if (selection.Rect().Bottom > height)
-        height = qint64(selection.Rect().Bottom) + 2 * P;
     selection.Clear();
-    // Many pixels with many clone sets reach further than any screen.
-    project.SetScreenSize(width, height);
+    // From the asked size, the screen grows as an opened layout's does; many
+    // pixels with many clone sets reach further than any screen.
+    project.SetScreenSize(values.Width, values.Height);
+    project.FitScreenToLayout();
 }

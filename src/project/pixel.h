@@ -21,9 +21,9 @@ constexpr TColor RGBToColor(quint8 r, quint8 g, quint8 b)
 // radius, the grid step and the spacing unit of generated layouts.
 constexpr qint32 PixelRadius = 13;
 
-// Id of the next pixel the project adds. Global on purpose: the numbering
-// continues across operations of the one open project and restarts with the
-// next project (see TProject).
+// Id of the next pixel the project adds: the open project's pixel count,
+// since a pixel's number is its place. Global on purpose: it restarts with
+// the next project (see TProject).
 extern qint32 NextPixelId;
 
 // A further place on the screen where its parent lamp is shown again. It has
@@ -66,7 +66,7 @@ public:
 
     // The number drawn inside the circle: for a clone the project's pixel
     // count plus the parent's id, so every clone of a pixel shares one label.
-    // 64 bits wide: ids come from files and may be as large as the type allows.
+    // 64 bits wide: the pixel count and an id together may pass 32 bits.
     virtual qint64 LabelNumber() const;
 
 protected:

@@ -9,7 +9,7 @@
 TProject::TProject(TProjectHost& host) : FHost(host)
 {
     FTemplate = std::make_unique<TTemplate>(this);
-    ResizeBitmap(800, 800);
+    ResizeBitmap(DefaultScreenSide, DefaultScreenSide);
 
     const TOptionValues options = FHost.Options();
     if (options.GridHexagon)
@@ -30,8 +30,7 @@ TOpenResult TProject::Open(TProjectHost& host, const QString& fileName)
         result.Project->FFileName = fileName;
     else
         host.Log().AddError(result.Error);
-    result.Project->FinishReading();
-    result.Project->FitScreenToLayout();
+    result.Project->FinishOpening();
     return result;
 }
 
@@ -41,9 +40,40 @@ TOpenResult TProject::Read(TProjectHost& host, QIODevice& device, const QString&
     result.Error = TProjectFile::Read(*result.Project, device, name);
     if (!result.Ok())
         host.Log().AddError(result.Error);
-    result.Project->FinishReading();
-    result.Project->FitScreenToLayout();
+    result.Project->FinishOpening();
     return result;
+}
+
+void TProject::FinishOpening()
+{
+    if (!FTemplate)
+        FTemplate = std::make_unique<TTemplate>(this);
+    const qint64 pixels = NumberByPlace();
+    const qint64 entries = FEntriesRenumbered;
+    if (pixels > 0 || entries > 0)
+        FHost.Log().AddInfo(QStringLiteral("Pixels renumbered by their places in the layout: "
+                                           "%1 pixels and %2 frame entries had other numbers in the file")
+                                .arg(pixels)
+                                .arg(entries));
+    FinishReading();
+    FitScreenToLayout();
+}
+
+qint64 TProject::NumberByPlace()
+{
+    // Scripts address a lamp by its place in the layout. A file written while
+    // numbers ran on after deletions names lamps the controller does not
+    // have: the clones are linked already, so the numbers can simply follow
+    // the places. The frames' entries were numbered so as they were read.
+    qint64 pixels = 0;
+    TOwningList<TPixel>& layout = FTemplate->Pixels();
+    for (int i = 0; i < layout.Count(); ++i) {
+        if (layout[i]->Id() != i) {
+            layout[i]->StoreId(i);
+            ++pixels;
+        }
+    }
+    return pixels;
 }
 
 void TProject::FitScreenToLayout()
@@ -59,8 +89,10 @@ void TProject::FitScreenToLayout()
         reach(pixel);
     for (const TClone* clone : FTemplate->Clones())
         reach(clone);
-    const qint64 wantWidth = right > DefaultScreenSide ? right + 2 * PixelRadius : DefaultScreenSide;
-    const qint64 wantHeight = bottom > DefaultScreenSide ? bottom + 2 * PixelRadius : DefaultScreenSide;
+    // A side that holds the layout stays as it is; one that does not gets a
+    // margin beyond the farthest circle.
+    const qint64 wantWidth = right > Width() ? right + 2 * PixelRadius : Width();
+    const qint64 wantHeight = bottom > Height() ? bottom + 2 * PixelRadius : Height();
     SetScreenSize(wantWidth, wantHeight);
 }
 
@@ -69,13 +101,21 @@ void TProject::SetScreenSize(qint64 wantWidth, qint64 wantHeight)
     // A bitmap needs at least one pixel each way.
     qint64 width = std::clamp<qint64>(wantWidth, 1, MaxScreenSide);
     qint64 height = std::clamp<qint64>(wantHeight, 1, MaxScreenSide);
-    if (width * height > MaxScreenPixels)
-        height = MaxScreenPixels / width;
-    if (width < wantWidth || height < wantHeight)
+    if (width * height > MaxScreenPixels) {
+        // The picture stays within its memory, and no side shrinks below
+        // what the screen shows already.
+        height = std::max<qint64>(Height(), MaxScreenPixels / width);
+        if (width * height > MaxScreenPixels)
+            width = std::max<qint64>(Width(), MaxScreenPixels / height);
+    }
+    const bool capped = width != wantWidth || height != wantHeight;
+    // Told once for each reach: every later step would tell it again.
+    if (capped && std::pair(wantWidth, wantHeight) != FWarnedReach)
         FHost.Log().AddWarning(QStringLiteral("The layout reaches beyond the largest screen (%1 x %2): "
                                               "pixels beyond it cannot be reached")
                                    .arg(width)
                                    .arg(height));
+    FWarnedReach = capped ? std::pair(wantWidth, wantHeight) : std::pair<qint64, qint64>();
     if (width != Width() || height != Height())
         ResizeBitmap(qint32(width), qint32(height));
 }
@@ -87,8 +127,6 @@ QString TProject::Write(QIODevice& device) const
 
 void TProject::FinishReading()
 {
-    if (!FTemplate)
-        FTemplate = std::make_unique<TTemplate>(this);
     // Stored template colours do not survive opening; brightness and fade do.
     ResetColors();
     NextPixelId = PixelCount();
@@ -212,12 +250,15 @@ TPixel* TProject::AddPixel(qint32 x, qint32 y)
         return nullptr;
     auto pixel = std::make_unique<TPixel>(this);
     pixel->StorePosition(x, y);
-    pixel->StoreId(NextPixelId++);
+    // A lamp's number is its place: the number scripts address it by.
+    pixel->StoreId(PixelCount());
     const TOptionValues options = FHost.Options();
     pixel->SetColor(options.PixelColor);
     pixel->SetFade(static_cast<qint8>(options.Fade));
     pixel->SetBright(static_cast<quint8>(options.Bright));
-    return FTemplate->Pixels().Add(std::move(pixel));
+    TPixel* added = FTemplate->Pixels().Add(std::move(pixel));
+    NextPixelId = PixelCount();
+    return added;
 }
 
 TClone* TProject::FindAt(qint32 x, qint32 y) const
@@ -264,6 +305,7 @@ void TProject::DeleteSelected()
     TOwningList<TPixel>& pixels = FTemplate->Pixels();
     for (int i = 0; i < pixels.Count(); ++i)
         pixels[i]->StoreId(i);
+    NextPixelId = PixelCount();
     FModyfied = true;
     RequestRepaint();
 }

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <memory>
+#include <utility>
 
 class QIODevice;
 class TGrid;
@@ -74,6 +75,11 @@ public:
     QImage& Bitmap() { return FBitmap; }
     const QImage& Bitmap() const { return FBitmap; }
     void ResizeBitmap(qint32 width, qint32 height);
+    // The screen grows until it holds every pixel and clone with a margin
+    // (within the largest screen, with a warning beyond it); it never shrinks.
+    // Opening a file does it, since the file stores no screen size, and so
+    // does every step that puts pixels or clones in new places.
+    void FitScreenToLayout();
     // Paints one picture into the bitmap. The colours come from pixels, or
     // from the template (edit modes) or the selected frame (show mode); they
     // stay in the template afterwards. The modified flag is kept.
@@ -109,7 +115,8 @@ public:
     // user cancelled or writing failed (the failure is logged).
     bool Save();
 
-    // Template editing. AddPixel only works in template design.
+    // Template editing. AddPixel only works in template design; the new
+    // pixel's number is its place, the next after the last.
     TPixel* AddPixel(qint32 x, qint32 y);
     TClone* FindAt(qint32 x, qint32 y) const;
     void SelectRect(const TRect& rect);
@@ -151,7 +158,8 @@ public:
     // Frames whose time or entries were changed in place.
     void FramesEdited(int first, int last);
     void SaveFrames(TWriteStream& stream) const;
-    // Frames read completely stay when a later one fails.
+    // Frames read completely stay when a later one fails. Every entry is
+    // numbered by its place.
     void LoadFrames(TReadStream& stream);
 
 private:
@@ -165,9 +173,11 @@ private:
     // What every freshly read project does: template colours black, pixel
     // numbering from its count, unmodified.
     void FinishReading();
-    // The file stores no screen size: the screen grows, as for a generated
-    // layout, until it holds every pixel and clone with a margin.
-    void FitScreenToLayout();
+    // What an opened file gets on top: numbers by place and a screen that
+    // holds its layout.
+    void FinishOpening();
+    // Every pixel takes its place as its number; how many had another.
+    qint64 NumberByPlace();
 
     TProjectHost& FHost;
     TFramesObserver* FFramesObserver = nullptr;
@@ -186,4 +196,8 @@ private:
     int FFrameIndex = -1;
     bool FCloneVisible = false;
     bool FModyfied = false;
+    // The size the layout wanted when the screen could not grow to it last.
+    std::pair<qint64, qint64> FWarnedReach;
+    // Frame entries the last reading numbered anew.
+    qint64 FEntriesRenumbered = 0;
 };

@@ -185,7 +185,19 @@ void TProject::SaveFrames(TWriteStream& stream) const
 
 void TProject::LoadFrames(TReadStream& stream)
 {
+    FEntriesRenumbered = 0;
     const qint32 count = stream.ReadInt32();
-    for (qint32 i = 0; i < count; ++i)
-        AddFrame(TFrame::Load(this, stream));
+    for (qint32 i = 0; i < count; ++i) {
+        std::unique_ptr<TFrame> frame = TFrame::Load(this, stream);
+        // Entry i belongs to the lamp at place i and takes its number, as the
+        // lamp does (see NumberByPlace): done while the entries are at hand.
+        std::vector<TFramePixel>& entries = frame->Pixels();
+        for (size_t k = 0; k < entries.size(); ++k) {
+            if (entries[k].Id() != qint32(k)) {
+                entries[k].SetId(qint32(k));
+                ++FEntriesRenumbered;
+            }
+        }
+        AddFrame(std::move(frame));
+    }
 }

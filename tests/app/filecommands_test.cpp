@@ -254,11 +254,13 @@ TEST_F(ImportTest, AScriptShowingOtherPicturesIsReportedAndStillImported)
         RunCommand("ActExportToScript");
         return LogEntries(before);
     };
-    // The pixels were added after others were deleted, so they carry the
-    // numbers 16 and 17, which the two-pixel screen does not have. Frame 1
-    // is black, where nothing can be seen; frame 2 lights pixel 16 red.
+    // Frames whose entries carry the numbers 16 and 17, which the two-pixel
+    // screen does not have. Frame 1 is black, where nothing can be seen;
+    // frame 2 lights pixel 16 red.
     TProject* project = Project();
-    ASSERT_EQ(project->Frame(1)->Pixels()[0].Id(), 16);
+    for (int f = 0; f < project->FrameCount(); ++f)
+        for (size_t i = 0; i < 2; ++i)
+            project->Frame(f)->Pixels()[i].SetId(16 + qint32(i));
     EXPECT_EQ(import(), (std::vector<TEntry>{
                             {1, "The generated script does not show the animation exactly: in frame 2, pixel 16 shows "
                                 "colour 000000, brightness 0, fade 0 instead of colour FF0000, brightness 255, fade 0 "

@@ -294,10 +294,11 @@ TEST_F(FrameListTest, FramesPasteIntoAnotherProjectOfTheSameSizeOnly)
     EXPECT_EQ(Errors(logged), std::vector<TEntry>{});
     ASSERT_EQ(Times(), (std::vector<int>{50, 2, 3}));
     for (size_t k = 0; k < copied.size(); ++k) {
-        // The same colours, for this project's lamps: its pixels' numbers.
+        // The same colours, for this project's lamps: its pixels' numbers,
+        // their places whatever the file numbered them.
         std::vector<TFramePixel> expected = copied[k].Entries;
         for (size_t i = 0; i < expected.size(); ++i)
-            expected[i].SetId(7 + int(i));
+            expected[i].SetId(int(i));
         EXPECT_EQ(FProject->Frame(int(k) + 1)->Pixels(), expected) << "pasted frame " << k;
     }
 

@@ -1,4 +1,5 @@
 #include "app/filldlg.h"
+#include "app/opt.h"
 #include "app/lcw.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
@@ -10,9 +11,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -103,6 +107,52 @@ TEST_F(ScreenDefectsTest, TheFillDialogStaysOnTheScreenNearItsEdge)
         ASSERT_FALSE(FDialogFrame.isNull());
         EXPECT_TRUE(area.contains(FDialogFrame)) << FDialogFrame.x() << "," << FDialogFrame.y();
     }
+}
+
+TEST_F(ScreenDefectsTest, ClonesPastTheRightEdgeWidenTheScreenSoTheyCanBeReached)
+{
+    // Two pixels at the right edge of the 800 wide screen, on grid points so
+    // that clicking them moves nothing: their clones go to 806 and 832.
+    TProject& project = Project();
+    project.SelectAll();
+    project.DeleteSelected();
+    for (const qint32 x : {754, 780})
+        project.AddPixel(0, 0)->StorePosition(x, 299);
+    TOptionValues options;
+    options.CloneToFreeSpace = false;
+    options.CloneToRight = true;
+    FWindows->Opt->SetValues(options);
+    QWidget* pb = FScreen->PB();
+    QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(754, 299));
+    QTest::mouseClick(pb, Qt::LeftButton, Qt::ControlModifier, QPoint(780, 299));
+    ASSERT_EQ(project.Selection().Count(), 2);
+
+    Idle();
+    QAction* clone = FWindows->LCW->Actions()["ActClone"];
+    ASSERT_TRUE(clone->isEnabled());
+    QTest::mouseClick(FScreen->ToolBar()->widgetForAction(clone), Qt::LeftButton);
+    ASSERT_EQ(project.CloneCount(), 2);
+    const TClone* last = project.Template().Clones()[1];
+    ASSERT_EQ(QPoint(last->X(), last->Y()), QPoint(832, 299));
+    EXPECT_EQ(project.Width(), 832 + PixelRadius + 2 * PixelRadius) << "as an opened layout's screen";
+    EXPECT_EQ(pb->width(), project.Width());
+
+    // Scrolled to the end, the last clone is in view and a click takes it.
+    QScrollBar* bar = FScreen->ASB()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    Idle();
+    QWidget* viewport = FScreen->ASB()->viewport();
+    const QPoint shown = pb->mapTo(viewport, QPoint(832, 299));
+    ASSERT_TRUE(viewport->rect().contains(shown)) << shown.x() << " in a view " << viewport->width() << " wide";
+    EXPECT_EQ(viewport->childAt(shown), pb);
+    QTest::mouseClick(pb, Qt::LeftButton, {}, pb->mapFrom(viewport, shown));
+    ASSERT_EQ(project.Selection().Count(), 1);
+    EXPECT_EQ(project.Selection()[0], last);
+
+    // Undo takes the clones away but not the room they had.
+    QTest::keyClick(pb, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(project.CloneCount(), 0);
+    EXPECT_EQ(pb->width(), 871);
 }
 
 } // namespace

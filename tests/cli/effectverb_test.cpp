@@ -11,7 +11,8 @@
 
 namespace {
 
-// Four lamps in a row, numbered 3, 2, 1, 0 from the left, and one frame.
+// Four lamps in a row, numbered 3, 2, 1, 0 from the left (laid out from
+// the right), and one frame.
 class EffectVerbTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -19,8 +20,8 @@ protected:
         ASSERT_TRUE(FDir.isValid());
         TProjectBuilder builder;
         for (int i = 0; i < 4; ++i)
-            builder.Pixel(26 + 52 * i, 26, 3 - i, 0, 0, 0, 200);
-        builder.Frame(5).Entry(3, 1, 2, 3, 4).Entry(2, 1, 2, 3, 4).Entry(1, 1, 2, 3, 4).Entry(0, 1, 2, 3, 4);
+            builder.Pixel(26 + 52 * (3 - i), 26, i, 0, 0, 0, 200);
+        builder.Frame(5).Entry(0, 1, 2, 3, 4).Entry(1, 1, 2, 3, 4).Entry(2, 1, 2, 3, 4).Entry(3, 1, 2, 3, 4);
         builder.WriteTo(FDir, "row.lcwbp");
         FSource = ReadAll(Path("row.lcwbp"));
     }
@@ -67,15 +68,17 @@ TEST_F(EffectVerbTest, WritesTheEffectAfterTheAnimationIntoOut)
                           "--colour", "00FF00", "--background", "0000ff", "--bright", "90", "--direction", "numbers",
                           "--reverse", "--only", "0-1,3"});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    // Along the numbers the other way: 3 first, then 1 and 0; lamp 2 is left out.
-    EXPECT_EQ(Frames(Path("out.lcwbp")), (std::vector<std::string>{"5:....", "7:G.GB", "7:G.GG"}));
+    // Along the numbers the other way: 3 first, then 1 and 0; lamp 2 is left
+    // out. The letters go by number.
+    EXPECT_EQ(Frames(Path("out.lcwbp")), (std::vector<std::string>{"5:....", "7:BG.G", "7:GG.G"}));
     EXPECT_EQ(ReadAll(Path("row.lcwbp")), FSource) << "the source stays as it was";
 
     ASSERT_EQ(Run({Path("row.lcwbp"), "chase", "-o", Path("row.lcwbp"), "--frames", "1", "--width", "1",
                    "--colour", "00ff00", "--bright", "90"})
                   .Status,
               0);
-    EXPECT_EQ(Frames(Path("row.lcwbp")), (std::vector<std::string>{"5:....", "10:G..."})) << "OUT may be FILE";
+    // From the left: lamp 3 first.
+    EXPECT_EQ(Frames(Path("row.lcwbp")), (std::vector<std::string>{"5:....", "10:...G"})) << "OUT may be FILE";
 }
 
 TEST_F(EffectVerbTest, MistakesAreUsageErrorsAndNothingIsWritten)

@@ -221,11 +221,11 @@ TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
     const QString file = TProjectBuilder()
                              .Description("two")
                              .Pixel(10, 20, 0, 9, 8, 7, 100, -5)
-                             .Pixel(40, 20, 5, 1, 2, 3, 255, 0)
-                             .Clone(5, 70, 20)
+                             .Pixel(40, 20, 1, 1, 2, 3, 255, 0)
+                             .Clone(1, 70, 20)
                              .Frame(10)
                              .Entry(0, 255, 0, 0, 255, 0)
-                             .Entry(5, 0, 128, 0, 1, 127)
+                             .Entry(1, 0, 128, 0, 1, 127)
                              .Frame(200)
                              .Entry(0, 1, 2, 3, 4, -128)
                              .WriteTo(FDir, "full.lcwbp");
@@ -234,10 +234,10 @@ TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
     EXPECT_EQ(run.Out,
               R"({"description":"two","width":800,"height":800,)"
               R"("pixels":[{"id":0,"x":10,"y":20,"r":0,"g":0,"b":0,"bright":100,"fade":-5},)"
-              R"({"id":5,"x":40,"y":20,"r":0,"g":0,"b":0,"bright":255,"fade":0}],)"
-              R"("clones":[{"parent":5,"x":70,"y":20}],)"
+              R"({"id":1,"x":40,"y":20,"r":0,"g":0,"b":0,"bright":255,"fade":0}],)"
+              R"("clones":[{"parent":1,"x":70,"y":20}],)"
               R"("frames":[{"time":10,"pixels":[{"id":0,"r":255,"g":0,"b":0,"bright":255,"fade":0},)"
-              R"({"id":5,"r":0,"g":128,"b":0,"bright":1,"fade":127}]},)"
+              R"({"id":1,"r":0,"g":128,"b":0,"bright":1,"fade":127}]},)"
               R"({"time":200,"pixels":[{"id":0,"r":1,"g":2,"b":3,"bright":4,"fade":-128}]}]})"
               "\n");
     EXPECT_EQ(run.Err, "");

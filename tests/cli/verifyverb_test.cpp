@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class VerifyVerbTest : public ::testing::Test {
@@ -23,8 +25,8 @@ protected:
             .Frame(2)
             .Entry(0, 255, 0, 0, 255).Entry(1, 255, 0, 0, 255).Entry(2, 0, 255, 0, 255).Entry(3, 0, 255, 0, 255)
             .WriteTo(FDir, "anim.lcwbp");
-        // Pixels 0 and 1 trade numbers: scripts then light the other lamp.
-        // One frame: blue, red, green, green.
+        // Pixels 0 and 1 trade numbers in the file; the frame's entries carry
+        // them too. One frame: blue, red, green, green.
         TProjectBuilder()
             .Pixel(26, 26, 1, 0, 0, 255, 255)
             .Pixel(52, 26, 0, 255, 0, 0, 255)
@@ -64,15 +66,17 @@ TEST_F(VerifyVerbTest, ExportedOptimizedScriptRunsAsTheAnimation)
               "{\"show\":9,\"pixels\":[[255,0,0,255,0],[255,0,0,255,0],[0,255,0,255,0],[0,255,0,255,0]]}\n");
 }
 
-TEST_F(VerifyVerbTest, ListsEveryDifferingPixel)
+TEST_F(VerifyVerbTest, AFileWhoseNumbersTradePlacesOpensNumberedByPlaceAndShowsRight)
 {
-    // Frame 1 wants pixel 0 blue and pixel 1 red; the script names them by
-    // their swapped numbers, so each lamp shows the other's colour.
+    // Read as the file numbers them, the script would light each of the first
+    // two lamps in the other's colour; numbered by place, it lights each in
+    // its own.
     const TRun run = Run({"verify", Path("swapped.lcwbp")});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "{\"frame\":1,\"pixel\":1,\"want\":[0,0,255,255,0],\"got\":[255,0,0,255,0]}\n"
-                       "{\"frame\":1,\"pixel\":0,\"want\":[255,0,0,255,0],\"got\":[0,0,255,255,0]}\n"
-                       "{\"frames\":1,\"differing\":2}\n");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "{\"frames\":1,\"differing\":0}\n");
+    const TTestLog::TEntry renumbered{
+        0, "Pixels renumbered by their places in the layout: 2 pixels and 2 frame entries had other numbers in the file"};
+    EXPECT_NE(std::find(FLog.Entries.begin(), FLog.Entries.end(), renumbered), FLog.Entries.end());
 }
 
 TEST_F(VerifyVerbTest, UsageAndReadErrors)

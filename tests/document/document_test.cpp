@@ -227,9 +227,10 @@ TEST_F(DocumentTest, DeletingPixelsKeepsEveryOtherLampsColoursInEveryFrame)
             EXPECT_EQ(entries[k].Id(), int(k));
         }
     }
-    // The frame that was longer than the layout keeps its extra entry.
+    // The frame that was longer than the layout keeps its extra entry,
+    // numbered by its new place as every other.
     EXPECT_EQ(Project().Frame(2)->Pixels().size(), 5u);
-    EXPECT_EQ(Project().Frame(2)->Pixels().back().Id(), 6);
+    EXPECT_EQ(Project().Frame(2)->Pixels().back().Id(), 4);
     // The clone of a deleted pixel went with it.
     EXPECT_EQ(Project().CloneCount(), 1);
     EXPECT_EQ(Project().Template().Clones()[0]->Parent()->X(), 40 + 30 * 4);
@@ -359,6 +360,63 @@ TEST_F(DocumentTest, ChangesThatChangeNothingAreNoSteps)
     // A selected clone whose pixel stays leaves the selection only.
     EXPECT_TRUE(Project().Selection().IsEmpty());
     EXPECT_EQ(Project().CloneCount(), 2);
+}
+
+TEST(ScreenGrowthTest, StepsThatPutLampsPastTheEdgeGrowTheScreenAsOpeningDoes)
+{
+    struct TCase {
+        const char* Name;
+        // Pixels placed before the step, all selected.
+        std::vector<QPoint> Pixels;
+        std::function<void(TDocument&, TProject&)> Act;
+        QSize Screen;
+    };
+    const auto moveTo = [](qint32 x) {
+        return [x](TDocument& d, TProject& p) {
+            TClone* item = p.Selection()[0];
+            d.ChangePositions("X", {item}, [item, x] { item->SetX(x); });
+        };
+    };
+    const TCase cases[] = {
+        {"cloning to the right at the right edge", {{754, 300}, {780, 300}},
+         [](TDocument& d, TProject&) { d.CloneSelection(0, 0, true); }, {871, 800}},
+        {"cloning below at the bottom edge", {{300, 754}, {300, 780}},
+         [](TDocument& d, TProject&) { d.CloneSelection(0, 0, false); }, {800, 871}},
+        {"a move past the edge, as the properties panel makes one", {{300, 300}}, moveTo(1000), {1039, 800}},
+        {"a move within the screen", {{300, 300}}, moveTo(700), {800, 800}},
+        {"a pixel added past the corner", {}, [](TDocument& d, TProject&) { d.AddPixel(900, 950); }, {939, 989}},
+        {"a deletion undone after the screen was made smaller", {{780, 300}},
+         [](TDocument& d, TProject& p) {
+             d.DeleteSelected();
+             p.ResizeBitmap(600, 800);
+             d.UndoStack().undo();
+         },
+         {819, 800}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestHost host;
+        TDocument document;
+        document.SetProject(std::make_unique<TProject>(host));
+        TProject& project = *document.Project();
+        for (const QPoint& at : c.Pixels) {
+            TPixel* pixel = project.AddPixel(0, 0);
+            pixel->StorePosition(at.x(), at.y());
+            project.Selection().Add(pixel);
+        }
+        QSignalSpy properties(&document, &TDocument::PropertiesChanged);
+        c.Act(document, project);
+        EXPECT_EQ(QSize(project.Width(), project.Height()), c.Screen);
+        EXPECT_EQ(host.ControlSize, std::pair(c.Screen.width(), c.Screen.height())) << "the control follows";
+        EXPECT_EQ(properties.count() > 0, c.Screen != QSize(800, 800)) << "the properties panel shows the size";
+        // The screen is a view: undo and redo never take room away again.
+        if (document.UndoStack().canUndo()) {
+            document.UndoStack().undo();
+            EXPECT_EQ(QSize(project.Width(), project.Height()), c.Screen);
+            document.UndoStack().redo();
+            EXPECT_EQ(QSize(project.Width(), project.Height()), c.Screen);
+        }
+    }
 }
 
 } // namespace

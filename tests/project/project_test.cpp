@@ -83,7 +83,7 @@ TEST_F(ProjectTest, GridAndCloneVisibilityComeFromTheOptions)
     }
 }
 
-TEST_F(ProjectTest, AddPixelNumbersOnAndDeletionRenumbersWithoutResettingTheCounter)
+TEST_F(ProjectTest, AddPixelNumbersByPlaceAlsoAfterADeletion)
 {
     FProject->AddPixel(10, 10);
     TPixel* middle = FProject->AddPixel(40, 10);
@@ -92,8 +92,9 @@ TEST_F(ProjectTest, AddPixelNumbersOnAndDeletionRenumbersWithoutResettingTheCoun
     FProject->Selection().Add(middle);
     FProject->DeleteSelected();
     EXPECT_EQ(Ids(), (std::vector<qint32>{0, 1}));
-    EXPECT_EQ(NextPixelId, 3);
-    EXPECT_EQ(FProject->AddPixel(100, 10)->Id(), 3);
+    EXPECT_EQ(NextPixelId, 2);
+    // Number 3 would be a lamp a two-pixel script cannot address.
+    EXPECT_EQ(FProject->AddPixel(100, 10)->Id(), 2);
 }
 
 TEST_F(ProjectTest, AddPixelTakesTheNewPixelOptionsAndWorksOnlyInTemplateDesign)

@@ -205,13 +205,14 @@ TEST_F(ProjectFileTest, OnlyRegularFilesAreRead)
     }
 }
 
-TEST_F(ProjectFileTest, ClonesOfTheLargestIdAreLabelledWithoutOverflow)
+TEST_F(ProjectFileTest, ClonesOfTheLargestIdFindTheirPixelWhichIsNumberedByPlace)
 {
     constexpr qint32 Max = std::numeric_limits<qint32>::max();
     TProjectBuilder().Pixel(13, 13, Max, 1, 2, 3, 4, 5).Clone(Max, 40, 13).WriteTo(Path());
     auto project = Open(Path());
     ASSERT_EQ(project->CloneCount(), 1);
-    EXPECT_EQ(project->Template().Clones()[0]->LabelNumber(), qint64(Max) + 1);
+    EXPECT_EQ(project->Template().Clones()[0]->Parent(), project->Template().Pixels()[0]);
+    EXPECT_EQ(project->Template().Clones()[0]->LabelNumber(), 1);
 }
 
 TEST_F(ProjectFileTest, FramesWithAnotherPixelCountAreReadUnchanged)
