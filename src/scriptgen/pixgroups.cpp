@@ -1,5 +1,7 @@
 #include "pixgroups.h"
 
+#include "script/fade.h"
+
 #include <algorithm>
 
 namespace {
@@ -55,9 +57,16 @@ void AddColorCommand(TScriptLines& lines, char first, TColor color)
     lines.EndLine();
 }
 
-bool SameValues(const TFramePixel& a, const TFramePixel& b)
+TPixelLook LookOf(const TFramePixel& pixel)
 {
-    return a.PlainColor() == b.PlainColor() && a.Fade() == b.Fade() && a.Bright() == b.Bright();
+    return {pixel.R(), pixel.G(), pixel.B(), pixel.Bright(), pixel.Fade()};
+}
+
+TPixelLook LookOf(const TPixGroup& group)
+{
+    const TColor color = group.Color();
+    return {quint8(color & 0xFF), quint8((color >> 8) & 0xFF), quint8((color >> 16) & 0xFF), group.Bright(),
+            group.Fade()};
 }
 
 } // namespace
@@ -75,15 +84,17 @@ TPreparedPixGroup::TPreparedPixGroup(TScriptLines& lines, const TScriptSettings&
                                      std::set<qint32>& unaddressable)
     : FLines(lines), FSettings(settings), FUnaddressable(unaddressable)
 {
+    // The controller has a lamp for each template pixel; only the first 256
+    // can be named.
+    if (FSettings.Optimize)
+        FLamps.resize(size_t(std::clamp(FSettings.PixelCount, 0, MaxScriptPixel + 1)));
 }
 
-void TPreparedPixGroup::Start(const TFrame* prevFrame, const TFrame& frame)
+void TPreparedPixGroup::Start(const TFrame& frame)
 {
-    FPrevFrame = prevFrame;
     FFrame = &frame;
     FGroups.clear();
     FKeys.clear();
-    FPixelIndex = 0;
     FPen = {};
     FLeftOut = TLeftOut::None;
     FPool.reserve(frame.Pixels().size());
@@ -98,26 +109,23 @@ void TPreparedPixGroup::Start(const TFrame* prevFrame, const TFrame& frame)
 
 void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
 {
-    if (FSettings.Optimize && FPrevFrame) {
-        const size_t index = size_t(FPixelIndex++);
-        // A pixel the previous frame does not have counts as changed.
-        const auto& previous = FPrevFrame->Pixels();
-        if (index < previous.size() && SameValues(pixel, previous[index])) {
-            // Once two left-out pixels differ, no group can match them all.
-            if (FLeftOut != TLeftOut::MixedKeys && pixel.Id() >= 0 && pixel.Id() <= MaxScriptPixel) {
-                const quint64 key = GroupKey(pixel);
-                if (FLeftOut == TLeftOut::None) {
-                    FLeftOut = TLeftOut::OneKey;
-                    FLeftOutKey = key;
-                } else if (key != FLeftOutKey) {
-                    FLeftOut = TLeftOut::MixedKeys;
-                }
-            }
-            return;
-        }
+    const qint32 id = pixel.Id();
+    if (id < 0 || id > MaxScriptPixel) {
+        FUnaddressable.insert(id);
+        return;
     }
-    if (pixel.Id() < 0 || pixel.Id() > MaxScriptPixel) {
-        FUnaddressable.insert(pixel.Id());
+    // Without optimisation there are no lamps to compare with.
+    if (size_t(id) < FLamps.size() && FLamps[size_t(id)].Known && ShowsLook(LookOf(pixel), FLamps[size_t(id)].Look)) {
+        // Once two left-out pixels differ, no group can match them all.
+        if (FLeftOut != TLeftOut::MixedKeys) {
+            const quint64 key = GroupKey(pixel);
+            if (FLeftOut == TLeftOut::None) {
+                FLeftOut = TLeftOut::OneKey;
+                FLeftOutKey = key;
+            } else if (key != FLeftOutKey) {
+                FLeftOut = TLeftOut::MixedKeys;
+            }
+        }
         return;
     }
     // The first group with the same values takes the pixel.
@@ -178,9 +186,9 @@ void TPreparedPixGroup::QuickSort(int l, int r)
     } while (l < r);
 }
 
-void TPreparedPixGroup::Generate(const TFrame* prevFrame, const TFrame& frame)
+void TPreparedPixGroup::Generate(const TFrame& frame)
 {
-    Start(prevFrame, frame);
+    Start(frame);
     for (const TFramePixel& pixel : frame.Pixels())
         GroupPixel(pixel);
     Sort();
@@ -189,6 +197,19 @@ void TPreparedPixGroup::Generate(const TFrame* prevFrame, const TFrame& frame)
     if (FSettings.Comment)
         FLines.AddLine("show frame ");
     AddByteCommand(FLines, 'W', 'T', frame.Time());
+    Wait(frame.Time());
+}
+
+void TPreparedPixGroup::Wait(quint8 time)
+{
+    // The wait shows the lamps, then fades them for its steps.
+    for (TLamp& lamp : FLamps) {
+        if (!lamp.Known || lamp.Look.Fade == 0)
+            continue;
+        const TFading after = FadeAfter(lamp.Look.Bright, lamp.Look.Fade, time);
+        lamp.Look.Bright = after.Bright;
+        lamp.Look.Fade = after.Fade;
+    }
 }
 
 bool TPreparedPixGroup::LeftOutPixelsMatch(const TPixGroup& group) const
@@ -212,12 +233,18 @@ void TPreparedPixGroup::WriteGroupWide(const TPixGroup& group)
     if (group.Color() == 0 && group.Fade() == 0 && group.Bright() == 255) {
         FLines.AddLine("CLR");
         FPen = {TColor(0), qint8(0), quint8(255)};
+        // "CLR" leaves every lamp black at brightness 0, which shows as the
+        // group's black at 255 does.
+        for (TLamp& lamp : FLamps)
+            lamp = {true, TPixelLook{}};
         return;
     }
     // The pixels are set already, so no map follows; the pen is untouched.
     AddColorCommand(FLines, 'G', group.Color());
     AddByteCommand(FLines, 'G', 'F', quint8(group.Fade()));
     AddByteCommand(FLines, 'G', 'B', group.Bright());
+    for (TLamp& lamp : FLamps)
+        lamp = {true, LookOf(group)};
 }
 
 void TPreparedPixGroup::WritePenGroup(const TPixGroup& group)
@@ -235,6 +262,12 @@ void TPreparedPixGroup::WritePenGroup(const TPixGroup& group)
     for (qint32 id : group.Ids())
         out = PutHex2(out, unsigned(id));
     FLines.EndLine();
-    if (FSettings.Optimize)
-        FPen = {group.Color(), group.Fade(), group.Bright()};
+    if (!FSettings.Optimize)
+        return;
+    FPen = {group.Color(), group.Fade(), group.Bright()};
+    const TPixelLook look = LookOf(group);
+    for (qint32 id : group.Ids()) {
+        if (size_t(id) < FLamps.size())
+            FLamps[size_t(id)] = {true, look};
+    }
 }
