@@ -15,7 +15,7 @@ packages=(
   desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
 if [[ "${1:-}" == "--screenshots" ]]; then
-  packages+=(xvfb imagemagick xdotool)
+  packages+=(xvfb imagemagick xdotool openbox)   # openbox: a window manager, so windows get frames and focus
 fi
 
 missing=()
