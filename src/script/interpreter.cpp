@@ -422,11 +422,14 @@ void TInterpreter::FadeSteps(qint32 count)
     // Each pixel's end state is computed at once, so a long wait costs one
     // pass over the pixels, not one per step.
     for (TPixel* pixel : *FDebugPixels) {
-        if (pixel->Fade() == 0)
+        const qint8 fade = pixel->Fade();
+        if (fade == 0)
             continue;
-        const TFading after = FadeAfter(pixel->Bright(), pixel->Fade(), count);
+        const TFading after = FadeAfter(pixel->Bright(), fade, count);
         pixel->SetBright(after.Bright);
-        pixel->SetFade(after.Fade);
+        // Only a rising pixel that reached the top turns.
+        if (after.Fade != fade)
+            pixel->SetFade(after.Fade);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include "project/pixel.h"
 
 // What a lamp shows.
 struct TPixelLook {
@@ -12,15 +12,31 @@ struct TPixelLook {
     bool operator==(const TPixelLook&) const = default;
 };
 
-// Whether a lamp that holds got shows what want asks for: colour and fade
-// exactly, and the brightness too unless the lamp is black. Nothing can be
-// seen of a black lamp's brightness, and it never reaches a colour later:
-// every command a generated script gives a lamp a colour with sets its
-// brightness as well. The generator leaves a lamp out only when this holds
-// for it, and the check of a script asks the same of every picture.
+// Colour, fade and brightness packed into one number, as the generator
+// groups pixels by them: colour from bit 16, fade as a byte from bit 8.
+constexpr quint64 LookKey(TColor color, qint8 fade, quint8 bright)
+{
+    return quint64(color & 0xFFFFFF) << 16 | quint64(quint8(fade)) << 8 | bright;
+}
+
+constexpr quint64 LookKey(const TPixelLook& look)
+{
+    return LookKey(RGBToColor(look.R, look.G, look.B), look.Fade, look.Bright);
+}
+
+// Whether a lamp that holds the values of the key held shows those of want:
+// colour and fade exactly, and the brightness too unless the lamp is black.
+// Nothing can be seen of a black lamp's brightness, and it never reaches a
+// colour later: every command a generated script gives a lamp a colour with
+// sets its brightness as well. The generator leaves a lamp out only when
+// this holds for it, and the check of a script asks the same of every
+// picture.
+constexpr bool ShowsKey(quint64 want, quint64 held)
+{
+    return held == want || (want >> 16 == 0 && held >> 8 == want >> 8);
+}
+
 constexpr bool ShowsLook(const TPixelLook& want, const TPixelLook& got)
 {
-    if (want.R != got.R || want.G != got.G || want.B != got.B || want.Fade != got.Fade)
-        return false;
-    return want.Bright == got.Bright || (want.R == 0 && want.G == 0 && want.B == 0);
+    return ShowsKey(LookKey(want), LookKey(got));
 }

@@ -32,19 +32,14 @@ void AddByteCommand(TScriptLines& lines, char first, char second, unsigned value
     lines.EndLine();
 }
 
-quint64 GroupKey(TColor color, qint8 fade, quint8 bright)
-{
-    return quint64(color) << 16 | quint64(quint8(fade)) << 8 | bright;
-}
-
 quint64 GroupKey(const TFramePixel& pixel)
 {
-    return GroupKey(pixel.PlainColor(), pixel.Fade(), pixel.Bright());
+    return LookKey(pixel.PlainColor(), pixel.Fade(), pixel.Bright());
 }
 
 quint64 GroupKey(const TPixGroup& group)
 {
-    return GroupKey(group.Color(), group.Fade(), group.Bright());
+    return LookKey(group.Color(), group.Fade(), group.Bright());
 }
 
 // "PC=", "GC=": the colour as red, green, blue.
@@ -55,18 +50,6 @@ void AddColorCommand(TScriptLines& lines, char first, TColor color)
     out = PutHex2(out, (color >> 8) & 0xFF);
     PutHex2(out, (color >> 16) & 0xFF);
     lines.EndLine();
-}
-
-TPixelLook LookOf(const TFramePixel& pixel)
-{
-    return {pixel.R(), pixel.G(), pixel.B(), pixel.Bright(), pixel.Fade()};
-}
-
-TPixelLook LookOf(const TPixGroup& group)
-{
-    const TColor color = group.Color();
-    return {quint8(color & 0xFF), quint8((color >> 8) & 0xFF), quint8((color >> 16) & 0xFF), group.Bright(),
-            group.Fade()};
 }
 
 } // namespace
@@ -87,7 +70,7 @@ TPreparedPixGroup::TPreparedPixGroup(TScriptLines& lines, const TScriptSettings&
     // The controller has a lamp for each template pixel; only the first 256
     // can be named.
     if (FSettings.Optimize)
-        FLamps.resize(size_t(std::clamp(FSettings.PixelCount, 0, MaxScriptPixel + 1)));
+        FLamps.assign(size_t(std::clamp(FSettings.PixelCount, 0, MaxScriptPixel + 1)), UnknownLamp);
 }
 
 void TPreparedPixGroup::Start(const TFrame& frame)
@@ -114,11 +97,11 @@ void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
         FUnaddressable.insert(id);
         return;
     }
+    const quint64 key = GroupKey(pixel);
     // Without optimisation there are no lamps to compare with.
-    if (size_t(id) < FLamps.size() && FLamps[size_t(id)].Known && ShowsLook(LookOf(pixel), FLamps[size_t(id)].Look)) {
+    if (size_t(id) < FLamps.size() && ShowsKey(key, FLamps[size_t(id)])) {
         // Once two left-out pixels differ, no group can match them all.
         if (FLeftOut != TLeftOut::MixedKeys) {
-            const quint64 key = GroupKey(pixel);
             if (FLeftOut == TLeftOut::None) {
                 FLeftOut = TLeftOut::OneKey;
                 FLeftOutKey = key;
@@ -129,7 +112,6 @@ void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
         return;
     }
     // The first group with the same values takes the pixel.
-    const quint64 key = GroupKey(pixel);
     const size_t mask = FSlots.size() - 1;
     size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - FSlotBits));
     while (FSlots[slot].Frame == FFrameNumber) {
@@ -203,12 +185,12 @@ void TPreparedPixGroup::Generate(const TFrame& frame)
 void TPreparedPixGroup::Wait(quint8 time)
 {
     // The wait shows the lamps, then fades them for its steps.
-    for (TLamp& lamp : FLamps) {
-        if (!lamp.Known || lamp.Look.Fade == 0)
+    for (quint64& lamp : FLamps) {
+        const qint8 fade = qint8(quint8(lamp >> 8));
+        if (fade == 0 || lamp == UnknownLamp)
             continue;
-        const TFading after = FadeAfter(lamp.Look.Bright, lamp.Look.Fade, time);
-        lamp.Look.Bright = after.Bright;
-        lamp.Look.Fade = after.Fade;
+        const TFading after = FadeAfter(quint8(lamp), fade, time);
+        lamp = LookKey(TColor(lamp >> 16), after.Fade, after.Bright);
     }
 }
 
@@ -235,16 +217,14 @@ void TPreparedPixGroup::WriteGroupWide(const TPixGroup& group)
         FPen = {TColor(0), qint8(0), quint8(255)};
         // "CLR" leaves every lamp black at brightness 0, which shows as the
         // group's black at 255 does.
-        for (TLamp& lamp : FLamps)
-            lamp = {true, TPixelLook{}};
+        std::fill(FLamps.begin(), FLamps.end(), LookKey(0, 0, 0));
         return;
     }
     // The pixels are set already, so no map follows; the pen is untouched.
     AddColorCommand(FLines, 'G', group.Color());
     AddByteCommand(FLines, 'G', 'F', quint8(group.Fade()));
     AddByteCommand(FLines, 'G', 'B', group.Bright());
-    for (TLamp& lamp : FLamps)
-        lamp = {true, LookOf(group)};
+    std::fill(FLamps.begin(), FLamps.end(), GroupKey(group));
 }
 
 void TPreparedPixGroup::WritePenGroup(const TPixGroup& group)
@@ -265,9 +245,9 @@ void TPreparedPixGroup::WritePenGroup(const TPixGroup& group)
     if (!FSettings.Optimize)
         return;
     FPen = {group.Color(), group.Fade(), group.Bright()};
-    const TPixelLook look = LookOf(group);
+    const quint64 key = GroupKey(group);
     for (qint32 id : group.Ids()) {
         if (size_t(id) < FLamps.size())
-            FLamps[size_t(id)] = {true, look};
+            FLamps[size_t(id)] = key;
     }
 }

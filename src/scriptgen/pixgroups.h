@@ -131,12 +131,11 @@ private:
     // lines written so far leave them. A lamp can only be left out when it
     // already shows the frame's values, and the wait before may have faded
     // it away from those of the frame before. Unknown until the script has
-    // set the lamp, whatever the controller held before it.
-    struct TLamp {
-        bool Known = false;
-        TPixelLook Look;
-    };
-    std::vector<TLamp> FLamps;
+    // set the lamp, whatever the controller held before it. A lamp's values
+    // are kept as their LookKey; UnknownLamp, which no colour, fade and
+    // brightness pack to, marks a lamp not set yet.
+    static constexpr quint64 UnknownLamp = ~quint64(0);
+    std::vector<quint64> FLamps;
 };
 
 // Pixel maps name pixels with two hexadecimal digits.
