@@ -142,7 +142,7 @@ void BenchCheck(benchmark::State& state)
     const std::optional<TExportedFrames> frames = ExportToScript(*fixture.Project, lines);
     bool passed = true;
     for (auto _ : state) {
-        const TExportCheck check = CheckExport(*fixture.Project, lines, *frames, state.range(0) != 0);
+        const TExportCheck check = CheckExport(*fixture.Project, lines, *frames);
         passed = passed && check.Passed();
     }
     state.counters["lines"] = double(lines.size());

@@ -90,7 +90,7 @@ void TScriptCommands::ActExportToScriptExecute()
     const TOptionValues options = Windows().Opt->Values();
     // The generated lines are replayed against the frames they came from, so
     // that a script showing anything else never goes out unnoticed.
-    const TExportCheck check = CheckExport(*project, lines, *frames, options.Optimize);
+    const TExportCheck check = CheckExport(*project, lines, *frames);
     if (!check.Passed())
         project->Host().Log().AddWarning(check.Summary());
     TScript* script = Windows().Script;

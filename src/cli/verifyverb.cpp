@@ -48,7 +48,7 @@ int RunVerifyVerb(const QStringList& args, TVerbIo& io)
     QStringList lines;
     // Every frame is exported, so there is always a range.
     const std::optional<TExportedFrames> frames = ExportToScript(project, lines);
-    const TExportCheck check = CheckExport(project, lines, frames.value_or(TExportedFrames{}), optimize);
+    const TExportCheck check = CheckExport(project, lines, frames.value_or(TExportedFrames{}));
     for (const TExportDifference& difference : check.Differences) {
         TJsonWriter json;
         json.BeginObject().Member(QStringLiteral("frame"), difference.Frame);

@@ -1,5 +1,6 @@
 #include "interpreter.h"
 
+#include "fade.h"
 #include "language.h"
 
 #include "project/logsink.h"
@@ -420,29 +421,15 @@ void TInterpreter::FadeSteps(qint32 count)
         return;
     // Each pixel's end state is computed at once, so a long wait costs one
     // pass over the pixels, not one per step.
-    const qint64 steps = count;
     for (TPixel* pixel : *FDebugPixels) {
-        const qint32 fade = pixel->Fade();
+        const qint8 fade = pixel->Fade();
         if (fade == 0)
             continue;
-        if (fade > 0) {
-            pixel->SetBright(quint8(std::max<qint64>(pixel->Bright() - steps * fade, 0)));
-            continue;
-        }
-        // Rising: full brightness after toTop steps, where the pixel turns.
-        const qint32 rise = -fade;
-        const qint32 bright = pixel->Bright();
-        const qint64 toTop = bright >= 255 ? 1 : (255 - bright + rise - 1) / rise;
-        if (steps < toTop) {
-            pixel->SetBright(quint8(bright + steps * rise));
-            continue;
-        }
-        pixel->SetBright(255);
-        // In a signed byte -(-128) is -128 again: such a pixel stays lit.
-        const qint8 turned = SignedByte(rise);
-        pixel->SetFade(turned);
-        if (turned > 0)
-            pixel->SetBright(quint8(std::max<qint64>(255 - (steps - toTop) * turned, 0)));
+        const TFading after = FadeAfter(pixel->Bright(), fade, count);
+        pixel->SetBright(after.Bright);
+        // Only a rising pixel that reached the top turns.
+        if (after.Fade != fade)
+            pixel->SetFade(after.Fade);
     }
 }
 

@@ -35,18 +35,6 @@ TPixelLook LookOf(const TPixel& pixel)
     return {pixel.R(), pixel.G(), pixel.B(), pixel.Bright(), pixel.Fade()};
 }
 
-bool Shows(const TPixelLook& want, const TPixelLook& got, bool mayHaveFaded)
-{
-    if (want.R != got.R || want.G != got.G || want.B != got.B)
-        return false;
-    // A rising pixel turns to fall once it is at full brightness; -128 stays.
-    const bool turned = mayHaveFaded && want.Fade < 0 && got.Fade == qint8(-want.Fade);
-    if (want.Fade != got.Fade && !turned)
-        return false;
-    const bool black = want.R == 0 && want.G == 0 && want.B == 0;
-    return black || mayHaveFaded || want.Bright == got.Bright;
-}
-
 QString LookText(const TPixelLook& look)
 {
     // The colour as a script writes it.
@@ -72,7 +60,7 @@ QString TExportCheck::Summary() const
 }
 
 TExportCheck CheckExport(const TProject& project, const QStringList& lines, const TExportedFrames& frames,
-                         bool optimize, const QString& startLine)
+                         const QString& startLine)
 {
     TExportCheck result;
     result.Frames = frames.Count();
@@ -81,18 +69,14 @@ TExportCheck CheckExport(const TProject& project, const QStringList& lines, cons
         const int index = frames.First + shown++;
         if (index > frames.Last)
             return;
-        const TFrame* frame = project.Frame(index);
-        const TFrame* previous = index > frames.First ? project.Frame(index - 1) : nullptr;
-        const auto& want = frame->Pixels();
+        const auto& want = project.Frame(index)->Pixels();
         const size_t count = std::min(want.size(), size_t(pixels.Count()));
         for (size_t p = 0; p < count; ++p) {
             const TFramePixel& pixel = want[p];
             if (pixel.Id() < 0 || pixel.Id() > MaxScriptPixel)
                 continue;
-            const bool leftOut = optimize && previous && p < previous->Pixels().size() &&
-                                 LookOf(previous->Pixels()[p]) == LookOf(pixel);
             const TPixelLook got = LookOf(*pixels[int(p)]);
-            if (!Shows(LookOf(pixel), got, leftOut && pixel.Fade() != 0))
+            if (!ShowsLook(LookOf(pixel), got))
                 result.Differences.push_back({index + 1, pixel.Id(), LookOf(pixel), got});
         }
     };

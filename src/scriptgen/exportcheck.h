@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exporter.h"
+#include "pixellook.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,16 +9,6 @@
 #include <vector>
 
 class TProject;
-
-// What a lamp shows.
-struct TPixelLook {
-    quint8 R = 0;
-    quint8 G = 0;
-    quint8 B = 0;
-    quint8 Bright = 0;
-    qint8 Fade = 0;
-    bool operator==(const TPixelLook&) const = default;
-};
 
 // A pixel of a frame that the script shows otherwise.
 struct TExportDifference {
@@ -40,11 +31,11 @@ struct TExportCheck {
 // Runs generated lines as the debugger runs an imported script: one step at
 // a time from the template's colours, the lines followed by the empty last
 // line an import leaves. The picture shown at the k-th wait must be the k-th
-// exported frame, for every frame pixel a pixel map can name: colour and fade
-// exactly and brightness too, except where nothing can be seen of it (black)
-// or where the controller's own fading can have moved it (a fading pixel
-// that an optimised script left out as unchanged; a rising one may also have
-// turned to fall). startLine, when given, runs first, so that a test can
-// start from any pen. Leaves the project as it was.
+// exported frame, for every frame pixel a pixel map can name: colour, fade
+// and brightness exactly, the brightness of a black pixel aside (ShowsLook).
+// Optimised or not, a script has to show the frames as they are: a pixel
+// left out as unchanged must not have faded meanwhile. startLine, when
+// given, runs first, so that a test can start from any pen. Leaves the
+// project as it was.
 TExportCheck CheckExport(const TProject& project, const QStringList& lines, const TExportedFrames& frames,
-                         bool optimize, const QString& startLine = {});
+                         const QString& startLine = {});

@@ -36,13 +36,10 @@ std::optional<TExportedFrames> Export(TProject& project, TScriptLines& lines, co
     const TScriptSettings settings{options.Optimize, options.Comment, project.PixelCount()};
     std::set<qint32> unaddressable;
     TPreparedPixGroup groups(lines, settings, unaddressable);
-    const TFrame* prev = nullptr;
     for (int i = first; i <= last; ++i) {
         if (settings.Comment)
             lines.AddLine("frame " + std::to_string(i + 1));
-        const TFrame* frame = project.Frame(i);
-        groups.Generate(prev, *frame);
-        prev = frame;
+        groups.Generate(*project.Frame(i));
         if (sink) {
             sink(lines);
             lines.Clear();

@@ -1,5 +1,7 @@
 #include "pixgroups.h"
 
+#include "script/fade.h"
+
 #include <algorithm>
 
 namespace {
@@ -30,19 +32,14 @@ void AddByteCommand(TScriptLines& lines, char first, char second, unsigned value
     lines.EndLine();
 }
 
-quint64 GroupKey(TColor color, qint8 fade, quint8 bright)
-{
-    return quint64(color) << 16 | quint64(quint8(fade)) << 8 | bright;
-}
-
 quint64 GroupKey(const TFramePixel& pixel)
 {
-    return GroupKey(pixel.PlainColor(), pixel.Fade(), pixel.Bright());
+    return LookKey(pixel.PlainColor(), pixel.Fade(), pixel.Bright());
 }
 
 quint64 GroupKey(const TPixGroup& group)
 {
-    return GroupKey(group.Color(), group.Fade(), group.Bright());
+    return LookKey(group.Color(), group.Fade(), group.Bright());
 }
 
 // "PC=", "GC=": the colour as red, green, blue.
@@ -53,11 +50,6 @@ void AddColorCommand(TScriptLines& lines, char first, TColor color)
     out = PutHex2(out, (color >> 8) & 0xFF);
     PutHex2(out, (color >> 16) & 0xFF);
     lines.EndLine();
-}
-
-bool SameValues(const TFramePixel& a, const TFramePixel& b)
-{
-    return a.PlainColor() == b.PlainColor() && a.Fade() == b.Fade() && a.Bright() == b.Bright();
 }
 
 } // namespace
@@ -75,15 +67,17 @@ TPreparedPixGroup::TPreparedPixGroup(TScriptLines& lines, const TScriptSettings&
                                      std::set<qint32>& unaddressable)
     : FLines(lines), FSettings(settings), FUnaddressable(unaddressable)
 {
+    // The controller has a lamp for each template pixel; only the first 256
+    // can be named.
+    if (FSettings.Optimize)
+        FLamps.assign(size_t(std::clamp(FSettings.PixelCount, 0, MaxScriptPixel + 1)), UnknownLamp);
 }
 
-void TPreparedPixGroup::Start(const TFrame* prevFrame, const TFrame& frame)
+void TPreparedPixGroup::Start(const TFrame& frame)
 {
-    FPrevFrame = prevFrame;
     FFrame = &frame;
     FGroups.clear();
     FKeys.clear();
-    FPixelIndex = 0;
     FPen = {};
     FLeftOut = TLeftOut::None;
     FPool.reserve(frame.Pixels().size());
@@ -98,30 +92,26 @@ void TPreparedPixGroup::Start(const TFrame* prevFrame, const TFrame& frame)
 
 void TPreparedPixGroup::GroupPixel(const TFramePixel& pixel)
 {
-    if (FSettings.Optimize && FPrevFrame) {
-        const size_t index = size_t(FPixelIndex++);
-        // A pixel the previous frame does not have counts as changed.
-        const auto& previous = FPrevFrame->Pixels();
-        if (index < previous.size() && SameValues(pixel, previous[index])) {
-            // Once two left-out pixels differ, no group can match them all.
-            if (FLeftOut != TLeftOut::MixedKeys && pixel.Id() >= 0 && pixel.Id() <= MaxScriptPixel) {
-                const quint64 key = GroupKey(pixel);
-                if (FLeftOut == TLeftOut::None) {
-                    FLeftOut = TLeftOut::OneKey;
-                    FLeftOutKey = key;
-                } else if (key != FLeftOutKey) {
-                    FLeftOut = TLeftOut::MixedKeys;
-                }
-            }
-            return;
-        }
+    const qint32 id = pixel.Id();
+    if (id < 0 || id > MaxScriptPixel) {
+        FUnaddressable.insert(id);
+        return;
     }
-    if (pixel.Id() < 0 || pixel.Id() > MaxScriptPixel) {
-        FUnaddressable.insert(pixel.Id());
+    const quint64 key = GroupKey(pixel);
+    // Without optimisation there are no lamps to compare with.
+    if (size_t(id) < FLamps.size() && ShowsKey(key, FLamps[size_t(id)])) {
+        // Once two left-out pixels differ, no group can match them all.
+        if (FLeftOut != TLeftOut::MixedKeys) {
+            if (FLeftOut == TLeftOut::None) {
+                FLeftOut = TLeftOut::OneKey;
+                FLeftOutKey = key;
+            } else if (key != FLeftOutKey) {
+                FLeftOut = TLeftOut::MixedKeys;
+            }
+        }
         return;
     }
     // The first group with the same values takes the pixel.
-    const quint64 key = GroupKey(pixel);
     const size_t mask = FSlots.size() - 1;
     size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - FSlotBits));
     while (FSlots[slot].Frame == FFrameNumber) {
@@ -178,9 +168,9 @@ void TPreparedPixGroup::QuickSort(int l, int r)
     } while (l < r);
 }
 
-void TPreparedPixGroup::Generate(const TFrame* prevFrame, const TFrame& frame)
+void TPreparedPixGroup::Generate(const TFrame& frame)
 {
-    Start(prevFrame, frame);
+    Start(frame);
     for (const TFramePixel& pixel : frame.Pixels())
         GroupPixel(pixel);
     Sort();
@@ -189,6 +179,19 @@ void TPreparedPixGroup::Generate(const TFrame* prevFrame, const TFrame& frame)
     if (FSettings.Comment)
         FLines.AddLine("show frame ");
     AddByteCommand(FLines, 'W', 'T', frame.Time());
+    Wait(frame.Time());
+}
+
+void TPreparedPixGroup::Wait(quint8 time)
+{
+    // The wait shows the lamps, then fades them for its steps.
+    for (quint64& lamp : FLamps) {
+        const qint8 fade = qint8(quint8(lamp >> 8));
+        if (fade == 0 || lamp == UnknownLamp)
+            continue;
+        const TFading after = FadeAfter(quint8(lamp), fade, time);
+        lamp = LookKey(TColor(lamp >> 16), after.Fade, after.Bright);
+    }
 }
 
 bool TPreparedPixGroup::LeftOutPixelsMatch(const TPixGroup& group) const
@@ -212,12 +215,16 @@ void TPreparedPixGroup::WriteGroupWide(const TPixGroup& group)
     if (group.Color() == 0 && group.Fade() == 0 && group.Bright() == 255) {
         FLines.AddLine("CLR");
         FPen = {TColor(0), qint8(0), quint8(255)};
+        // "CLR" leaves every lamp black at brightness 0, which shows as the
+        // group's black at 255 does.
+        std::fill(FLamps.begin(), FLamps.end(), LookKey(0, 0, 0));
         return;
     }
     // The pixels are set already, so no map follows; the pen is untouched.
     AddColorCommand(FLines, 'G', group.Color());
     AddByteCommand(FLines, 'G', 'F', quint8(group.Fade()));
     AddByteCommand(FLines, 'G', 'B', group.Bright());
+    std::fill(FLamps.begin(), FLamps.end(), GroupKey(group));
 }
 
 void TPreparedPixGroup::WritePenGroup(const TPixGroup& group)
@@ -235,6 +242,12 @@ void TPreparedPixGroup::WritePenGroup(const TPixGroup& group)
     for (qint32 id : group.Ids())
         out = PutHex2(out, unsigned(id));
     FLines.EndLine();
-    if (FSettings.Optimize)
-        FPen = {group.Color(), group.Fade(), group.Bright()};
+    if (!FSettings.Optimize)
+        return;
+    FPen = {group.Color(), group.Fade(), group.Bright()};
+    const quint64 key = GroupKey(group);
+    for (qint32 id : group.Ids()) {
+        if (size_t(id) < FLamps.size())
+            FLamps[size_t(id)] = key;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "project/frame.h"
 
+#include "pixellook.h"
 #include "scriptlines.h"
 
 #include <optional>
@@ -67,11 +68,11 @@ public:
     TPreparedPixGroup(TScriptLines& lines, const TScriptSettings& settings, std::set<qint32>& unaddressable);
 
     // Groups the frame's pixels, sorts the groups and appends the frame's
-    // lines. prevFrame is the frame written before, or null.
-    void Generate(const TFrame* prevFrame, const TFrame& frame);
+    // lines. Frames are handed over in the order the script shows them.
+    void Generate(const TFrame& frame);
 
     // The steps of Generate, exposed for tests of the ordering.
-    void Start(const TFrame* prevFrame, const TFrame& frame);
+    void Start(const TFrame& frame);
     void GroupPixel(const TFramePixel& pixel);
     void Sort();
     const std::vector<TPixGroup*>& Groups() const { return FGroups; }
@@ -86,6 +87,8 @@ private:
     bool LeftOutPixelsMatch(const TPixGroup& group) const;
     void WritePenGroup(const TPixGroup& group);
     void WriteGroupWide(const TPixGroup& group);
+    // The lamps as the frame's wait leaves them for the next frame.
+    void Wait(quint8 time);
 
     // What the controller's pen is known to hold while a frame is written.
     // Nothing is known at a frame's start, whatever ran before, and nothing
@@ -101,7 +104,6 @@ private:
     TScriptLines& FLines;
     TScriptSettings FSettings;
     std::set<qint32>& FUnaddressable;
-    const TFrame* FPrevFrame = nullptr;
     const TFrame* FFrame = nullptr;
     // Every group made so far; the first FGroups.size() of them are in use.
     // Its capacity covers a group per pixel, so FGroups' pointers stay valid.
@@ -120,10 +122,20 @@ private:
     std::vector<TSlot> FSlots;
     int FSlotBits = 0;
     quint32 FFrameNumber = 0;
-    qint32 FPixelIndex = 0;
     TPen FPen;
     TLeftOut FLeftOut = TLeftOut::None;
     quint64 FLeftOutKey = 0;
+
+    // With optimisation: what the controller's lamps that a pixel map can
+    // name hold when the frame being written starts, by number, as the
+    // lines written so far leave them. A lamp can only be left out when it
+    // already shows the frame's values, and the wait before may have faded
+    // it away from those of the frame before. Unknown until the script has
+    // set the lamp, whatever the controller held before it. A lamp's values
+    // are kept as their LookKey; UnknownLamp, which no colour, fade and
+    // brightness pack to, marks a lamp not set yet.
+    static constexpr quint64 UnknownLamp = ~quint64(0);
+    std::vector<quint64> FLamps;
 };
 
 // Pixel maps name pixels with two hexadecimal digits.

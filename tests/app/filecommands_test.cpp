@@ -4,6 +4,8 @@
 #include "app/opt.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
+#include "app/mainmenu.h"
+#include "script/interpreter.h"
 #include "script/scripteditor.h"
 #include "script/scriptpanel.h"
 #include "scriptgen/exporter.h"
@@ -11,6 +13,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QTest>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -296,4 +300,69 @@ TEST_F(ImportTest, NothingHappensForAnEmptyResult)
     EXPECT_EQ(Editor().Lines(), QStringList{"CLR"});
     EXPECT_FALSE(Script().Modified());
     EXPECT_EQ(LogEntries().back().first, 1) << "the generator's warning";
+}
+
+// A wipe of fading lamps, imported with optimisation, once played as a chase
+// with a tail: lamps lit earlier were left out as unchanged although the
+// controller had faded them, and the import's check let it pass.
+TEST_F(FileCommandsTest, AnOptimizedImportOfFadingLampsShowsWhatThePlainOneShows)
+{
+    TProject* project = StartWithEmptyProject();
+    constexpr int lamps = 8;
+    std::vector<QPoint> centres;
+    for (int i = 0; i < lamps; ++i) {
+        centres.push_back({40 + 30 * i, 40});
+        TPixel* pixel = project->AddPixel(0, 0);
+        pixel->StorePosition(centres.back().x(), centres.back().y());
+        // Numbered as their places, whatever was deleted before.
+        pixel->SetId(i);
+    }
+    // Frame f lights the lamps up to f, red, fading by 20 per wait step.
+    for (int f = 0; f < lamps; ++f) {
+        TPixel* lit = project->Template().Pixels()[f];
+        lit->SetColor(0x0000FF);
+        lit->SetFade(20);
+        project->AddFrame()->SetTime(5);
+    }
+    FWindows->LCW->ShowPanel(FWindows->WorkScreen);
+    FWindows->LCW->ShowPanel(&Script());
+    TInterpreter& interpreter = Script().Interpreter();
+
+    // What the virtual screen shows at each wait of the imported script.
+    const auto play = [&](bool optimize) {
+        SetOptions([optimize](TOptionValues& v) {
+            v.Optimize = optimize;
+            v.InsertScript = false;
+        });
+        FPrompter->Answers = {TPrompter::No};
+        const int logged = LogCount();
+        Idle();
+        QMenu* menu = FWindows->LCW->Menus().Script;
+        menu->popup(QPoint(0, 0));
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(FWindows->LCW->Actions()["ActExportToScript"]).center());
+        for (const TEntry& entry : LogEntries(logged))
+            EXPECT_NE(entry.first, 1) << entry.second.toStdString();
+        const QStringList lines = Editor().Lines();
+        std::vector<std::vector<QColor>> pictures;
+        RunCommand("ActDebug");
+        while (interpreter.Debug()) {
+            const bool wait = lines.value(interpreter.NextLine() - 1).startsWith(QStringLiteral("WT="));
+            RunCommand("ActDebugStep");
+            if (!wait)
+                continue;
+            const QImage screen = FWindows->WorkScreen->PB()->grab().toImage();
+            std::vector<QColor> picture;
+            for (const QPoint& at : centres)
+                picture.push_back(screen.pixelColor(at));
+            pictures.push_back(picture);
+        }
+        return pictures;
+    };
+    const std::vector<std::vector<QColor>> plain = play(false);
+    ASSERT_EQ(plain.size(), size_t(lamps));
+    for (int f = 0; f < lamps; ++f)
+        EXPECT_EQ(plain[size_t(f)][size_t(f)], QColor(255, 0, 0)) << "frame " << f + 1 << " lights its lamp";
+    const std::vector<std::vector<QColor>> optimized = play(true);
+    EXPECT_EQ(optimized, plain);
 }

@@ -2,10 +2,14 @@
 #include "support/testhost.h"
 #include "support/toolrun.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -88,4 +92,78 @@ TEST_F(VerifyVerbTest, UsageAndReadErrors)
     EXPECT_EQ(missing.Out, "");
     ASSERT_FALSE(FLog.Entries.empty());
     EXPECT_EQ(FLog.Entries.back().first, 2);
+}
+
+namespace {
+
+// The pictures a run prints, one per wait: each pixel as red, green, blue,
+// brightness and fade.
+std::vector<QJsonArray> Shown(const std::string& out)
+{
+    std::vector<QJsonArray> pictures;
+    for (const QByteArray& line : QByteArray::fromStdString(out).split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.contains(QStringLiteral("show")))
+            pictures.push_back(object.value(QStringLiteral("pixels")).toArray());
+    }
+    return pictures;
+}
+
+// Whether two pictures show the same, black lamps at any brightness.
+bool SameSight(const QJsonArray& a, const QJsonArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QJsonArray x = a[i].toArray();
+        const QJsonArray y = b[i].toArray();
+        const bool black = x[0].toInt() == 0 && x[1].toInt() == 0 && x[2].toInt() == 0;
+        for (qsizetype k = 0; k < 5; ++k) {
+            if (x[k] != y[k] && !(black && k == 3))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// A wipe of fading lamps once played as a chase with a tail from the
+// optimised script, and verify found nothing wrong with it.
+TEST_F(VerifyVerbTest, FadingEffectsPlayAlikeFromPlainAndOptimizedScripts)
+{
+    struct Case {
+        const char* pixels;
+        QStringList effect;
+        qsizetype frames;
+    };
+    const Case cases[] = {
+        {"8", {"wipe", "--frames", "8", "--time", "5", "--colour", "FF0000", "--fade", "20"}, 8},
+        {"16", {"wipe", "--frames", "10", "--time", "3", "--fade", "12"}, 10},
+        {"16", {"chase", "--frames", "10", "--time", "3", "--fade", "12"}, 10},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.effect.join(' ').toStdString() + " on " + c.pixels;
+        ASSERT_EQ(Run({"new", Path("p.lcwbp"), "--pixels", c.pixels, "--place", "line"}).Status, 0) << name;
+        ASSERT_EQ(Run(QStringList{"effect", Path("p.lcwbp")} + c.effect + QStringList{"-o", Path("e.lcwbp")}).Status,
+                  0)
+            << name;
+        ASSERT_EQ(Run({"export", Path("e.lcwbp"), "-o", Path("plain.sc")}).Status, 0) << name;
+        ASSERT_EQ(Run({"export", Path("e.lcwbp"), "--optimize", "-o", Path("optimized.sc")}).Status, 0) << name;
+
+        const std::vector<QJsonArray> plain = Shown(Run({"run", Path("plain.sc"), "--project", Path("e.lcwbp")}).Out);
+        const std::vector<QJsonArray> optimized =
+            Shown(Run({"run", Path("optimized.sc"), "--project", Path("e.lcwbp")}).Out);
+        ASSERT_EQ(qsizetype(plain.size()), c.frames) << name;
+        ASSERT_EQ(optimized.size(), plain.size()) << name;
+        for (size_t f = 0; f < plain.size(); ++f) {
+            EXPECT_TRUE(SameSight(plain[f], optimized[f]))
+                << name << ", frame " << f + 1 << ": "
+                << QJsonDocument(optimized[f]).toJson(QJsonDocument::Compact).toStdString() << " instead of "
+                << QJsonDocument(plain[f]).toJson(QJsonDocument::Compact).toStdString();
+        }
+        const TRun verify = Run({"verify", Path("e.lcwbp"), "--optimize"});
+        EXPECT_EQ(verify.Status, 0) << name;
+        EXPECT_EQ(verify.Out, "{\"frames\":" + std::to_string(c.frames) + ",\"differing\":0}\n") << name;
+    }
 }

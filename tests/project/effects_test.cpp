@@ -317,7 +317,7 @@ TEST(Effects, ScriptsGeneratedFromEffectsShowEveryFrame)
         QStringList lines;
         const std::optional<TExportedFrames> frames = ExportToScript(project, lines);
         ASSERT_TRUE(frames.has_value());
-        const TExportCheck check = CheckExport(project, lines, *frames, optimize);
+        const TExportCheck check = CheckExport(project, lines, *frames);
         EXPECT_EQ(check.Frames, 72);
         EXPECT_TRUE(check.Passed()) << check.Summary().toStdString();
     }

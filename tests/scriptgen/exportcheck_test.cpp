@@ -41,7 +41,7 @@ public:
         TResult result;
         const std::optional<TExportedFrames> frames = ExportToScript(FProject, result.Lines);
         EXPECT_TRUE(frames.has_value());
-        result.Check = CheckExport(FProject, result.Lines, frames.value_or(TExportedFrames{}), optimize, startLine);
+        result.Check = CheckExport(FProject, result.Lines, frames.value_or(TExportedFrames{}), startLine);
         return result;
     }
     TProject& Project() { return FProject; }
@@ -134,7 +134,7 @@ TEST(ExportCheck, FindsEveryPixelAScriptShowsOtherwise)
     animation.Frame({{Red}, {Red}, {Green}, {Green}});
     const QStringList faulty = {"GC=FF0000", "GF=00", "GB=FF", "PM=00010203", "WT=01",
                                 "PC=00FF00", "PM=0203",  "WT=01"};
-    const TExportCheck check = CheckExport(animation.Project(), faulty, {0, 1}, true);
+    const TExportCheck check = CheckExport(animation.Project(), faulty, {0, 1});
     EXPECT_EQ(check.Frames, 2);
     // Every pixel of both frames: pixels 0 and 1 were left out, still black.
     ASSERT_EQ(check.Differences.size(), 8u);
@@ -152,39 +152,42 @@ TEST(ExportCheck, FindsEveryPixelAScriptShowsOtherwise)
                                "(differing pixels in all: 8)");
 
     // A script that ends before the last frame never shows it.
-    const TExportCheck shortScript = CheckExport(animation.Project(), faulty.mid(0, 5), {0, 1}, true);
+    const TExportCheck shortScript = CheckExport(animation.Project(), faulty.mid(0, 5), {0, 1});
     ASSERT_EQ(shortScript.Differences.size(), 8u);
     EXPECT_EQ(shortScript.Differences.back().Frame, 2);
     EXPECT_FALSE(shortScript.Differences.back().Got.has_value());
     EXPECT_TRUE(shortScript.Summary().contains("in frame 1, pixel 0 shows"));
 }
 
-TEST(ExportCheck, BrightnessIsComparedWhereItCanBeSeenAndNotMovedByFading)
+TEST(ExportCheck, EveryPictureIsComparedExactlyBlackBrightnessAside)
 {
     struct Case {
         const char* name;
         TLook want;
         QString line;
-        bool optimize;
+        QString firstWait;
         bool passes;
     };
     // Frame 1 sets the pixel; frame 2, the same, is not written again, as an
-    // optimised script leaves it out.
+    // optimised script would leave it out: what the first wait did to the
+    // lamp is what frame 2 shows.
     const Case cases[] = {
-        {"exact", {Red, 0, 200}, "PC=FF0000 PF=00 PB=C8 PM=00", false, true},
-        {"another brightness", {Red, 0, 200}, "PC=FF0000 PF=00 PB=C7 PM=00", false, false},
-        {"another fade", {Red, 5, 200}, "PC=FF0000 PF=04 PB=C8 PM=00", true, false},
-        {"another colour", {Red, 0, 200}, "PC=FE0000 PF=00 PB=C8 PM=00", true, false},
-        {"black at any brightness", {Black, 0, 200}, "PC=000000 PF=00 PB=00 PM=00", false, true},
-        {"faded while left out", {Red, 5, 200}, "PC=FF0000 PF=05 PB=C8 PM=00", true, true},
-        {"turned from rising to falling", {Red, -100, 200}, "PC=FF0000 PF=9C PB=C8 PM=00", true, true},
-        {"faded where nothing may be left out", {Red, 5, 200}, "PC=FF0000 PF=05 PB=C8 PM=00", false, false},
+        {"exact", {Red, 0, 200}, "PC=FF0000 PF=00 PB=C8 PM=00", "WT=01", true},
+        {"another brightness", {Red, 0, 200}, "PC=FF0000 PF=00 PB=C7 PM=00", "WT=01", false},
+        {"another fade", {Red, 5, 200}, "PC=FF0000 PF=04 PB=C8 PM=00", "WT=00", false},
+        {"another colour", {Red, 0, 200}, "PC=FE0000 PF=00 PB=C8 PM=00", "WT=01", false},
+        {"black at any brightness", {Black, 0, 200}, "PC=000000 PF=00 PB=00 PM=00", "WT=01", true},
+        {"black, faded meanwhile", {Black, 5, 200}, "PC=000000 PF=05 PB=C8 PM=00", "WT=01", true},
+        {"faded meanwhile", {Red, 5, 200}, "PC=FF0000 PF=05 PB=C8 PM=00", "WT=01", false},
+        {"risen meanwhile", {Red, -5, 200}, "PC=FF0000 PF=FB PB=C8 PM=00", "WT=01", false},
+        {"turned from rising to falling", {Red, -100, 200}, "PC=FF0000 PF=9C PB=C8 PM=00", "WT=01", false},
+        {"a wait of no steps fades nothing", {Red, 5, 200}, "PC=FF0000 PF=05 PB=C8 PM=00", "WT=00", true},
     };
     for (const Case& c : cases) {
         TAnimation animation(1);
         animation.Frame({c.want});
         animation.Frame({c.want});
-        const TExportCheck check = CheckExport(animation.Project(), {c.line, "WT=01", "WT=01"}, {0, 1}, c.optimize);
+        const TExportCheck check = CheckExport(animation.Project(), {c.line, c.firstWait, "WT=01"}, {0, 1});
         EXPECT_EQ(check.Passed(), c.passes) << c.name << ": " << Describe(check);
     }
 }

@@ -99,7 +99,7 @@ TEST_F(ExportTest, EqualSizedGroupsComeInTheQuicksortsOrder)
         TScriptLines lines;
         std::set<qint32> unaddressable;
         TPreparedPixGroup groups(lines, {}, unaddressable);
-        groups.Start(nullptr, *frame);
+        groups.Start(*frame);
         for (const TFramePixel& p : frame->Pixels())
             groups.GroupPixel(p);
         groups.Sort();
