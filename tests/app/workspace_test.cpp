@@ -81,7 +81,8 @@ TEST_F(WorkspaceTest, DockAllMakesOneWorkspaceAndFloatAllGivesEachPanelItsWindow
     EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->PropForm).contains(FWindows->History));
     EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->Log).contains(FWindows->Problems));
     // The screen has the most room; the main window fills the free screen.
-    EXPECT_EQ(FWindows->LCW->geometry().size(), FWindows->LCW->screen()->availableGeometry().size());
+    // Its frame as well: the title bar stays on the screen.
+    EXPECT_EQ(FWindows->LCW->frameGeometry(), FWindows->LCW->screen()->availableGeometry());
     // On this small screen the side keeps the width its panels need.
     EXPECT_GT(FWindows->WorkScreen->width(), FWindows->AnimForm->width());
     const auto area = [](const QWidget* w) { return w->width() * w->height(); };
