@@ -15,7 +15,8 @@ packages=(
   desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
 if [[ "${1:-}" == "--screenshots" ]]; then
-  packages+=(xvfb imagemagick xdotool)
+  # A window manager too: floating panels only meet its mapping and placing with one.
+  packages+=(xvfb imagemagick xdotool openbox)
 fi
 
 missing=()
