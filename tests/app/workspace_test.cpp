@@ -232,6 +232,30 @@ TEST_F(WorkspaceTest, APanelBehindATabIsOfferedAndItsCommandBringsItToTheFront)
     EXPECT_TRUE(Offered("ActLog"));
 }
 
+TEST_F(WorkspaceTest, AFileHandedOverBringsItsPanelToTheFrontOfItsTabs)
+{
+    const QString first = TProjectBuilder().Pixel(26, 26, 0).WriteTo(TempPath(QStringLiteral("first.lcwbp")));
+    const QString project = TProjectBuilder().Pixel(52, 26, 0).WriteTo(TempPath(QStringLiteral("p.lcwbp")));
+    const QString script = WriteTempFile(QStringLiteral("s.sc"), "PC=FF0000\nWT=10\n");
+    StartWith({first});
+    FWindows->LCW->show();
+    RunCommand("ActDockAll");
+    Idle();
+    // The user made the screen a tab behind the frame list, the script one behind the log.
+    const std::tuple<QString, TPanel*, TPanel*> cases[] = {{project, FWindows->WorkScreen, FWindows->AnimForm},
+                                                           {script, FWindows->Script, FWindows->Log}};
+    for (const auto& [file, panel, front] : cases) {
+        FWindows->LCW->tabifyDockWidget(front, panel);
+        front->raise();
+        Idle();
+        ASSERT_FALSE(panel->InSight()) << file.toStdString();
+        FWindows->LCW->UniqueInstanceOtherInstance(1, {file});
+        Idle();
+        EXPECT_TRUE(panel->InSight()) << file.toStdString();
+        EXPECT_FALSE(front->InSight()) << file.toStdString();
+    }
+}
+
 TEST_F(WorkspaceTest, AMinimisedPanelIsOfferedAndItsCommandRestoresIt)
 {
     StartWith({});
