@@ -3,7 +3,7 @@
 #include <QDockWidget>
 
 class QMainWindow;
-class QWindow;
+class TMapWatch;
 class TPanel;
 
 // The main window as its panels see it: where they dock, and whom they tell
@@ -44,15 +44,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TPanelHost* FMain;
     bool FReportsActivation = false;
-    // The floating window's native window, watched for being mapped.
-    QWindow* FWatched = nullptr;
-    // The floating window was on the screen since it was last shown. Until
-    // then the window manager may still be mapping it: showing it again at
-    // that moment is what could leave it unmapped.
-    bool FMappedSinceShown = false;
+    // Whether the floating window was on the screen since it was last shown.
+    // Until then the window manager may still be mapping it: showing it
+    // again at that moment is what could leave it unmapped.
+    TMapWatch* FMapWatch;
 };
