@@ -23,17 +23,19 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     const int i = s.FrameRow;
     const int n = s.FrameRows;
 
-    enable("ActInfo", !s.InfoVisible);
-    enable("ActLog", !s.LogVisible);
-    enable("ActScreen", !s.ScreenVisible);
-    enable("ActProp", !s.PropVisible);
-    enable("ActScriptEditor", !s.ScriptVisible);
-    enable("ActAnimation", !s.AnimationVisible);
-    enable("ActHistory", !s.HistoryVisible);
-    enable("ActProblems", !s.ProblemsVisible);
+    // A panel shown but out of sight is as good as hidden to the user: its
+    // command brings it up.
+    enable("ActInfo", !s.InfoInSight);
+    enable("ActLog", !s.LogInSight);
+    enable("ActScreen", !s.ScreenInSight);
+    enable("ActProp", !s.PropInSight);
+    enable("ActScriptEditor", !s.ScriptInSight);
+    enable("ActAnimation", !s.AnimationInSight);
+    enable("ActHistory", !s.HistoryInSight);
+    enable("ActProblems", !s.ProblemsInSight);
     enable("ActDockAll", true);
     enable("ActFloatAll", true);
-    enable("ActWatch", !s.WatchVisible);
+    enable("ActWatch", !s.WatchInSight);
     // Debugging and the preview show colours that are not the project's:
     // going back in the history under them would mix the two.
     enable("ActUndo", p && notD && notA && s.CanUndo);

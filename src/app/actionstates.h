@@ -46,6 +46,18 @@ struct TAppSnapshot {
     bool HistoryVisible = false;
     bool ProblemsVisible = false;
     bool WatchVisible = false;
+    // Whether the user can see the panel now: shown, and neither a tab
+    // behind another, minimised, nor left unmapped by the window manager.
+    // The Window menu offers every panel that is not.
+    bool InfoInSight = false;
+    bool LogInSight = false;
+    bool ScreenInSight = false;
+    bool PropInSight = false;
+    bool ScriptInSight = false;
+    bool AnimationInSight = false;
+    bool HistoryInSight = false;
+    bool ProblemsInSight = false;
+    bool WatchInSight = false;
 
     bool HideToolBar = false;
     // Whether a tool currently shows any of the "Tools" menu's commands that

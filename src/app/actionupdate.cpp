@@ -35,6 +35,11 @@ bool Shown(const QWidget* panel)
     return panel && panel->isVisible();
 }
 
+bool InSight(const TPanel* panel)
+{
+    return panel && panel->InSight();
+}
+
 } // namespace
 
 TAppSnapshot TakeAppSnapshot(const TActions& actions)
@@ -73,6 +78,15 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.HistoryVisible = Shown(w.History);
     s.ProblemsVisible = Shown(w.Problems);
     s.WatchVisible = Shown(w.Watch);
+    s.InfoInSight = InSight(w.Info);
+    s.LogInSight = InSight(w.Log);
+    s.ScreenInSight = InSight(w.WorkScreen);
+    s.PropInSight = InSight(w.PropForm);
+    s.ScriptInSight = InSight(w.Script);
+    s.AnimationInSight = InSight(w.AnimForm);
+    s.HistoryInSight = InSight(w.History);
+    s.ProblemsInSight = InSight(w.Problems);
+    s.WatchInSight = InSight(w.Watch);
     s.HideToolBar = w.Opt->Values().HideToolBar;
     // The commands the tools make visible.
     static const QList<const char*> offered = ToolOfferedCommands();

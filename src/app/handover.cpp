@@ -99,7 +99,7 @@ void THandOver::Take(const QStringList& arguments)
             break;
         scriptTaken = true;
     }
-    if (scriptTaken && !Windows().Script->isVisible())
+    if (scriptTaken && !Windows().Script->InSight())
         window->ShowPanel(Windows().Script);
     if (!files.Project.isEmpty() && Openable(files.Project, actions["ActOpen"]))
         window->ProjectCommands().OpenProjectAsked(files.Project);

@@ -96,8 +96,13 @@ public:
     // The main window is not visible yet: the dialog's stored values are used.
     void NewProject() override { FProjects.NewProject(Windows().NewPrjDlg->Values()); }
     void OpenProjectFile(const QString& fileName) override { FProjects.OpenProjectFile(fileName); }
-    // A script that cannot be read is logged and the start goes on.
-    void OpenScript(const QString& fileName) override { Windows().Script->OpenScript(fileName); }
+    // A script that cannot be read is logged and the start goes on; one
+    // that opens is shown, wherever the stored layout had its panel.
+    void OpenScript(const QString& fileName) override
+    {
+        if (Windows().Script->OpenScript(fileName))
+            Windows().LCW->ShowPanel(Windows().Script);
+    }
     QString DefaultLayoutFileName() const override { return TLCW::DefaultLayoutFileName(); }
 
 private:
@@ -350,23 +355,25 @@ void TLCW::ProcessCommandLine(const QStringList& arguments)
     FRecordShown = false;
     LoadLayout();
     // What the command line opened stays in sight, whatever the stored
-    // layout had hidden: the log has said it is shown.
-    for (TPanel* panel : std::as_const(FShownByCommandLine)) {
-        panel->show();
-        panel->raise();
-    }
+    // layout had hidden: the log has said it is shown. It is shown only
+    // now, once: shown before the layout and hidden by it, then shown again
+    // at once, a floating panel could reach a window manager as map, unmap,
+    // map, and it then often stayed unmapped while the program took it for
+    // shown.
+    for (TPanel* panel : std::as_const(FShownByCommandLine))
+        panel->BringUp();
     FShownByCommandLine.clear();
 }
 
 void TLCW::ShowPanel(TPanel* panel)
 {
     Windows().Log->AddInfo(QStringLiteral("Show %1 panel").arg(panel->Caption()));
-    if (FRecordShown && !FShownByCommandLine.contains(panel))
-        FShownByCommandLine << panel;
-    panel->show();
-    panel->raise();
-    if (panel->isFloating())
-        panel->activateWindow();
+    if (FRecordShown) {
+        if (!FShownByCommandLine.contains(panel))
+            FShownByCommandLine << panel;
+        return;
+    }
+    panel->BringUp();
 }
 
 void TLCW::SetActiveForm(QWidget* site)

@@ -39,7 +39,8 @@ void TProjectCommands::SetProject(std::unique_ptr<TProject> project)
 {
     TWindows& windows = Windows();
     windows.Document().SetProject(std::move(project));
-    if (!windows.WorkScreen->isVisible())
+    // Shown is not enough: it may be a tab behind another.
+    if (!windows.WorkScreen->InSight())
         windows.LCW->ShowPanel(windows.WorkScreen);
     windows.LCW->UpdateCaptions();
 }

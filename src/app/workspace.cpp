@@ -18,6 +18,16 @@ QRect FreeArea(const QMainWindow& main)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000);
 }
 
+// The part of a frame filling the area that the window itself gets: what
+// is left inside the window manager's borders and title bar.
+QRect WithinFrame(const QMainWindow& main, const QRect& area)
+{
+    const QRect frame = main.frameGeometry();
+    const QRect inner = main.geometry();
+    return area.adjusted(inner.left() - frame.left(), inner.top() - frame.top(), inner.right() - frame.right(),
+                         inner.bottom() - frame.bottom());
+}
+
 // The height of the menus and the row of buttons above the docks.
 int StripHeight(const QMainWindow& main)
 {
@@ -62,9 +72,9 @@ QList<TPanel*> TPanels::All() const
 
 void DockAll(QMainWindow& main, const TPanels& panels)
 {
-    const QRect free = FreeArea(main);
-    // The window first takes its room, so that the docks are sized in it.
-    main.setGeometry(free);
+    // The window first takes its room, so that the docks are sized in it;
+    // its frame, title bar and all, stays on the screen.
+    main.setGeometry(WithinFrame(main, FreeArea(main)));
     main.setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     main.setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
 

@@ -3,6 +3,7 @@
 #include <QDockWidget>
 
 class QMainWindow;
+class TMapWatch;
 class TPanel;
 
 // The main window as its panels see it: where they dock, and whom they tell
@@ -30,6 +31,16 @@ public:
     // When shown, the panel tells the main window which window hosts it.
     void SetReportsActivation(bool value) { FReportsActivation = value; }
 
+    // Whether the user can see the panel now. Being shown is only what the
+    // program asked for: a window manager may not have mapped the floating
+    // window (or dropped it again), the window may be minimised, and a
+    // docked panel may be a tab behind another or in a minimised main window.
+    bool InSight() const;
+    // Shows the panel and brings it in front of the user, whatever kept it
+    // out of sight: a tab behind another comes to the front, a minimised
+    // window is restored, a window left unmapped is mapped again.
+    void BringUp();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -37,4 +48,8 @@ protected:
 private:
     TPanelHost* FMain;
     bool FReportsActivation = false;
+    // Whether the floating window was on the screen since it was last shown.
+    // Until then the window manager may still be mapping it: showing it
+    // again at that moment is what could leave it unmapped.
+    TMapWatch* FMapWatch;
 };

@@ -42,6 +42,7 @@ TAppSnapshot Working()
     s.ScriptLines = 5;
     s.ScriptModified = true;
     s.InfoVisible = s.LogVisible = s.ScreenVisible = s.PropVisible = s.ScriptVisible = s.AnimationVisible = true;
+    s.InfoInSight = s.LogInSight = s.ScreenInSight = s.PropInSight = s.ScriptInSight = s.AnimationInSight = true;
     s.ToolItemsVisible = true;
     return s;
 }
@@ -100,12 +101,19 @@ TEST(ActionStatesTest, EveryRuleInItsSituation)
           {"ActImportImage", Enabled, true},
           {"ActExportGif", Enabled, true},  {"ActExportPngs", Enabled, true}}},
         {"a shown panel disables its view command, a hidden one enables it",
-         [](TAppSnapshot& s) { s.LogVisible = s.PropVisible = false; },
+         [](TAppSnapshot& s) { s.LogVisible = s.PropVisible = s.LogInSight = s.PropInSight = false; },
          {{"ActLog", Enabled, true}, {"ActProp", Enabled, true}, {"ActScreen", Enabled, false}}},
+        {"a panel shown but out of sight is offered like a hidden one, and keeps what it shows offered",
+         [](TAppSnapshot& s) { s.ScreenInSight = s.ScriptInSight = s.AnimationInSight = false; },
+         {{"ActScreen", Enabled, true}, {"ActScriptEditor", Enabled, true}, {"ActAnimation", Enabled, true},
+          {"ActDebug", Enabled, true}, {"ActUpFrame", Visible, true}, {"ActLog", Enabled, false}}},
         {"the Watch command is offered while its panel is hidden, also while debugging",
-         [](TAppSnapshot& s) { s.DebugMode = s.ScriptDebug = s.AutoRunning = true; s.WatchVisible = false; },
+         [](TAppSnapshot& s) {
+             s.DebugMode = s.ScriptDebug = s.AutoRunning = true;
+             s.WatchVisible = s.WatchInSight = false;
+         },
          {{"ActWatch", Enabled, true}}},
-        {"a shown Watch panel needs no command", [](TAppSnapshot& s) { s.WatchVisible = true; },
+        {"a shown Watch panel needs no command", [](TAppSnapshot& s) { s.WatchVisible = s.WatchInSight = true; },
          {{"ActWatch", Enabled, false}}},
         {"no project: file, view, script and options only",
          [](TAppSnapshot& s) { s = TAppSnapshot{}; s.ScriptLines = 40; s.ScriptVisible = true; },
@@ -206,7 +214,7 @@ TEST(ActionStatesTest, EveryRuleInItsSituation)
           {"ActExportToScript", Enabled, false}, {"ActExportGif", Enabled, false},
           {"ActExportPngs", Enabled, false}}},
         {"a hidden frame list hides the frame commands",
-         [](TAppSnapshot& s) { s.AnimationVisible = false; },
+         [](TAppSnapshot& s) { s.AnimationVisible = s.AnimationInSight = false; },
          {{"ActUpFrame", Visible, false},    {"ActDnFrame", Visible, false},   {"ActDelFrame", Visible, false},
           {"ActDelAllFrames", Visible, false}, {"ActCopyFrames", Visible, false}, {"ActCutFrames", Visible, false},
           {"ActPasteFrames", Visible, false}, {"ActDuplicateFrames", Visible, false},

@@ -3,6 +3,7 @@
 #include "app/info.h"
 #include "app/propform.h"
 #include "screen/animform.h"
+#include "script/interpreter.h"
 #include "script/problemspanel.h"
 #include "script/scriptpanel.h"
 #include "script/watchpanel.h"
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QScreen>
 #include <QSettings>
+#include <QTest>
 
 namespace {
 
@@ -22,6 +24,39 @@ protected:
     QList<TPanel*> Panels() const { return TLCW::WorkspacePanels(*FWindows).All(); }
     Qt::DockWidgetArea Area(TPanel* panel) const { return FWindows->LCW->dockWidgetArea(panel); }
     QString Layout() const { return TempPath(QStringLiteral("w.layout")); }
+    // Whether the Window menu offers the command, as the last idle moment set it.
+    bool Offered(const char* name) const
+    {
+        Idle();
+        return FWindows->LCW->Actions()[name]->isEnabled();
+    }
+    // A key of the main window's commands, pressed as the user does.
+    void Press(int key, Qt::KeyboardModifiers modifiers)
+    {
+        GiveKeyboard(*FWindows->LCW);
+        QTest::keyClick(FWindows->LCW, Qt::Key(key), modifiers);
+        Idle();
+    }
+};
+
+// Counts the times a widget is shown and hidden. A floating panel shown,
+// hidden and shown again in one go reaches the window manager as map, unmap,
+// map, which it may end with the window unmapped.
+class TShowCounter : public QObject {
+public:
+    explicit TShowCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int Shows = 0;
+    int Hides = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++Shows;
+        else if (event->type() == QEvent::Hide)
+            ++Hides;
+        return false;
+    }
 };
 
 } // namespace
@@ -46,7 +81,8 @@ TEST_F(WorkspaceTest, DockAllMakesOneWorkspaceAndFloatAllGivesEachPanelItsWindow
     EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->PropForm).contains(FWindows->History));
     EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->Log).contains(FWindows->Problems));
     // The screen has the most room; the main window fills the free screen.
-    EXPECT_EQ(FWindows->LCW->geometry().size(), FWindows->LCW->screen()->availableGeometry().size());
+    // Its frame as well: the title bar stays on the screen.
+    EXPECT_EQ(FWindows->LCW->frameGeometry(), FWindows->LCW->screen()->availableGeometry());
     // On this small screen the side keeps the width its panels need.
     EXPECT_GT(FWindows->WorkScreen->width(), FWindows->AnimForm->width());
     const auto area = [](const QWidget* w) { return w->width() * w->height(); };
@@ -99,23 +135,142 @@ TEST_F(WorkspaceTest, APanelDockedByHandGetsRoomInTheMainWindow)
     EXPECT_FALSE(FWindows->LCW->Actions()["ActLog"]->isEnabled()) << "the panel is in sight";
 }
 
-TEST_F(WorkspaceTest, APanelTheCommandLineShowedStaysShownWhateverTheLayoutHid)
+TEST_F(WorkspaceTest, APanelTheCommandLineShowedIsShownOnceWhateverTheLayoutHad)
 {
-    // A stored layout with the virtual screen hidden.
-    StartWith({QStringLiteral("-L"), Layout()});
-    FWindows->LCW->show();
-    FWindows->WorkScreen->hide();
-    FWindows->LCW->SaveLayout();
-
-    RestartWindows();
     const QString project = TProjectBuilder().Pixel(26, 26, 0).WriteTo(TempPath(QStringLiteral("p.lcwbp")));
-    StartWith({QStringLiteral("-L"), Layout(), project});
+    const QString script = WriteTempFile(QStringLiteral("s.sc"), "PC=FF0000\nWT=10\n");
+    using TPanelOf = TPanel* (*)(const TWindows&);
+    const TPanelOf screen = [](const TWindows& w) -> TPanel* { return w.WorkScreen; };
+    const TPanelOf scriptPanel = [](const TWindows& w) -> TPanel* { return w.Script; };
+    struct Case {
+        const char* Name;
+        QStringList Arguments;
+        TPanelOf Panel;
+        const char* Command;
+        bool ShownInLayout;
+        QString Logged;
+    };
+    const Case cases[] = {
+        {"a project, the layout hid the screen", {project}, screen, "ActScreen", false, "Show Virtual Screen panel"},
+        {"a project, the layout showed the screen", {project}, screen, "ActScreen", true, "Show Virtual Screen panel"},
+        {"a new project, the layout hid the screen", {"-N"}, screen, "ActScreen", false, "Show Virtual Screen panel"},
+        {"a script by its name, the layout hid its panel", {script}, scriptPanel, "ActScriptEditor", false,
+         "Show Script [" + script + "] panel"},
+        {"a script by -S, the layout showed its panel", {"-S", script}, scriptPanel, "ActScriptEditor", true,
+         "Show Script [" + script + "] panel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CreateWindows();
+        StartWith({QStringLiteral("-L"), Layout()});
+        FWindows->LCW->show();
+        TPanel* panel = c.Panel(*FWindows);
+        if (c.ShownInLayout)
+            FWindows->LCW->ShowPanel(panel);
+        Idle();
+        FWindows->LCW->SaveLayout();
+
+        RestartWindows();
+        panel = c.Panel(*FWindows);
+        TShowCounter counter(*panel);
+        StartWith(QStringList{QStringLiteral("-L"), Layout()} + c.Arguments);
+        FWindows->LCW->show();
+        Idle();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->InSight());
+        EXPECT_EQ(counter.Shows, 1);
+        EXPECT_EQ(counter.Hides, 0) << "never hidden on the way";
+        const std::vector<TEntry> entries = LogEntries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&c](const TEntry& e) { return e.second == c.Logged; }));
+        EXPECT_FALSE(Offered(c.Command));
+    }
+}
+
+TEST_F(WorkspaceTest, APanelBehindATabIsOfferedAndItsCommandBringsItToTheFront)
+{
+    const QString script = WriteTempFile(QStringLiteral("run.sc"), "PC=FF0000\nWT=10\nPC=00FF00\nWT=10\n");
+    StartWith({QStringLiteral("-N"), QStringLiteral("-S"), script});
     FWindows->LCW->show();
+    RunCommand("ActDebug");
+    ASSERT_TRUE(FWindows->Script->Interpreter().Debug());
+    // Docked again after floating, while debugging.
+    RunCommand("ActDockAll");
+    RunCommand("ActFloatAll");
+    RunCommand("ActDockAll");
     Idle();
-    EXPECT_TRUE(FWindows->WorkScreen->isVisible());
-    const std::vector<TEntry> entries = LogEntries();
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
-                            [](const TEntry& e) { return e.second == "Show Virtual Screen panel"; }));
+    const std::pair<const char*, TPanel*> front[] = {
+        {"ActScreen", FWindows->WorkScreen}, {"ActAnimation", FWindows->AnimForm}, {"ActProp", FWindows->PropForm},
+        {"ActScriptEditor", FWindows->Script}, {"ActLog", FWindows->Log}};
+    const std::pair<const char*, TPanel*> behind[] = {{"ActHistory", FWindows->History},
+                                                      {"ActWatch", FWindows->Watch},
+                                                      {"ActInfo", FWindows->Info},
+                                                      {"ActProblems", FWindows->Problems}};
+    for (const auto& [command, panel] : front) {
+        EXPECT_TRUE(panel->InSight()) << command;
+        EXPECT_FALSE(Offered(command)) << command;
+    }
+    for (const auto& [command, panel] : behind) {
+        EXPECT_TRUE(panel->isVisible()) << command << ": shown, as a tab";
+        EXPECT_FALSE(panel->InSight()) << command;
+        EXPECT_TRUE(Offered(command)) << command;
+    }
+
+    Press(Qt::Key_W, Qt::AltModifier);
+    EXPECT_TRUE(FWindows->Watch->InSight());
+    EXPECT_FALSE(FWindows->PropForm->InSight());
+    EXPECT_FALSE(Offered("ActWatch"));
+    EXPECT_TRUE(Offered("ActProp"));
+    Press(Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(FWindows->History->InSight());
+    EXPECT_FALSE(FWindows->Watch->InSight());
+    EXPECT_TRUE(Offered("ActWatch"));
+    // And through the menu, as a click on its entry does.
+    RunCommand("ActInfo");
+    Idle();
+    EXPECT_TRUE(FWindows->Info->InSight());
+    EXPECT_FALSE(FWindows->Log->InSight());
+    EXPECT_TRUE(Offered("ActLog"));
+}
+
+TEST_F(WorkspaceTest, AFileHandedOverBringsItsPanelToTheFrontOfItsTabs)
+{
+    const QString first = TProjectBuilder().Pixel(26, 26, 0).WriteTo(TempPath(QStringLiteral("first.lcwbp")));
+    const QString project = TProjectBuilder().Pixel(52, 26, 0).WriteTo(TempPath(QStringLiteral("p.lcwbp")));
+    const QString script = WriteTempFile(QStringLiteral("s.sc"), "PC=FF0000\nWT=10\n");
+    StartWith({first});
+    FWindows->LCW->show();
+    RunCommand("ActDockAll");
+    Idle();
+    // The user made the screen a tab behind the frame list, the script one behind the log.
+    const std::tuple<QString, TPanel*, TPanel*> cases[] = {{project, FWindows->WorkScreen, FWindows->AnimForm},
+                                                           {script, FWindows->Script, FWindows->Log}};
+    for (const auto& [file, panel, front] : cases) {
+        FWindows->LCW->tabifyDockWidget(front, panel);
+        front->raise();
+        Idle();
+        ASSERT_FALSE(panel->InSight()) << file.toStdString();
+        FWindows->LCW->UniqueInstanceOtherInstance(1, {file});
+        Idle();
+        EXPECT_TRUE(panel->InSight()) << file.toStdString();
+        EXPECT_FALSE(front->InSight()) << file.toStdString();
+    }
+}
+
+TEST_F(WorkspaceTest, AMinimisedPanelIsOfferedAndItsCommandRestoresIt)
+{
+    StartWith({});
+    FWindows->LCW->show();
+    FWindows->LCW->ShowPanel(FWindows->Log);
+    Idle();
+    ASSERT_FALSE(Offered("ActLog"));
+    FWindows->Log->showMinimized();
+    Idle();
+    EXPECT_TRUE(FWindows->Log->isVisible());
+    EXPECT_TRUE(Offered("ActLog"));
+    Press(Qt::Key_L, Qt::AltModifier);
+    EXPECT_FALSE(FWindows->Log->isMinimized());
+    EXPECT_TRUE(FWindows->Log->InSight());
+    EXPECT_FALSE(Offered("ActLog"));
 }
 
 TEST_F(WorkspaceTest, ClosingTheProgramLogsNoHiddenPanels)
