@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Cuewright needs.
 # Quick when everything is already there: apt is only asked when a package is missing.
-# Pass --screenshots to also get what is needed to look at the program under Xvfb.
+# Pass --screenshots to also get what is needed to look at the program under Xvfb
+# with a window manager.
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,7 @@ packages=(
   desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
 if [[ "${1:-}" == "--screenshots" ]]; then
-  packages+=(xvfb imagemagick xdotool)
+  packages+=(xvfb openbox imagemagick xdotool)
 fi
 
 missing=()
