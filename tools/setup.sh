@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
   libqscintilla2-qt6-dev
-  fonts-dejavu-core   # the labels and texts drawn in the window tests
+  fonts-dejavu-core   # the fonts the program names, also for the window tests
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev          # writing animated GIFs
   # Checking the installation as the desktop reads it, and the Debian package.
