@@ -247,9 +247,10 @@ std::string Shown(const QStringList& lines)
 {
     std::string text;
     for (const QString& line : lines) {
-        for (const QChar c : line)
-            text += c.unicode() < 32 && c != QLatin1Char('\t') ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toStdString()
-                                                          : QString(c).toStdString();
+        for (const QChar c : line) {
+            const bool control = c.unicode() < 32 && c != QLatin1Char('\t');
+            text += (control ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c)).toStdString();
+        }
         text += '\n';
     }
     return text;
