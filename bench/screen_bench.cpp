@@ -75,6 +75,7 @@ public:
     TAnswer AskYesNoCancel(QMessageBox::Icon, const QString&, const QString&) override { return Cancel; }
     QString OpenFileName(TFileKind) override { return {}; }
     QString SaveFileName(TFileKind) override { return {}; }
+    QString FolderName(TFileKind) override { return {}; }
     void Inform(QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButton) override {}
     bool Execute(QDialog&) override { return false; }
 };

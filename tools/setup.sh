@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Cuewright needs.
 # Quick when everything is already there: apt is only asked when a package is missing.
-# Pass --screenshots to also get what is needed to look at the program under Xvfb.
+# Pass --screenshots to also get what is needed to look at the program under Xvfb
+# with a window manager.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
   libqscintilla2-qt6-dev
-  fonts-dejavu-core   # the labels and texts drawn in the window tests
+  fonts-dejavu-core   # the fonts the program names, also for the window tests
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev          # writing animated GIFs
   # Checking the installation as the desktop reads it, and the Debian package.

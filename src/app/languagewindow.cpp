@@ -1,6 +1,7 @@
 #include "languagewindow.h"
 
 #include "script/language.h"
+#include "ui/fonts.h"
 
 #include <QDialogButtonBox>
 #include <QTextBrowser>
@@ -63,6 +64,7 @@ TLanguageWindow::TLanguageWindow(QWidget* parent) : QDialog(parent)
     FText = new QTextBrowser(this);
     FText->setObjectName(QStringLiteral("LanguageText"));
     FText->setOpenLinks(false);
+    FText->document()->setDefaultStyleSheet(Fonts::CodeStyleSheet());
     FText->setHtml(ReferenceHtml());
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -51,10 +51,14 @@ private:
     TFlow Infinite(const TToken& token);
     void Repeat(const TToken& token);
     void PixelMap(const TToken& token);
+    enum class TAfter { Skipped, Acts };
     // Reports an operand that cannot be read; ignored when nothing else of the
-    // token acts.
+    // token acts. Unless the command acts all the same, the interpreter skips
+    // the token from there to its end, and so does the mark: blanking only the
+    // operand would free what follows it (held on by a control character, say)
+    // into a token of its own.
     void BadOperand(const TToken& token, qsizetype position, qsizetype length, bool ignored,
-                    const QString& suffix = {});
+                    TAfter after = TAfter::Skipped, const QString& suffix = {});
     // What follows a command's known length in its token is skipped.
     void Tail(const TToken& token, qsizetype length);
     void Shows();
@@ -188,7 +192,7 @@ void TLinter::Word(const TToken& token)
             QStringLiteral("unknown word %1 is ignored").arg(Quoted(text)));
 }
 
-void TLinter::BadOperand(const TToken& token, qsizetype position, qsizetype length, bool ignored,
+void TLinter::BadOperand(const TToken& token, qsizetype position, qsizetype length, bool ignored, TAfter after,
                          const QString& suffix)
 {
     const QStringView text = Text(token);
@@ -202,7 +206,8 @@ void TLinter::BadOperand(const TToken& token, qsizetype position, qsizetype leng
     const QString message = part.size() < length
                                 ? QStringLiteral("incomplete operand %1 after %2").arg(Quoted(part), Quoted(keyword))
                                 : QStringLiteral("invalid operand %1").arg(Quoted(part));
-    Add(token.Begin + position - 1, part.size(), TSeverity::Error, ignored, message + suffix);
+    const qsizetype marked = after == TAfter::Skipped ? text.size() - (position - 1) : part.size();
+    Add(token.Begin + position - 1, marked, TSeverity::Error, ignored, message + suffix);
 }
 
 void TLinter::Tail(const TToken& token, qsizetype length)
@@ -254,20 +259,26 @@ void TLinter::Variable(const TToken& token)
 {
     const QStringView text = Text(token);
     const TByteForm form = FormAt(token, OperandAt);
-    // The operand is read before the variable is checked.
-    if (HexValue(CharAt(text, VariableAt - 1)) < 0)
-        Add(token.Begin + VariableAt - 1, 1, TSeverity::Error, !Draws(form),
+    // The operand is read before the variable is checked; with either wrong
+    // the rest of the token is skipped.
+    const bool variable = HexValue(CharAt(text, VariableAt - 1)) >= 0;
+    if (!variable)
+        Add(token.Begin + VariableAt - 1, text.size() - (VariableAt - 1), TSeverity::Error, !Draws(form),
             QStringLiteral("invalid variable %1").arg(Quoted(text.mid(VariableAt - 1, 1))));
     if (!Valid(form)) {
         BadOperand(token, OperandAt, ByteLength, true);
         return;
     }
+    if (!variable)
+        return;
     const QChar op = text[VariableAt];
     if ((op == QLatin1Char('/') || op == QLatin1Char('%')) && form == TByteForm::Hex &&
         HexValue(text[OperandAt - 1]) == 0 && HexValue(text[OperandAt]) == 0) {
-        Add(token.Begin, OperandAt - 1 + ByteLength, TSeverity::Warning, true,
+        // The whole token goes, whatever follows the 00.
+        Add(token.Begin, text.size(), TSeverity::Warning, true,
             QStringLiteral("%1 by 00 is ignored").arg(op == QLatin1Char('/') ? QStringLiteral("division")
                                                                               : QStringLiteral("remainder")));
+        return;
     }
     Tail(token, OperandAt - 1 + ByteLength);
 }
@@ -308,7 +319,7 @@ TLinter::TFlow TLinter::LoopEnd(const TToken& token)
     }
     if (IsCondition(CharAt(text, ConditionAt - 1))) {
         if (!Valid(FormAt(token, LoopOperandAt)))
-            BadOperand(token, LoopOperandAt, ByteLength, false, QStringLiteral(" (it counts as -1)"));
+            BadOperand(token, LoopOperandAt, ByteLength, false, TAfter::Acts, QStringLiteral(" (it counts as -1)"));
         else
             Tail(token, LoopOperandAt - 1 + ByteLength);
     } else {

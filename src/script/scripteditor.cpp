@@ -2,6 +2,7 @@
 
 #include "language.h"
 #include "scriptlexer.h"
+#include "ui/fonts.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -36,10 +37,7 @@ QImage LintPicture(ScriptLint::TSeverity severity)
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
+    painter.setFont(Fonts::Sign(11));
     const QRectF box(1, 1, Side - 2, Side - 2);
     switch (severity) {
     case ScriptLint::TSeverity::Error:
@@ -101,10 +99,7 @@ QImage BookmarkPicture(int number)
     painter.setPen(QColor(0x80, 0x60, 0x00));
     painter.setBrush(QColor(0xFF, 0xC8, 0x28));
     painter.drawRoundedRect(QRectF(0.5, 0.5, Side - 1, Side - 1), 3, 3);
-    QFont font = painter.font();
-    font.setPixelSize(12);
-    font.setBold(true);
-    painter.setFont(font);
+    painter.setFont(Fonts::Sign(12));
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, QString::number(number));
     return picture;
@@ -114,10 +109,8 @@ QImage BookmarkPicture(int number)
 
 TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent)
 {
-    QFont font(QStringLiteral("Courier New"));
-    // Systems without Courier New fall back to their own monospace font.
-    font.setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
-    font.setFixedPitch(true);
+    QFont font = Fonts::Code();
+    font.setStyleStrategy(QFont::NoAntialias);
     // Scintilla sizes its styles in points only; a font given in pixels would
     // reach it as a size of -1.
     font.setPointSizeF(13.0 * 72.0 / logicalDpiY());

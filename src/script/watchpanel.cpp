@@ -1,8 +1,8 @@
 #include "watchpanel.h"
 
 #include "interpreter.h"
+#include "ui/fonts.h"
 
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,7 +34,7 @@ QLabel* ValueLabel(const QString& name, const QString& hint, Qt::Alignment align
     auto* label = new QLabel;
     label->setObjectName(name);
     label->setStatusTip(hint);
-    label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    label->setFont(Fonts::Code());
     label->setAlignment(alignment | Qt::AlignVCenter);
     if (digits > 0)
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))));

@@ -1,5 +1,7 @@
 #include "logicons.h"
 
+#include "fonts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -18,10 +20,7 @@ void PaintDisc(QPainter& p, const QColor& fill, const QColor& border)
 
 void PaintGlyph(QPainter& p, const QString& glyph, const QColor& color, qreal size = 10)
 {
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(int(size));
-    p.setFont(font);
+    p.setFont(Fonts::Sign(int(size)));
     p.setPen(color);
     p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, glyph);
 }

@@ -12,6 +12,7 @@
 #include "script/scriptpanel.h"
 #include "support/windowsfixture.h"
 #include "ui/actiontable.h"
+#include "ui/fonts.h"
 #include "version.h"
 
 #include <Qsci/qscicommand.h>
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -290,13 +290,15 @@ TEST_F(HelpWindowsTest, TheLanguageReferenceHoldsEveryCommandAndOperandOfTheTabl
     EXPECT_EQ(window->windowTitle(), "Script language");
     QTextDocument* document = window->Text()->document();
     const QString text = document->toPlainText();
-    // Code is shown in a fixed-pitch font somewhere (a meaning may name a
-    // keyword in plain words); the plain text is what was written,
+    // Code is shown in the program's fixed-pitch font somewhere (a meaning
+    // may name a keyword in plain words): the font asked for, since what the
+    // machine makes of it is the machine's (its default monospace font need
+    // not even call itself fixed-pitch). The plain text is what was written,
     // comparison signs and all.
     const auto monospace = [document](const QString& code) {
         for (QTextCursor found = document->find(code, 0, QTextDocument::FindCaseSensitively); !found.isNull();
              found = document->find(code, found, QTextDocument::FindCaseSensitively))
-            if (QFontInfo(found.charFormat().font()).fixedPitch())
+            if (found.charFormat().font().families().value(0) == QLatin1String(Fonts::CodeFamily))
                 return true;
         return false;
     };

@@ -1,4 +1,5 @@
 #include "cli/tool.h"
+#include "script/language.h"
 #include "script/lint.h"
 #include "script/scriptfile.h"
 #include "support/projectbuilder.h"
@@ -117,11 +118,16 @@ public:
         QStringList lines;
         const int count = Pick(2, 9);
         for (int i = 0; i < count; ++i) {
-            QStringList tokens;
+            QString line = Pick(0, 7) == 0 ? Control() : QString();
             const int n = Pick(0, 4);
-            for (int t = 0; t < n; ++t)
-                tokens << Token();
-            lines << tokens.join(Pick(0, 5) == 0 ? QStringLiteral("\t ") : QStringLiteral(" "));
+            for (int t = 0; t < n; ++t) {
+                if (t > 0)
+                    line += Separator();
+                line += Token();
+            }
+            if (Pick(0, 7) == 0)
+                line += Control();
+            lines << line;
         }
         return lines;
     }
@@ -132,6 +138,21 @@ private:
     T Of(std::initializer_list<T> items)
     {
         return items.begin()[Pick(0, int(items.size()) - 1)];
+    }
+
+    // Any of 0x01 to 0x1F: tab, line feed and carriage return separate
+    // tokens, the others are blank (trimmed around tokens) but no white space,
+    // so that they hold two commands together in one token.
+    QString Control() { return QString(QChar(char16_t(Pick(1, 31)))); }
+    QString Separator()
+    {
+        switch (Pick(0, 9)) {
+        case 0: return QStringLiteral("\t ");
+        case 1:
+        case 2: return Control();
+        case 3: return QStringLiteral(" ") + Control();
+        default: return QStringLiteral(" ");
+        }
     }
 
     QString Hex() { return QStringLiteral("%1").arg(Pick(0, 255), 2, 16, QLatin1Char('0')).toUpper(); }
@@ -157,6 +178,7 @@ private:
         case 0: token = token.toLower(); break;
         case 1: token += Of({"XYZ", ",", "0"}); break;
         case 2: token.chop(1); break;
+        case 3: token.insert(Pick(1, int(token.size())), Control()); break;
         default: break;
         }
         return token;
@@ -214,10 +236,24 @@ QStringList Without(QStringList lines, const std::vector<ScriptLint::TFinding>& 
             continue;
         QString& line = lines[finding.Line - 1];
         for (int i = finding.Column - 1; i < finding.Column - 1 + finding.Length; ++i)
-            if (line[i] != QLatin1Char(' ') && line[i] != QLatin1Char('\t'))
+            if (!ScriptLanguage::IsWhiteSpace(line[i]))
                 line[i] = by;
     }
     return lines;
+}
+
+// The script for a failure's message, its control characters made visible.
+std::string Shown(const QStringList& lines)
+{
+    std::string text;
+    for (const QString& line : lines) {
+        for (const QChar c : line) {
+            const bool control = c.unicode() < 32 && c != QLatin1Char('\t');
+            text += (control ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c)).toStdString();
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 // The pictures a run shows and its end state, without the step numbers and
@@ -240,7 +276,9 @@ TEST_F(LintVerbTest, WhatTheLintCallsIgnoredChangesNothingTheScriptDoes)
     constexpr int Pixels = 6;
     int ignoredFindings = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
-        const QStringList lines = TScriptMaker(seed).Script();
+        // Line feeds and carriage returns made up end lines: lint the lines
+        // as the file holds them.
+        const QStringList lines = ScriptFile::Parse(ScriptFile::Compose(TScriptMaker(seed).Script())).Lines;
         const std::vector<ScriptLint::TFinding> findings = ScriptLint::Lint(lines, Pixels);
         for (const ScriptLint::TFinding& finding : findings)
             ignoredFindings += finding.Ignored ? 1 : 0;
@@ -261,8 +299,7 @@ TEST_F(LintVerbTest, WhatTheLintCallsIgnoredChangesNothingTheScriptDoes)
             // may change, not even a step.
             const QStringList words = Without(lines, findings, QLatin1Char('x'));
             EXPECT_EQ(run(words, mode), original)
-                << "seed " << seed << " " << mode << "\n" << lines.join('\n').toStdString() << "\n---\n"
-                << words.join('\n').toStdString();
+                << "seed " << seed << " " << mode << "\n" << Shown(lines) << "---\n" << Shown(words);
             // Removed, it may only move step numbers and loop positions.
             const QStringList blank = Without(lines, findings, QLatin1Char(' '));
             std::vector<std::string> want = Pictures(original);
@@ -273,7 +310,7 @@ TEST_F(LintVerbTest, WhatTheLintCallsIgnoredChangesNothingTheScriptDoes)
                 want.resize(shown);
                 got.resize(shown);
             }
-            EXPECT_EQ(got, want) << "seed " << seed << " " << mode << "\n" << lines.join('\n').toStdString();
+            EXPECT_EQ(got, want) << "seed " << seed << " " << mode << "\n" << Shown(lines) << "---\n" << Shown(blank);
         }
         if (HasFailure())
             return;

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -69,13 +70,23 @@ std::vector<std::unique_ptr<TFrame>> NewFrames(TProject& project, std::initializ
     return frames;
 }
 
+// The table is plain data, with nothing to build at start-up or destroy at
+// exit: GCC 12 at -O3 takes the code that would take a table of vectors
+// apart again for a read of uninitialised vectors.
+struct TChosenRows {
+    std::initializer_list<int> Rows;
+    int Current = -1;
+
+    TFrameSelection Selection() const { return {std::vector<int>(Rows), Current}; }
+};
+
 struct TFramesCase {
     const char* Name;
-    TFrameSelection Before;
-    std::function<void(TDocument&, const TFrameSelection&)> Act;
-    const char* Step;        // the step's name; null: no step
-    std::vector<int> Times;  // the frames' times afterwards
-    TFrameSelection After;
+    TChosenRows Before;
+    void (*Act)(TDocument&, const TFrameSelection&);
+    const char* Step;                  // the step's name; null: no step
+    std::initializer_list<int> Times;  // the frames' times afterwards
+    TChosenRows After;
 };
 
 const TFramesCase FramesCases[] = {
@@ -135,12 +146,15 @@ class FrameStepsCaseTest : public FrameStepsTest, public ::testing::WithParamInt
 TEST_P(FrameStepsCaseTest, OneStepThatUndoAndRedoTakeBackAndForth)
 {
     const TFramesCase& c = GetParam();
+    const TFrameSelection chosenBefore = c.Before.Selection();
+    const TFrameSelection chosenAfter = c.After.Selection();
+    const std::vector<int> timesAfter(c.Times);
     FHost.Values.Duration = 0;
     std::vector<const TFrame*> frames(Project().Frames().begin(), Project().Frames().end());
     const std::vector<int> before = Times();
     Project().SetFrameIndex(c.Before.Current);
-    c.Act(FDocument, c.Before);
-    EXPECT_EQ(Times(), c.Times);
+    c.Act(FDocument, chosenBefore);
+    EXPECT_EQ(Times(), timesAfter);
     if (!c.Step) {
         EXPECT_EQ(FDocument.UndoStack().count(), 0);
         EXPECT_TRUE(FChosen.empty());
@@ -151,21 +165,21 @@ TEST_P(FrameStepsCaseTest, OneStepThatUndoAndRedoTakeBackAndForth)
     EXPECT_EQ(FDocument.UndoStack().undoText(), QString::fromLatin1(c.Step));
     EXPECT_TRUE(FDocument.Modified());
     ASSERT_EQ(FChosen.size(), 1u);
-    EXPECT_EQ(FChosen.back(), c.After);
+    EXPECT_EQ(FChosen.back(), chosenAfter);
     EXPECT_EQ(Project().FrameIndex(), c.After.Current);
     const std::vector<const TFrame*> after(Project().Frames().begin(), Project().Frames().end());
 
     FDocument.UndoStack().undo();
     EXPECT_EQ(Times(), before);
-    EXPECT_EQ(FChosen.back(), c.Before) << "undo chooses the rows chosen before";
+    EXPECT_EQ(FChosen.back(), chosenBefore) << "undo chooses the rows chosen before";
     EXPECT_EQ(Project().FrameIndex(), c.Before.Current);
     EXPECT_FALSE(FDocument.Modified());
     // The frames are the very objects they were: other steps refer to them.
     EXPECT_EQ(std::vector<const TFrame*>(Project().Frames().begin(), Project().Frames().end()), frames);
 
     FDocument.UndoStack().redo();
-    EXPECT_EQ(Times(), c.Times);
-    EXPECT_EQ(FChosen.back(), c.After);
+    EXPECT_EQ(Times(), timesAfter);
+    EXPECT_EQ(FChosen.back(), chosenAfter);
     EXPECT_EQ(std::vector<const TFrame*>(Project().Frames().begin(), Project().Frames().end()), after);
     EXPECT_EQ(FChosen.size(), 3u) << "the views hear of the chosen rows once per step, undo and redo";
 }

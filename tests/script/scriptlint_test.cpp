@@ -2,6 +2,7 @@
 #include "script/scripteditor.h"
 #include "script/scriptlexer.h"
 #include "script/scriptpanel.h"
+#include "ui/fonts.h"
 #include "ui/actiontable.h"
 #include "support/windowsfixture.h"
 #include "project/generator.h"
@@ -190,6 +191,9 @@ TEST_F(ScriptLintTest, HighlightingFollowsHowTheControllerReadsEachToken)
     EXPECT_TRUE(Editor().lexer()->font(L::stWait).bold());
     EXPECT_FALSE(Editor().lexer()->font(L::stIgnored).bold());
     EXPECT_EQ(Editor().lexer()->font(L::stIgnored).family(), Editor().font().family());
+    // In the font the program names, not the machine's idea of monospace.
+    EXPECT_EQ(Editor().font().family(), QLatin1String(Fonts::CodeFamily));
+    EXPECT_EQ(Editor().lexer()->font(L::stWait).family(), QLatin1String(Fonts::CodeFamily));
 }
 
 TEST_F(ScriptLintTest, TheProblemsPanelIsAWindowCommandAndKeptInTheLayout)

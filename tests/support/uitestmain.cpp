@@ -1,4 +1,6 @@
 #include "app/application.h"
+#include "ui/fonts.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,5 +18,10 @@ int main(int argc, char* argv[])
     qputenv("CUEWRIGHT_CONFIG_DIR", QFile::encodeName(config.path()));
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
+    // The program keeps the desktop's font for its window; the tests measure
+    // their layouts in one they name, whatever the machine prefers.
+    QFont font = QApplication::font();
+    font.setFamilies({QString::fromLatin1(Fonts::SansFamily)});
+    QApplication::setFont(font);
     return RUN_ALL_TESTS();
 }
