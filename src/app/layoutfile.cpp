@@ -3,6 +3,9 @@
 #include "project/regularfile.h"
 
 #include <QCryptographicHash>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -67,6 +70,40 @@ std::optional<TLayout> Parse(QByteArray text)
     return layout;
 }
 
+// Before a window is first shown its frame is unknown, and some window
+// managers (openbox among them) put the frame where the client was meant to
+// be: the window crept down by a title bar at every start. Once the window
+// manager has framed the window, one move puts the client back where it was
+// restored to.
+class TPlaceKeeper : public QObject {
+public:
+    explicit TPlaceKeeper(QWidget& window) : QObject(&window), FWindow(window), FClient(window.geometry())
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &FWindow) {
+            if (event->type() == QEvent::Show)
+                // A window manager that frames the window says so at once;
+                // later moves are the user's own.
+                QTimer::singleShot(2000, this, &QObject::deleteLater);
+            else if (event->type() == QEvent::Move && FWindow.isVisible() &&
+                     FWindow.geometry().topLeft() != FClient.topLeft()) {
+                FWindow.setGeometry(QRect(FClient.topLeft(), FWindow.size()));
+                deleteLater();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget& FWindow;
+    const QRect FClient;
+};
+
 } // namespace
 
 bool LayoutFile::Load(QMainWindow& window, const QString& fileName)
@@ -93,8 +130,9 @@ bool LayoutFile::Load(QMainWindow& window, const QString& fileName)
     // Qt declines a geometry saved on a screen of another size; the panels
     // are still worth having, so that is no failure.
     const bool restored = window.restoreState(layout->State, StateVersion);
-    if (restored && !layout->Geometry.isEmpty())
-        window.restoreGeometry(layout->Geometry);
+    if (restored && !layout->Geometry.isEmpty() && window.restoreGeometry(layout->Geometry) &&
+        !window.isVisible() && !window.isMaximized() && !window.isFullScreen())
+        new TPlaceKeeper(window);
     if (!QFile::rename(aside, fileName))
         QFile::remove(aside);
     return restored;
