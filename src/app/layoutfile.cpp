@@ -138,14 +138,23 @@ bool LayoutFile::Load(QMainWindow& window, const QString& fileName)
     return restored;
 }
 
+QByteArray LayoutFile::Text(const QMainWindow& window)
+{
+    const QByteArray body = Signature + "\ngeometry " + window.saveGeometry().toBase64() + "\nstate " +
+                            window.saveState(StateVersion).toBase64() + "\n";
+    return body + ChecksumKey + ' ' + Checksum(body) + '\n';
+}
+
 QString LayoutFile::Save(const QMainWindow& window, const QString& fileName)
+{
+    return Write(Text(window), fileName);
+}
+
+QString LayoutFile::Write(const QByteArray& text, const QString& fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    const QByteArray body = Signature + "\ngeometry " + window.saveGeometry().toBase64() + "\nstate " +
-                            window.saveState(StateVersion).toBase64() + "\n";
-    const QByteArray text = body + ChecksumKey + ' ' + Checksum(body) + '\n';
     if (file.write(text) != text.size() || !file.commit())
         return file.errorString();
     return {};

@@ -31,6 +31,9 @@ bool Load(QMainWindow& window, const QString& fileName);
 // Writes the layout through a temporary file; returns the error's message,
 // or an empty string on success.
 QString Save(const QMainWindow& window, const QString& fileName);
+// The file's text for the window as it is now, and writing such a text.
+QByteArray Text(const QMainWindow& window);
+QString Write(const QByteArray& text, const QString& fileName);
 
 // Where the file waits while Qt restores it.
 QString AsideName(const QString& fileName);

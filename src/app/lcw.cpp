@@ -453,6 +453,18 @@ void TLCW::LoadLayout()
     }
 }
 
+void TLCW::SaveChangedLayout()
+{
+    // Not while a layout is restored or arranged, nor once the end has
+    // written the last one.
+    if (!FShown || FArranging || FClosing)
+        return;
+    const QByteArray text = LayoutFile::Text(*this);
+    // An error is told once, by the write at the end.
+    if (text != FLayoutWritten && LayoutFile::Write(text, FLayoutFileName).isEmpty())
+        FLayoutWritten = text;
+}
+
 void TLCW::SaveLayout(bool ask)
 {
     Windows().Log->AddInfo(QStringLiteral("Save layout to \"%1\"").arg(FLayoutFileName));

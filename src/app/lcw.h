@@ -53,6 +53,9 @@ public:
     // Writes the layout; a failure is shown in a message box, or only
     // logged when nobody can be asked.
     void SaveLayout(bool ask = true);
+    // Writes the layout when it differs from what the file was last given,
+    // without a word in the log: a program that is killed keeps its panels.
+    void SaveChangedLayout();
 
     // SIGTERM or SIGHUP: the program ends as the close command ends it, but
     // without the questions, which nobody could answer now. A modified
@@ -123,4 +126,5 @@ private:
     QList<TPanel*> FShownByCommandLine;
     // The program itself docks or floats panels: no room is made for them.
     bool FArranging = false;
+    QByteArray FLayoutWritten;
 };

@@ -80,6 +80,8 @@ void TSettingsWriter::WriteChanged()
     }
     if (changed)
         Write();
+    if (FAlso)
+        FAlso();
 }
 
 void TSettingsWriter::WriteAll()

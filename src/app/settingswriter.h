@@ -29,6 +29,9 @@ public:
     void Poke();
     // Writes the values at once when they changed.
     void WriteChanged();
+    // What else is written when the settings are looked at: a file of its
+    // own that changes through the same hands (the window layout).
+    void Also(std::function<void()> write) { FAlso = std::move(write); }
     // At the end: every value is written, changed or not.
     void WriteAll();
 
@@ -44,6 +47,7 @@ private:
     QSettings& FFile;
     TCollect FCollect;
     TReport FReport;
+    std::function<void()> FAlso;
     QVariantMap FWritten;
     QTimer FTimer;
     bool FReported = false;

@@ -135,6 +135,7 @@ TWindows::TWindows(const QString& settingsFile)
         QObject::connect(FDocument.get(), &TDocument::ProjectReplaced, writer, &TSettingsWriter::Poke);
         QObject::connect(FDocument.get(), &TDocument::Saved, writer, &TSettingsWriter::Poke);
         QObject::connect(Script, &TScript::FileOpenedOrSaved, writer, &TSettingsWriter::Poke);
+        writer->Also([this] { LCW->SaveChangedLayout(); });
     }
 }
 

@@ -2,6 +2,8 @@
 // and that settings which cannot be written are reported, naming the file,
 // instead of being lost without a word.
 
+#include "app/layoutfile.h"
+#include "app/lcw.h"
 #include "app/opt.h"
 #include "app/settings.h"
 #include "app/settingswriter.h"
@@ -127,6 +129,40 @@ TEST_F(SettingsFileTest, AChangeReachesTheFileSoonAfterAndNothingElseIsWritten)
     // Back again: the file follows the next change too.
     QTest::mouseClick(autosave, Qt::LeftButton);
     EXPECT_TRUE(RunUntil([&] { return fileSays("Autosave.Checked=false"); }));
+}
+
+// The layout goes to its file as the settings do, so a program that is
+// killed keeps its panels too; quietly, since only the end tells the log.
+TEST_F(SettingsFileTest, ALayoutChangeReachesItsFileSoonAfterWithoutAWordInTheLog)
+{
+    StartWith({});
+    const QString layout = FWindows->LCW->LayoutFileName();
+    FWindows->LCW->show();
+    ASSERT_TRUE(RunUntil([&] { return FWindows->LCW->isVisible(); }));
+    const auto state = [&] {
+        QFile file(layout);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const int logged = FWindows->Log->Entries().rowCount();
+    const QByteArray before = state();
+
+    ASSERT_FALSE(FWindows->Log->isVisible());
+    RunCommand("ActLog");
+    ASSERT_TRUE(FWindows->Log->isVisible());
+    FWindows->Log->move(FWindows->Log->pos() + QPoint(40, 30));
+    EXPECT_TRUE(RunUntil([&] { return !state().isEmpty() && state() != before; }))
+        << "the layout waited for the end of the program";
+    QStringList told;
+    for (int row = logged; row < FWindows->Log->Entries().rowCount(); ++row)
+        told << FWindows->Log->Entries().Text(row);
+    EXPECT_FALSE(told.join('\n').contains(QStringLiteral("Save layout"))) << told.join('\n').toStdString();
+
+    // What the file holds restores the panel as it is now.
+    const QByteArray written = state();
+    FWindows->Log->hide();
+    ASSERT_TRUE(LayoutFile::Load(*FWindows->LCW, layout));
+    EXPECT_TRUE(FWindows->Log->isVisible());
+    EXPECT_EQ(state(), written);
 }
 
 // The folder of the settings, the default layout and the recovery copies.
