@@ -48,6 +48,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -161,6 +162,17 @@ void TLCW::SetOwnTitle(const QString& title)
     FOwnCaptionUpdate = true;
     setWindowTitle(title);
     FOwnCaptionUpdate = false;
+}
+
+void TLCW::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (FArrangeWhenFramed && isVisible() && frameGeometry() != geometry()) {
+        FArrangeWhenFramed = false;
+        const QScopedValueRollback<bool> arranging(FArranging, true);
+        ArrangeDefaultLayout();
+        FArrangeWhenFramed = false;
+    }
 }
 
 void TLCW::changeEvent(QEvent* event)
@@ -407,6 +419,9 @@ void TLCW::ArrangeDefaultLayout()
     const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
     const TWindows& w = Windows();
     const int left = free.left();
+    // Before the window is shown its frame is not known: the panels would
+    // go under its lower edge.
+    FArrangeWhenFramed = !isVisible();
     const int top = free.top() + frameGeometry().height() + 8;
     const int screenWidth = std::min(820, free.width() / 2);
     const int screenHeight = std::max(200, std::min(640, free.bottom() - top - 260));

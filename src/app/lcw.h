@@ -86,6 +86,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -127,4 +128,7 @@ private:
     // The program itself docks or floats panels: no room is made for them.
     bool FArranging = false;
     QByteArray FLayoutWritten;
+    // The default layout was made before the window manager framed the
+    // window: it is made again once the frame is known.
+    bool FArrangeWhenFramed = false;
 };
