@@ -3,9 +3,8 @@
 #include "project/regularfile.h"
 
 #include <QCryptographicHash>
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
+#include <QDataStream>
+#include <QRect>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -70,39 +69,23 @@ std::optional<TLayout> Parse(QByteArray text)
     return layout;
 }
 
-// Before a window is first shown its frame is unknown, and some window
-// managers (openbox among them) put the frame where the client was meant to
-// be: the window crept down by a title bar at every start. Once the window
-// manager has framed the window, one move puts the client back where it was
-// restored to.
-class TPlaceKeeper : public QObject {
-public:
-    explicit TPlaceKeeper(QWidget& window) : QObject(&window), FWindow(window), FClient(window.geometry())
-    {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &FWindow) {
-            if (event->type() == QEvent::Show)
-                // A window manager that frames the window says so at once;
-                // later moves are the user's own.
-                QTimer::singleShot(2000, this, &QObject::deleteLater);
-            else if (event->type() == QEvent::Move && FWindow.isVisible() &&
-                     FWindow.geometry().topLeft() != FClient.topLeft()) {
-                FWindow.setGeometry(QRect(FClient.topLeft(), FWindow.size()));
-                deleteLater();
-            }
-        }
-        return false;
-    }
-
-private:
-    QWidget& FWindow;
-    const QRect FClient;
-};
+// Qt restores a window that was never shown by its client rectangle, which
+// window managers such as openbox take for the place of the frame: the
+// window crept down by a title bar at every start. Placed by its frame, as
+// the default layout places it, it comes back where it was.
+void PlaceByFrame(QMainWindow& window, const QByteArray& geometry)
+{
+    QDataStream in(geometry);
+    in.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    QRect frame, normal;
+    in >> magic >> major >> minor >> frame >> normal;
+    if (in.status() != QDataStream::Ok)
+        return;
+    // Where Qt moved the window to keep it on a screen, the frame follows.
+    window.move(frame.topLeft() + (window.geometry().topLeft() - normal.topLeft()));
+}
 
 } // namespace
 
@@ -130,9 +113,10 @@ bool LayoutFile::Load(QMainWindow& window, const QString& fileName)
     // Qt declines a geometry saved on a screen of another size; the panels
     // are still worth having, so that is no failure.
     const bool restored = window.restoreState(layout->State, StateVersion);
-    if (restored && !layout->Geometry.isEmpty() && window.restoreGeometry(layout->Geometry) &&
-        !window.isVisible() && !window.isMaximized() && !window.isFullScreen())
-        new TPlaceKeeper(window);
+    const bool shown = window.isVisible();
+    if (restored && !layout->Geometry.isEmpty() && window.restoreGeometry(layout->Geometry) && !shown &&
+        !window.isMaximized() && !window.isFullScreen())
+        PlaceByFrame(window, layout->Geometry);
     if (!QFile::rename(aside, fileName))
         QFile::remove(aside);
     return restored;

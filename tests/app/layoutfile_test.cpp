@@ -11,9 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QRect>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -308,34 +306,6 @@ TEST_F(LayoutFileTest, ANameThatIsNoFileIsReportedAndLeftAlone)
         EXPECT_TRUE(QFileInfo::exists(Layout())) << c.name << ": only files are deleted";
         EXPECT_FALSE(QFile::exists(Aside())) << c.name;
     }
-}
-
-} // namespace
-
-namespace {
-
-// Some window managers put a new window's frame where Qt meant its client to
-// be; the offscreen platform has no frames, so the test moves the window as
-// such a window manager does once it is shown.
-TEST(LayoutPlaceTest, AWindowFramedBelowItsPlaceGoesBackThereAndALaterMoveStays)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("place.layout"));
-    QMainWindow saved;
-    saved.setGeometry(120, 140, 400, 300);
-    ASSERT_EQ(LayoutFile::Save(saved, file), QString());
-
-    QMainWindow window;
-    ASSERT_TRUE(LayoutFile::Load(window, file));
-    window.show();
-    QCoreApplication::processEvents();
-    window.move(window.pos() + QPoint(1, 20));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window.geometry(), QRect(120, 140, 400, 300));
-
-    window.move(300, 310);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window.pos(), QPoint(300, 310));
 }
 
 } // namespace
