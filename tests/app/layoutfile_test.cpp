@@ -5,6 +5,7 @@
 #include "app/layoutfile.h"
 #include "ui/log.h"
 #include "script/scriptpanel.h"
+#include "support/specialfiles.h"
 #include "support/statebytes.h"
 #include "support/windowsfixture.h"
 
@@ -297,13 +298,22 @@ TEST_F(LayoutFileTest, ANameThatIsNoFileIsReportedAndLeftAlone)
         {"a folder", [](const QString& path) { return QDir().mkdir(path); }},
         // Opening a pipe for reading would wait for a writer for ever.
         {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-        {"a link to a device", [](const QString& path) { return QFile::link(QStringLiteral("/dev/null"), path); }},
+        {"a link to a pipe",
+         [](const QString& path) { return MakeFifo(path + QStringLiteral(".pipe")) && QFile::link(path + QStringLiteral(".pipe"), path); }},
+        // Only root can make the device; for anyone else the case is skipped.
+        {"a link to a device",
+         [](const QString& path) {
+             return MakeNullDevice(path + QStringLiteral(".device")) && QFile::link(path + QStringLiteral(".device"), path);
+         }},
     };
     for (const Case& c : cases) {
         CreateWindows();
         QFile::remove(Layout());
         QDir(Layout()).removeRecursively();
-        ASSERT_TRUE(c.make(Layout())) << c.name;
+        if (!c.make(Layout())) {
+            ASSERT_NE(::geteuid(), 0u) << c.name << ": only the device needs root";
+            continue;
+        }
         struct stat before {};
         ASSERT_EQ(::lstat(QFile::encodeName(Layout()).constData(), &before), 0);
         const int logged = LogCount();

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/settingswriter.h"
 #include "ui/log.h"
+#include "support/specialfiles.h"
 #include "support/filepermissions.h"
 #include "support/windowsfixture.h"
 
@@ -63,8 +64,13 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeWrittenAreReportedWithTheFilesName)
         {"no file yet", "new/cuewright.ini", [](const QString&) {}, nullptr},
         {"a folder in its place", "cuewright.ini", [](const QString& path) { QDir().mkpath(path); }, special},
         // Written over by a rename, the link would become a file of its own.
+        // (A link to a FIFO would block the settings' reading instead.)
         {"a link to a device in its place", "cuewright.ini",
-         [](const QString& path) { QFile::link(QStringLiteral("/dev/null"), path); }, special},
+         [](const QString& path) {
+             if (MakeNullDevice(path + QStringLiteral(".device")))
+                 QFile::link(path + QStringLiteral(".device"), path);
+         },
+         special},
         {"a read-only file", "cuewright.ini",
          [&](const QString& path) {
              writeFile(path);
@@ -83,6 +89,9 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeWrittenAreReportedWithTheFilesName)
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(c.file));
         c.spoil(path);
+        // Only root can make the device.
+        if (c.error == special && !QFileInfo(path).exists())
+            continue;
         FWindows.reset();
         FWindows = std::make_unique<TWindows>(path);
         QStringList logged;
@@ -102,7 +111,7 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeWrittenAreReportedWithTheFilesName)
             EXPECT_TRUE(file.readAll().contains("[FillDlg]")) << c.name << ": the settings were written";
         }
         if (QFileInfo(path).isSymLink()) {
-            EXPECT_EQ(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/null")) << c.name << ": the link stays";
+            EXPECT_EQ(QFileInfo(path).symLinkTarget(), path + QStringLiteral(".device")) << c.name << ": the link stays";
         } else if (QFileInfo(path).isFile() && fails) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

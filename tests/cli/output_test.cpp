@@ -1,6 +1,7 @@
 #include "cli/tool.h"
 #include "support/guitest.h"
 #include "support/projectbuilder.h"
+#include "support/specialfiles.h"
 #include "support/testhost.h"
 
 #include <QDir>
@@ -79,11 +80,15 @@ protected:
 
 } // namespace
 
-TEST_F(ToolOutputTest, NoVerbReplacesAFifoOrALinkToADevice)
+TEST_F(ToolOutputTest, NoVerbReplacesAFifoADeviceOrALinkToOne)
 {
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.gif")).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Path("null.gif")));
-    for (const QString& target : {Path("fifo.gif"), Path("null.gif")}) {
+    ASSERT_TRUE(MakeFifo(Path("fifo.gif")));
+    ASSERT_TRUE(QFile::link(Path("fifo.gif"), Path("link.gif")));
+    QStringList targets = {Path("fifo.gif"), Path("link.gif")};
+    const bool device = MakeNullDevice(Path("null.gif"));
+    if (device)
+        targets << Path("null.gif");
+    for (const QString& target : targets) {
         for (const auto& [name, args] : Verbs(target)) {
             SCOPED_TRACE(std::string(name) + " to " + target.toStdString());
             const TResult result = Run(args);
@@ -94,7 +99,11 @@ TEST_F(ToolOutputTest, NoVerbReplacesAFifoOrALinkToADevice)
     struct stat status {};
     ASSERT_EQ(::lstat(QFile::encodeName(Path("fifo.gif")).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
-    EXPECT_EQ(QFileInfo(Path("null.gif")).symLinkTarget(), QStringLiteral("/dev/null"));
+    EXPECT_EQ(QFileInfo(Path("link.gif")).symLinkTarget(), Path("fifo.gif"));
+    if (device) {
+        ASSERT_EQ(::lstat(QFile::encodeName(Path("null.gif")).constData(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
 }
 
 TEST_F(ToolOutputTest, DashWritesTheSameFileToStandardOutput)

@@ -3,6 +3,7 @@
 #include "project/projectfile.h"
 #include "project/regularfile.h"
 #include "script/scriptfile.h"
+#include "support/specialfiles.h"
 #include "support/testhost.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -122,16 +122,16 @@ private:
 
 TEST_F(WriteTargetTest, NoWriterPutsAFileInPlaceOfADeviceAFifoOrAFolder)
 {
-    const QByteArray fifo = QFile::encodeName(Path("fifo"));
-    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Path("null-link")));
+    ASSERT_TRUE(MakeFifo(Path("fifo")));
     ASSERT_TRUE(QFile::link(Path("fifo"), Path("fifo-link")));
     ASSERT_TRUE(QDir().mkdir(Path("folder")));
-    std::vector<QString> targets = {Path("fifo"), Path("null-link"), Path("fifo-link"), Path("folder")};
-    // Only root may make a device node.
-    if (::geteuid() == 0 &&
-        ::mknod(QFile::encodeName(Path("null")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
-        targets.push_back(Path("null"));
+    std::vector<QString> targets = {Path("fifo"), Path("fifo-link"), Path("folder")};
+    QStringList expected = {"fifo", "fifo-link", "folder"};
+    if (MakeNullDevice(Path("null"))) {
+        ASSERT_TRUE(QFile::link(Path("null"), Path("null-link")));
+        targets.insert(targets.end(), {Path("null"), Path("null-link")});
+        expected << "null" << "null-link";
+    }
 
     for (const TWriterCase& writer : Writers(FHost)) {
         for (const QString& target : targets) {
@@ -141,9 +141,8 @@ TEST_F(WriteTargetTest, NoWriterPutsAFileInPlaceOfADeviceAFifoOrAFolder)
             EXPECT_EQ(KindOf(target), before);
         }
     }
-    const QStringList expected = {"fifo", "fifo-link", "folder", "null-link"};
-    QStringList left = QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    left.removeAll(QStringLiteral("null"));
+    const QStringList left =
+        QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     EXPECT_EQ(left, expected) << "no temporary file may be left behind";
 }
 
