@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 namespace ToolOutput {
@@ -19,11 +21,19 @@ bool IsStandardOutput(const QString& out)
 
 QString Write(std::ostream& out, const QByteArray& bytes)
 {
+    // A stream that failed before keeps the reason its write left.
+    if (out)
+        errno = 0;
     out.write(bytes.constData(), std::streamsize(bytes.size()));
     out.flush();
-    if (!out)
-        return QStringLiteral("Stream write error on standard output");
-    return {};
+    if (out)
+        return {};
+    // The stream keeps no reason of its own; the failed system write left it.
+    const int reason = errno;
+    QString message = QStringLiteral("Stream write error on standard output");
+    if (reason != 0)
+        message += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(reason));
+    return message;
 }
 
 bool SaveProject(TProject& project, const QString& out, TVerbIo& io)

@@ -163,3 +163,22 @@ TEST_F(ToolOutputTest, AFileSizeLimitEndsTheToolWithItsOwnMessage)
         << err.toStdString();
     EXPECT_FALSE(QFile::exists(Path("big.sc")));
 }
+
+TEST_F(ToolOutputTest, AFullStandardOutputIsAFailureWithItsReason)
+{
+    if (!QFileInfo(QStringLiteral("/dev/full")).exists())
+        GTEST_SKIP() << "no /dev/full";
+    for (const QStringList& args : {QStringList{"export", Path("p.lcwbp"), "-o", "-"},
+                                    QStringList{"render", Path("p.lcwbp"), "-o", "-"}}) {
+        QProcess tool;
+        tool.setProgram(QStringLiteral(CUEWRIGHT_TOOL));
+        tool.setArguments(args);
+        tool.setStandardOutputFile(QStringLiteral("/dev/full"));
+        tool.start();
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), 1) << args.first().toStdString();
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("Stream write error on standard output: No space left on device")))
+            << err.toStdString();
+    }
+}
