@@ -29,6 +29,19 @@ void Export(TFileKind kind, TExporter exporter)
                                                            : windows.Prompter().SaveFileName(kind);
     if (target.isEmpty())
         return;
+    // An export stopped half-way leaves its pictures behind; making it again
+    // must not need a trip to the file manager.
+    if (kind == TFileKind::PngSequence && AnimationExport::HoldsOnlyEarlierFrames(target)) {
+        const QString question =
+            QStringLiteral("The folder \"%1\" holds the pictures of an earlier export. Replace them?").arg(target);
+        if (windows.Prompter().AskYesNoCancel(QMessageBox::Question, QStringLiteral("Attention!"), question) !=
+            TPrompter::Yes)
+            return;
+        if (const QString error = AnimationExport::RemoveEarlierFrames(target); !error.isEmpty()) {
+            windows.Log->AddError(error);
+            return;
+        }
+    }
     TExportResult result;
     {
         // A long animation takes a while, and the window waits for it.

@@ -1,6 +1,7 @@
 #include "layoutfile.h"
 
 #include "project/regularfile.h"
+#include "project/stream.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -136,12 +137,21 @@ QString LayoutFile::Save(const QMainWindow& window, const QString& fileName)
 
 QString LayoutFile::Write(const QByteArray& text, const QString& fileName)
 {
+    if (QString refused = CheckWriteTarget(fileName); !refused.isEmpty())
+        return refused;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(text) != text.size() || !file.commit())
+    if (!WriteFully(file, text.constData(), text.size()) || !file.commit())
         return file.errorString();
     return {};
+}
+
+QString LayoutFile::CheckFile(const QString& fileName)
+{
+    if (!IsSpecialFile(fileName))
+        return {};
+    return QStringLiteral("Unable to open file \"%1\": not a regular file").arg(fileName);
 }
 
 QString LayoutFile::AsideName(const QString& fileName)

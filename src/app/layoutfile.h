@@ -35,6 +35,10 @@ QString Save(const QMainWindow& window, const QString& fileName);
 QByteArray Text(const QMainWindow& window);
 QString Write(const QByteArray& text, const QString& fileName);
 
+// The error's message when something other than a regular file (or a link
+// to one) stands under the name, or an empty string.
+QString CheckFile(const QString& fileName);
+
 // Where the file waits while Qt restores it.
 QString AsideName(const QString& fileName);
 // Removes a layout left aside by a start that died while restoring it; true

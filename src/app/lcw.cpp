@@ -127,9 +127,12 @@ TLCW::TLCW()
     FMenus = BuildMainMenus(*this, FActions);
     FAutoSaveTimer = new QTimer(this);
     FAutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
-    // The save handler itself, not the command: it saves also while the
-    // command is disabled, for instance during debugging.
-    connect(FAutoSaveTimer, &QTimer::timeout, this, [this] { FProjectCommands.ActSaveExecute(); });
+    // Autosave saves when the user could: under the rule that enables the
+    // Save command, so not while debugging, decided afresh at each tick.
+    connect(FAutoSaveTimer, &QTimer::timeout, this, [this] {
+        if (::ActListUpdate(TakeAppSnapshot(FActions))["ActSave"].Enabled.value_or(false))
+            FProjectCommands.ActSaveExecute();
+    });
     // Keypad shortcuts never match on X11: the program dispatches them itself
     // (see eventFilter).
     qApp->installEventFilter(this);
@@ -461,6 +464,13 @@ void TLCW::LoadLayout()
         return;
     }
     log->AddInfo(loading);
+    // A name the user gave may be a device or a FIFO: that is told as it
+    // is, and nothing is deleted.
+    if (const QString refused = LayoutFile::CheckFile(FLayoutFileName); !refused.isEmpty()) {
+        log->AddError(refused);
+        ArrangeDefaultLayout();
+        return;
+    }
     if (!LayoutFile::Load(*this, FLayoutFileName)) {
         log->AddError(failed);
         LayoutFile::Discard(FLayoutFileName);
@@ -482,11 +492,14 @@ void TLCW::SaveChangedLayout()
 
 void TLCW::SaveLayout(bool ask)
 {
-    Windows().Log->AddInfo(QStringLiteral("Save layout to \"%1\"").arg(FLayoutFileName));
     const QString error = LayoutFile::Save(*this, FLayoutFileName);
-    if (!error.isEmpty() && !ask) {
-        Windows().Log->AddError(QStringLiteral("Error saving layout to file %1: %2").arg(FLayoutFileName, error));
-    } else if (!error.isEmpty()) {
+    // The log tells a save that happened, never one that failed.
+    if (error.isEmpty()) {
+        Windows().Log->AddInfo(QStringLiteral("Save layout to \"%1\"").arg(FLayoutFileName));
+        return;
+    }
+    Windows().Log->AddError(QStringLiteral("Error saving layout to file %1: %2").arg(FLayoutFileName, error));
+    if (ask) {
         Windows().Prompter().Inform(QMessageBox::Critical, QStringLiteral("Error"),
                                     QStringLiteral("Error saving layout to file %1:\r%2").arg(FLayoutFileName, error),
                                     QMessageBox::Cancel);

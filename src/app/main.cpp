@@ -13,10 +13,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit a write fails with its own error, which the
+    // writer reports, instead of the process dying without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Answered before any window, so that they work without a display too.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -2,6 +2,8 @@
 
 #include "settings.h"
 
+#include "project/regularfile.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSettings>
@@ -66,6 +68,8 @@ QVariantMap TSettingsWriter::Collect() const
 void TSettingsWriter::WriteChanged()
 {
     FTimer.stop();
+    if (Refused())
+        return;
     // Only values are ever set, never removed: a key that is not collected
     // any more keeps what the file has.
     bool changed = false;
@@ -87,9 +91,26 @@ void TSettingsWriter::WriteChanged()
 void TSettingsWriter::WriteAll()
 {
     FTimer.stop();
+    if (Refused())
+        return;
     FCollect(FFile);
     FWritten = Collect();
     Write();
+}
+
+bool TSettingsWriter::Refused()
+{
+    // QSettings replaces its file by renaming a new one over it, also when
+    // it is a device or a FIFO; and whatever was set would be written when
+    // the object ends, so nothing is set at all.
+    const QString error = CheckWriteTarget(FFile.fileName());
+    if (error.isEmpty())
+        return false;
+    if (!FReported) {
+        FReported = true;
+        FReport(error);
+    }
+    return true;
 }
 
 void TSettingsWriter::Write()

@@ -43,6 +43,8 @@ protected:
 private:
     QVariantMap Collect() const;
     void Write();
+    // True, and told once, when the file may not be written.
+    bool Refused();
 
     QSettings& FFile;
     TCollect FCollect;

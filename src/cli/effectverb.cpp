@@ -1,6 +1,7 @@
 #include "effectverb.h"
 
 #include "arguments.h"
+#include "output.h"
 #include "tool.h"
 
 #include "project/effects.h"
@@ -136,6 +137,5 @@ int RunEffectVerb(const QStringList& args, TVerbIo& io)
     }
     for (TFrame& frame : Effects::Generate(base, lamps, p, &project))
         project.AddFrame(std::make_unique<TFrame>(std::move(frame)));
-    project.SetFileName(out);
-    return project.Save() ? 0 : 1;
+    return ToolOutput::SaveProject(project, out, io) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "exportverb.h"
 
 #include "arguments.h"
+#include "output.h"
 #include "tool.h"
 
 #include "project/project.h"
@@ -45,7 +46,8 @@ int RunExportVerb(const QStringList& args, TVerbIo& io)
     // The script ends as the import leaves it in the program's editor: with
     // an empty last line, since the debugger never executes a script's last
     // line.
-    const QByteArray lineEnd = out.isEmpty() ? QByteArray("\n") : ScriptFile::DefaultLineEnd;
+    const bool toStandardOutput = out.isEmpty() || ToolOutput::IsStandardOutput(out);
+    const QByteArray lineEnd = toStandardOutput ? QByteArray("\n") : ScriptFile::DefaultLineEnd;
     QByteArray chunk;
     const auto text = [&chunk, &lineEnd](const TScriptLines& lines) {
         chunk.clear();
@@ -53,13 +55,15 @@ int RunExportVerb(const QStringList& args, TVerbIo& io)
             chunk.append(lines.Line(i).data(), lines.Line(i).size()).append(lineEnd);
         return QByteArrayView(chunk);
     };
-    if (out.isEmpty()) {
+    if (toStandardOutput) {
         ExportToScript(project, [&](const TScriptLines& lines) {
             const QByteArrayView bytes = text(lines);
             io.Out.write(bytes.data(), bytes.size());
         });
-        io.Out << lineEnd.constData();
-        io.Out.flush();
+        if (const QString error = ToolOutput::Write(io.Out, lineEnd); !error.isEmpty()) {
+            io.Log.AddError(error);
+            return 1;
+        }
         return 0;
     }
     ScriptFile::TWriter writer(out);

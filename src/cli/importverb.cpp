@@ -1,6 +1,7 @@
 #include "importverb.h"
 
 #include "arguments.h"
+#include "output.h"
 #include "tool.h"
 
 #include "project/error.h"
@@ -61,8 +62,7 @@ int RunImportVerb(const QStringList& args, TVerbIo& io)
         io.Log.AddError(error.Message());
         return 1;
     }
-    project.SetFileName(out);
-    if (!project.Save())
+    if (!ToolOutput::SaveProject(project, out, io))
         return 1;
     io.Log.AddInfo(QStringLiteral("Imported %1 %2 from picture \"%3\"")
                        .arg(count)

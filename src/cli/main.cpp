@@ -3,12 +3,16 @@
 #include "project/logsink.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <QGuiApplication>
 #include <iostream>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit a write fails with its own error, which the
+    // writer reports, instead of the process dying without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The application object is only for the arguments in the user's
     // encoding; the tool has no event loop. Drawing the pixel numbers needs
     // fonts and so a QGuiApplication, which wants a platform: the tool never

@@ -1,6 +1,7 @@
 #include "newverb.h"
 
 #include "arguments.h"
+#include "output.h"
 #include "tool.h"
 
 #include "project/project.h"
@@ -61,5 +62,5 @@ int RunNewVerb(const QStringList& args, TVerbIo& io)
     const TNewVerbArguments arguments = ParseNewVerbArguments(args);
     TNewVerbHost host(io.Log, arguments.Out);
     const std::unique_ptr<TProject> project = CreateNewProject(host, arguments.Values);
-    return project->Save() ? 0 : 1;
+    return ToolOutput::SaveProject(*project, arguments.Out, io) ? 0 : 1;
 }

@@ -1,15 +1,18 @@
 #include "renderverb.h"
 
 #include "arguments.h"
+#include "output.h"
 #include "tool.h"
 
 #include "export/animationexport.h"
 #include "export/screenpicture.h"
 #include "project/project.h"
-#include "project/stream.h"
+#include "project/regularfile.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QSaveFile>
+#include <ostream>
 #include <limits>
 
 const char* const RenderVerbName = "render";
@@ -25,19 +28,31 @@ void SelectFrame(TProject& project, int index)
     project.ApplyPixels(project.Frame(index));
 }
 
-QString WritePng(const QImage& image, const QString& fileName)
+QString WritePng(const QImage& image, const QString& fileName, std::ostream& out)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
     // The picture is opaque; without the alpha channel the file is smaller
     // and every viewer shows the same colours.
-    if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "PNG")) {
+    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    if (ToolOutput::IsStandardOutput(fileName)) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!opaque.save(&buffer, "PNG"))
+            return QStringLiteral("Unable to encode the picture as PNG");
+        return ToolOutput::Write(out, buffer.data());
+    }
+    if (QString refused = CheckWriteTarget(fileName); !refused.isEmpty())
+        return refused;
+    QSaveFile file(fileName);
+    // Unbuffered, so that a write failing halfway is seen and never committed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
+    if (!opaque.save(&file, "PNG")) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return QString::fromLatin1(StreamWriteError);
+        return WriteErrorMessage(fileName, reason);
     }
     if (!file.commit())
-        return QString::fromLatin1(StreamWriteError);
+        return WriteErrorMessage(fileName, file.errorString());
     return {};
 }
 
@@ -83,6 +98,8 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
     // output would pour binary into the terminal.
     if (out.isEmpty())
         throw EUsageError(QStringLiteral("missing option -o OUT"));
+    if (animate && ToolOutput::IsStandardOutput(out))
+        throw EUsageError(QStringLiteral("option -o: the animation goes to a GIF file or a folder, not to standard output"));
     // The animation is every frame, and only show mode plays it.
     if (animate && (mode != modeNotGiven || frame != 0))
         throw EUsageError(QStringLiteral("option --animate draws every frame in show mode: leave out --mode and --frame"));
@@ -123,7 +140,7 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
         project.DrawPicture(&view);
     }
 
-    const QString error = WritePng(picture, out);
+    const QString error = WritePng(picture, out, io.Out);
     if (!error.isEmpty()) {
         io.Log.AddError(error);
         return 1;

@@ -4,11 +4,13 @@
 #include "screenpicture.h"
 
 #include "project/project.h"
+#include "project/regularfile.h"
 #include "project/stream.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -76,7 +78,7 @@ public:
         const bool saved = picture.convertToFormat(QImage::Format_RGB32).save(&file, "PNG");
         file.close();
         if (!saved || file.error() != QFileDevice::NoError)
-            return Fail(QString::fromLatin1(StreamWriteError));
+            return Fail(WriteErrorMessage(file.fileName(), file.errorString()));
         FList += QStringLiteral("file '%1'\nduration %2\n").arg(name, Seconds(milliseconds));
         FLast = name;
         ++FPictures;
@@ -99,7 +101,7 @@ public:
         const bool written = file.write(bytes) == bytes.size();
         file.close();
         if (!written || file.error() != QFileDevice::NoError)
-            Fail(QString::fromLatin1(StreamWriteError));
+            Fail(WriteErrorMessage(file.fileName(), file.errorString()));
         return FError;
     }
 
@@ -133,6 +135,55 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The files of an earlier export in the folder, by their names and their
+// first bytes; nothing when anything else is there.
+QStringList EarlierFrames(const QString& folder)
+{
+    static const QRegularExpression pictureName(QStringLiteral("^frame-[0-9]{4,}\\.png$"));
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList names;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isFile())
+            return {};
+        const bool list = entry.fileName() == QLatin1String(AnimationExport::ConcatListName);
+        if (!list && !pictureName.match(entry.fileName()).hasMatch())
+            return {};
+        const QByteArray start = list ? QByteArray("ffconcat version 1.0\n") : QByteArray("\x89PNG\r\n\x1a\n");
+        QFile file(entry.filePath());
+        // An export killed while writing a picture leaves it empty or cut off.
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray head = file.read(start.size());
+        if (!head.isEmpty() && !start.startsWith(head))
+            return {};
+        names << entry.fileName();
+    }
+    return names;
+}
+
+} // namespace
+
+bool AnimationExport::HoldsOnlyEarlierFrames(const QString& folder)
+{
+    return !EarlierFrames(folder).isEmpty();
+}
+
+QString AnimationExport::RemoveEarlierFrames(const QString& folder)
+{
+    const QStringList names = EarlierFrames(folder);
+    if (names.isEmpty())
+        return QStringLiteral("The folder \"%1\" is not empty").arg(folder);
+    QDir dir(folder);
+    for (const QString& name : names)
+        if (!dir.remove(name))
+            return QStringLiteral("Unable to delete file \"%1\"").arg(dir.filePath(name));
+    return {};
+}
 
 QString AnimationExport::PictureName(int number, int count)
 {

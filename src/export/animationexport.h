@@ -33,6 +33,15 @@ TExportResult WriteGif(TProject& project, const QString& fileName, double scale 
 // folder must be new or empty: no file of the user's is ever replaced.
 TExportResult WritePngs(TProject& project, const QString& folder, double scale = 1);
 
+// True when the folder holds files and each is a picture or the list of an
+// earlier export of this kind: what an export that was stopped half-way, or
+// one the user wants to make again, leaves. Such a folder may be offered for
+// replacing; any other file in it, a link or a subfolder makes it false.
+bool HoldsOnlyEarlierFrames(const QString& folder);
+// Deletes the files of an earlier export from the folder, which is checked
+// again first. The error's message, or an empty string.
+QString RemoveEarlierFrames(const QString& folder);
+
 // The name of the ffmpeg list in the folder.
 extern const char* const ConcatListName;
 // "frame-0001.png": the number-th of count pictures, with as many digits as

@@ -1,5 +1,6 @@
 #include "gifwriter.h"
 
+#include "project/regularfile.h"
 #include "project/stream.h"
 
 #include <gif_lib.h>
@@ -81,8 +82,7 @@ QString GifError(int code)
 int WriteToFile(GifFileType* gif, const GifByteType* data, int length)
 {
     auto* file = static_cast<QSaveFile*>(gif->UserData);
-    const qint64 written = file->write(reinterpret_cast<const char*>(data), length);
-    return written < 0 ? 0 : int(written);
+    return WriteFully(*file, reinterpret_cast<const char*>(data), length) ? length : 0;
 }
 
 } // namespace
@@ -231,8 +231,10 @@ TGifWriter::~TGifWriter()
 
 bool TGifWriter::Fail(const QString& error)
 {
+    // giflib knows only that a write failed; the file knows why.
     if (FError.isEmpty())
-        FError = error;
+        FError = error == QLatin1String(StreamWriteError) ? WriteErrorMessage(FFile.fileName(), FFile.errorString())
+                                                          : error;
     return false;
 }
 
@@ -251,7 +253,11 @@ bool TGifWriter::Open(QSize size)
 {
     if (size.isEmpty() || size.width() > MaxSide || size.height() > MaxSide)
         return Fail(QStringLiteral("A GIF picture cannot be %1 x %2 pixels").arg(size.width()).arg(size.height()));
-    if (!FFile.open(QIODevice::WriteOnly))
+    if (QString refused = CheckWriteTarget(FFile.fileName()); !refused.isEmpty())
+        return Fail(refused);
+    // Unbuffered: a buffered QSaveFile may commit although its last flush
+    // failed, leaving a cut-off GIF in place of the old file.
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName()));
     int code = 0;
     FGif = EGifOpen(&FFile, WriteToFile, &code);

@@ -42,17 +42,20 @@ QString TProjectFile::Read(TProject& project, QIODevice& device, const QString& 
 
 QString TProjectFile::Write(const TProject& project, const QString& fileName)
 {
+    if (QString refused = CheckWriteTarget(fileName); !refused.isEmpty())
+        return refused;
     QSaveFile file(fileName);
     // Unbuffered: our stream buffers already, and Qt's own buffer would turn a
     // write that fails halfway (disk full) into a committed, truncated file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
     if (QString error = Write(project, file); !error.isEmpty()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return error;
+        return error == QLatin1String(StreamWriteError) ? WriteErrorMessage(fileName, reason) : error;
     }
     if (!file.commit())
-        return QString::fromLatin1(StreamWriteError);
+        return WriteErrorMessage(fileName, file.errorString());
     return {};
 }
 

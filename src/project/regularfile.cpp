@@ -25,3 +25,25 @@ QString OpenRegularFile(QFile& file, const QString& fileName)
     }
     return {};
 }
+
+bool IsSpecialFile(const QString& fileName)
+{
+    struct stat status {};
+    // stat follows links: a link to a device counts as the device.
+    return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+QString CheckWriteTarget(const QString& fileName)
+{
+    if (!IsSpecialFile(fileName))
+        return {};
+    return QStringLiteral("Unable to create file \"%1\": not a regular file").arg(fileName);
+}
+
+QString WriteErrorMessage(const QString& fileName, const QString& reason)
+{
+    QString message = QStringLiteral("Stream write error on file \"%1\"").arg(fileName);
+    if (!reason.isEmpty())
+        message += QStringLiteral(": ") + reason;
+    return message;
+}

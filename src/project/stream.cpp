@@ -78,6 +78,18 @@ QByteArray TReadStream::ReadStringBytes()
     return ReadBytes(length);
 }
 
+bool WriteFully(QIODevice& device, const char* data, qint64 count)
+{
+    qint64 done = 0;
+    for (int attempt = 0; attempt < 2 && done < count; ++attempt) {
+        const qint64 written = device.write(data + done, count - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return done == count;
+}
+
 TWriteStream::TWriteStream(QIODevice& device) : FDevice(device)
 {
     FBuffer.reserve(Chunk);
@@ -88,7 +100,7 @@ void TWriteStream::WriteExact(const char* data, qint64 count)
     if (FBuffer.size() + count > Chunk)
         Flush();
     if (count >= Chunk) {
-        if (FDevice.write(data, count) != count)
+        if (!WriteFully(FDevice, data, count))
             throw EError(QString::fromLatin1(StreamWriteError));
         return;
     }
@@ -100,9 +112,9 @@ void TWriteStream::Flush()
     if (FBuffer.isEmpty())
         return;
     const qint64 size = FBuffer.size();
-    const qint64 written = FDevice.write(FBuffer.constData(), size);
+    const bool written = WriteFully(FDevice, FBuffer.constData(), size);
     FBuffer.resize(0); // keeps the capacity
-    if (written != size)
+    if (!written)
         throw EError(QString::fromLatin1(StreamWriteError));
 }
 

@@ -84,3 +84,9 @@ private:
 
 extern const char* const StreamReadError;
 extern const char* const StreamWriteError;
+
+// Writes all count bytes; false when the device took fewer. A file that
+// takes part of the bytes (the disk filled up on the way) reports no error;
+// the rest is offered once more, so that the device's errorString() then
+// gives the system's reason.
+bool WriteFully(QIODevice& device, const char* data, qint64 count);

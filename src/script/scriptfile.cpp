@@ -67,6 +67,8 @@ QString ScriptFile::Write(const QString& fileName, const QStringList& lines, con
 
 QString ScriptFile::TWriter::Open()
 {
+    if (QString refused = CheckWriteTarget(FFile.fileName()); !refused.isEmpty())
+        return refused;
     // Unbuffered, so that a write failing halfway is seen and never committed.
     if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName());
@@ -75,17 +77,19 @@ QString ScriptFile::TWriter::Open()
 
 void ScriptFile::TWriter::Append(QByteArrayView bytes)
 {
-    if (!FFailed && FFile.write(bytes.data(), bytes.size()) != bytes.size())
+    if (!FFailed && !WriteFully(FFile, bytes.data(), bytes.size())) {
         FFailed = true;
+        FReason = FFile.errorString();
+    }
 }
 
 QString ScriptFile::TWriter::Commit()
 {
     if (FFailed) {
         FFile.cancelWriting();
-        return QString::fromLatin1(StreamWriteError);
+        return WriteErrorMessage(FFile.fileName(), FReason);
     }
     if (!FFile.commit())
-        return QString::fromLatin1(StreamWriteError);
+        return WriteErrorMessage(FFile.fileName(), FFile.errorString());
     return {};
 }

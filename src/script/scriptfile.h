@@ -62,6 +62,7 @@ public:
 private:
     QSaveFile FFile;
     bool FFailed = false;
+    QString FReason;
 };
 
 } // namespace ScriptFile

@@ -165,6 +165,70 @@ TEST_F(ExportCommandsTest, ACancelledDialogDoesNothingAndAFailureIsAnErrorLine)
     EXPECT_TRUE(State() == before);
 }
 
+TEST_F(ExportCommandsTest, AFolderOfAnEarlierExportIsOfferedForReplacing)
+{
+    const QString folder = TempPath(QStringLiteral("frames"));
+    const QString question =
+        QStringLiteral("Attention!|The folder \"%1\" holds the pictures of an earlier export. Replace them?").arg(folder);
+    const QString exported = QStringLiteral("Export animation to \"%1\" (2 frames)").arg(folder);
+    const auto errors = [this](int from) {
+        std::vector<TEntry> found;
+        for (const TEntry& entry : LogEntries(from))
+            if (entry.first == 2)
+                found.push_back(entry);
+        return found;
+    };
+    // Three frames exported before, then the export of a longer animation
+    // stopped half-way: a picture cut off and no list.
+    ASSERT_TRUE(QDir().mkdir(folder));
+    FPrompter->FileNames = {folder};
+    RunCommand("ActExportPngs");
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/frames.ffconcat")));
+    WriteTempFile(QStringLiteral("frames/frame-0003.png"), "\x89PN");
+    const QStringList earlier = QDir(folder).entryList(QDir::Files, QDir::Name);
+
+    struct Case {
+        const char* Name;
+        TPrompter::TAnswer Answer;
+    };
+    for (const Case& c : {Case{"no", TPrompter::No}, Case{"cancel", TPrompter::Cancel}}) {
+        FPrompter->Asked.clear();
+        FPrompter->FileNames = {folder};
+        FPrompter->Answers = {c.Answer};
+        const int logged = LogCount();
+        RunCommand("ActExportPngs");
+        EXPECT_EQ(FPrompter->Asked, (QStringList{"folder dialog 5", question})) << c.Name;
+        EXPECT_EQ(LogCount(), logged) << c.Name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), earlier) << c.Name;
+    }
+
+    FPrompter->Asked.clear();
+    FPrompter->FileNames = {folder};
+    FPrompter->Answers = {TPrompter::Yes};
+    int logged = LogCount();
+    RunCommand("ActExportPngs");
+    EXPECT_EQ(FPrompter->Asked, (QStringList{"folder dialog 5", question}));
+    EXPECT_EQ(LogEntries(logged), (std::vector<TEntry>{{0, exported}}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"frame-0001.png", "frame-0002.png", "frames.ffconcat"}));
+
+    // A file of the user's among the pictures: not offered, refused as before.
+    const std::pair<const char*, QByteArray> spoilers[] = {{"notes.txt", "mine"}, {"frame-0009.png", "not a picture"}};
+    for (const auto& [name, content] : spoilers) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        WriteTempFile(QStringLiteral("frames/") + QLatin1String(name), content);
+        FPrompter->Asked.clear();
+        FPrompter->FileNames = {folder};
+        logged = LogCount();
+        RunCommand("ActExportPngs");
+        EXPECT_EQ(FPrompter->Asked, QStringList{"folder dialog 5"}) << name;
+        EXPECT_EQ(errors(logged), (std::vector<TEntry>{{2, QStringLiteral("The folder \"%1\" is not empty").arg(folder)}}))
+            << name;
+        EXPECT_TRUE(QFile::exists(path)) << name;
+        QFile::remove(path);
+    }
+}
+
 TEST_F(ExportCommandsTest, OfferedOnlyWithFrames)
 {
     const auto enabled = [this](const char* name) {

@@ -5,6 +5,7 @@
 #include "app/layoutfile.h"
 #include "ui/log.h"
 #include "script/scriptpanel.h"
+#include "support/specialfiles.h"
 #include "support/statebytes.h"
 #include "support/windowsfixture.h"
 
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QRect>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -294,18 +298,71 @@ TEST_F(LayoutFileTest, ANameThatIsNoFileIsReportedAndLeftAlone)
         {"a folder", [](const QString& path) { return QDir().mkdir(path); }},
         // Opening a pipe for reading would wait for a writer for ever.
         {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a link to a pipe",
+         [](const QString& path) { return MakeFifo(path + QStringLiteral(".pipe")) && QFile::link(path + QStringLiteral(".pipe"), path); }},
+        // Only root can make the device; for anyone else the case is skipped.
+        {"a link to a device",
+         [](const QString& path) {
+             return MakeNullDevice(path + QStringLiteral(".device")) && QFile::link(path + QStringLiteral(".device"), path);
+         }},
     };
     for (const Case& c : cases) {
         CreateWindows();
         QFile::remove(Layout());
         QDir(Layout()).removeRecursively();
-        ASSERT_TRUE(c.make(Layout())) << c.name;
-        const int before = LogCount();
+        if (!c.make(Layout())) {
+            ASSERT_NE(::geteuid(), 0u) << c.name << ": only the device needs root";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(Layout()).constData(), &before), 0);
+        const int logged = LogCount();
         Load();
-        EXPECT_EQ(LogEntries(before), std::vector<TEntry>({{0, Loading()}, {2, Failed}})) << c.name;
-        EXPECT_TRUE(QFileInfo::exists(Layout())) << c.name << ": only files are deleted";
+        // Nothing was deleted, so nothing is said to be.
+        const QString refused = QStringLiteral("Unable to open file \"%1\": not a regular file").arg(Layout());
+        EXPECT_EQ(LogEntries(logged), std::vector<TEntry>({{0, Loading()}, {2, refused}})) << c.name;
         EXPECT_FALSE(QFile::exists(Aside())) << c.name;
+
+        // The end writes nothing in its place and says why.
+        FWindows->LCW->show();
+        const int atEnd = LogCount();
+        ASSERT_TRUE(FWindows->LCW->close());
+        const QString unwritable = QStringLiteral("Unable to create file \"%1\": not a regular file").arg(Layout());
+        EXPECT_EQ(LogEntries(atEnd),
+                  std::vector<TEntry>({{2, QStringLiteral("Error saving layout to file %1: %2").arg(Layout(), unwritable)}}))
+            << c.name;
+        EXPECT_EQ(FPrompter->Asked.filter(QStringLiteral("Error|")).size(), 1) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(Layout()).constData(), &after), 0) << c.name << ": it is still there";
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
     }
+}
+
+TEST_F(LayoutFileTest, ALayoutThatCannotBeWrittenAtTheEndIsNotLoggedAsSaved)
+{
+    CreateWindows();
+    Load();
+    FWindows->LCW->show();
+    const int atEnd = LogCount();
+    // Files may not grow past 100 bytes while the program ends: the disk is
+    // as good as full.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool closed = FWindows->LCW->close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(LogEntries(atEnd),
+              std::vector<TEntry>({{2, QStringLiteral("Error saving layout to file %1: File too large").arg(Layout())}}));
+    EXPECT_EQ(FPrompter->Asked.filter(QStringLiteral("Error|")),
+              QStringList{QStringLiteral("Error|Error saving layout to file %1:\rFile too large").arg(Layout())});
+    EXPECT_FALSE(QFile::exists(Layout()));
 }
 
 } // namespace

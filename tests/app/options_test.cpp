@@ -106,7 +106,7 @@ TEST_F(OptionsTest, AutosaveTimerFollowsTheOptionsWhenTheDialogCloses)
     }
 }
 
-TEST_F(OptionsTest, AutosaveSavesOnlyAModifiedProjectAlsoWhileDebugging)
+TEST_F(OptionsTest, AutosaveSavesOnlyAModifiedProjectAndNotWhileDebugging)
 {
     TProject* project = StartWithEmptyProject();
     const QString path = TempPath(QStringLiteral("auto.lcwbp"));
@@ -119,16 +119,22 @@ TEST_F(OptionsTest, AutosaveSavesOnlyAModifiedProjectAlsoWhileDebugging)
     EXPECT_FALSE(QFile::exists(path)) << "an unmodified project is not touched";
 
     project->AddPixel(0, 0);
-    // Saving is not offered while a script is debugged; autosave saves anyway.
+    // Saving is not offered while a script is debugged, and autosave keeps
+    // to the same rule; once debugging ends the next tick saves.
     FWindows->LCW->ShowPanel(FWindows->Script);
     FWindows->Script->Editor()->setText(QStringLiteral("PNT\nEND\n"));
     project->SetDebugMode(true);
     Idle();
     ASSERT_FALSE(FWindows->LCW->Actions()["ActSave"]->isEnabled());
     Idle();
+    Idle();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(project->Modyfied());
+    project->SetDebugMode(false);
+    Idle();
+    Idle();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(project->Modyfied());
-    project->SetDebugMode(false);
 }
 
 TEST_F(OptionsTest, DialogIsMovedFullyOntoTheScreenWhenShown)

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/settingswriter.h"
 #include "ui/log.h"
+#include "support/specialfiles.h"
 #include "support/filepermissions.h"
 #include "support/windowsfixture.h"
 
@@ -47,35 +48,50 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeWrittenAreReportedWithTheFilesName)
         const char* file;
         // Spoils the place of the file; its path.
         std::function<void(const QString&)> spoil;
-        bool fails;
+        // The message logged, with %1 for the file's name; none when the
+        // settings are written.
+        const char* error;
     };
+    const char* const unsaved = "Error saving settings to file \"%1\"";
+    const char* const special = "Unable to create file \"%1\": not a regular file";
     const auto writeFile = [&](const QString& path) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kept);
     };
     const Case cases[] = {
-        {"a writable file", "cuewright.ini", writeFile, false},
-        {"no file yet", "new/cuewright.ini", [](const QString&) {}, false},
-        {"a folder in its place", "cuewright.ini", [](const QString& path) { QDir().mkpath(path); }, true},
+        {"a writable file", "cuewright.ini", writeFile, nullptr},
+        {"no file yet", "new/cuewright.ini", [](const QString&) {}, nullptr},
+        {"a folder in its place", "cuewright.ini", [](const QString& path) { QDir().mkpath(path); }, special},
+        // Written over by a rename, the link would become a file of its own.
+        // (A link to a FIFO would block the settings' reading instead.)
+        {"a link to a device in its place", "cuewright.ini",
+         [](const QString& path) {
+             if (MakeNullDevice(path + QStringLiteral(".device")))
+                 QFile::link(path + QStringLiteral(".device"), path);
+         },
+         special},
         {"a read-only file", "cuewright.ini",
          [&](const QString& path) {
              writeFile(path);
              ::chmod(QFile::encodeName(path).constData(), 0444);
          },
-         true},
+         unsaved},
         {"a folder that takes no files", "locked/cuewright.ini",
          [](const QString& path) {
              const QString folder = QFileInfo(path).path();
              QDir().mkpath(folder);
              ::chmod(QFile::encodeName(folder).constData(), 0555);
          },
-         true},
+         unsaved},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(c.file));
         c.spoil(path);
+        // Only root can make the device.
+        if (c.error == special && !QFileInfo(path).exists())
+            continue;
         FWindows.reset();
         FWindows = std::make_unique<TWindows>(path);
         QStringList logged;
@@ -85,15 +101,18 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeWrittenAreReportedWithTheFilesName)
                 GTEST_SKIP() << "the test runs as root and cannot give up root's rights over files";
             logged = End();
         }
-        if (c.fails) {
-            EXPECT_EQ(logged, QStringList{QStringLiteral("2 Error saving settings to file \"%1\"").arg(path)}) << c.name;
+        const bool fails = c.error != nullptr;
+        if (fails) {
+            EXPECT_EQ(logged, QStringList{QStringLiteral("2 ") + QString::fromLatin1(c.error).arg(path)}) << c.name;
         } else {
             EXPECT_EQ(logged, QStringList()) << c.name;
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
             EXPECT_TRUE(file.readAll().contains("[FillDlg]")) << c.name << ": the settings were written";
         }
-        if (QFileInfo(path).isFile() && c.fails) {
+        if (QFileInfo(path).isSymLink()) {
+            EXPECT_EQ(QFileInfo(path).symLinkTarget(), path + QStringLiteral(".device")) << c.name << ": the link stays";
+        } else if (QFileInfo(path).isFile() && fails) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), kept) << c.name << ": the file is as it was";

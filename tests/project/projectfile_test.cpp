@@ -272,7 +272,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFileNameAndFlag)
     std::signal(SIGXFSZ, oldSignal);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(FHost.LogEntries().back(), TTestLog::TEntry(2, "Stream write error"));
+    EXPECT_EQ(FHost.LogEntries().back(), TTestLog::TEntry(2, QStringLiteral("Stream write error on file \"%1\": File too large").arg(Path())));
     EXPECT_TRUE(project->Modyfied());
     EXPECT_EQ(project->FileName(), Path());
     EXPECT_EQ(Contents(Path()), previous) << "the previous file must survive a failed save";
