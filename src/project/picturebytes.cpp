@@ -101,6 +101,10 @@ QString CheckBmp(const QByteArray& data)
         compression = Little32(data, 30);
     }
     height = height < 0 ? -height : height;
+    // Sides beyond what a picture may have are refused by their size; here
+    // they would only overflow the sum.
+    if (width > (1 << 24) || height > (1 << 24))
+        return {};
     qint64 needed = 0;
     // Plain rows (with or without bit fields) have a size of their own;
     // run-length data only the one the header states.
@@ -195,13 +199,14 @@ QString ReadAll(QFile& file, QByteArray& data)
 {
     if (file.size() > MaxFileBytes)
         return QStringLiteral("its %1 bytes are more than a picture file may have (%2)").arg(file.size()).arg(MaxFileBytes);
-    // Read up to one byte past the bound: the size may change while the
-    // file is read.
-    data = file.read(MaxFileBytes + 1);
-    if (data.size() > MaxFileBytes)
-        return QStringLiteral("its %1 bytes are more than a picture file may have (%2)").arg(data.size()).arg(MaxFileBytes);
+    // As many bytes as the file had when asked: a bound read would reserve
+    // the whole bound first.
+    const qint64 size = file.size();
+    data = file.read(size);
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("the file cannot be read");
+    if (data.size() != size || !file.read(1).isEmpty())
+        return QStringLiteral("the file changed while it was read");
     return {};
 }
 
