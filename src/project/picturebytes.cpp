@@ -240,8 +240,17 @@ QString CheckSvg(const QByteArray& svg)
             if (attribute.name() != QLatin1String("href"))
                 continue;
             const QString target = attribute.value().trimmed().toString();
-            if (target.startsWith(QLatin1Char('#')) || target.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            if (target.startsWith(QLatin1Char('#')))
                 continue;
+            if (target.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+                // A picture carried as data goes to Qt's readers as well.
+                const qsizetype comma = target.indexOf(QLatin1Char(','));
+                const QByteArray carried = QByteArray::fromBase64(target.mid(comma + 1).toLatin1());
+                if (carried.startsWith("\x89PNG"))
+                    if (const QString error = CheckPng(carried); !error.isEmpty())
+                        return QStringLiteral("the picture it carries: %1").arg(error);
+                continue;
+            }
             return QStringLiteral("it refers to \"%1\"; a picture is read from its own file only").arg(target);
         }
     }

@@ -445,6 +445,15 @@ TEST_F(ImageImportTest, PngSideChunksAreBoundedBeforeTheDecoderSeesThem)
         EXPECT_EQ(ImportError(path), QStringLiteral("Unable to import picture \"%1\": %2").arg(path, c.Reason))
             << c.Name;
     }
+    // Qt's SVG reader hands a picture it carries as data to the same
+    // decoder.
+    const QString carried = Write(
+        QStringLiteral("carries.svg"),
+        Svg(QStringLiteral("<image width=\"40\" height=\"20\" xlink:href=\"data:image/png;base64,%1\"/>")
+                .arg(QString::fromLatin1(cases[0].Bytes.toBase64())))
+            .toUtf8());
+    EXPECT_EQ(ImportError(carried), QStringLiteral("Unable to import picture \"%1\": the picture it carries: %2")
+                                        .arg(carried, cases[0].Reason));
 
     // Text of a sound size, packed or not, is no reason to refuse.
     const QByteArray note = "Comment" + QByteArray(1, '\0') + QByteArray(1, '\0') + Deflate("a note", false);
