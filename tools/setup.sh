@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core   # the fonts the program names, also for the window tests
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev          # writing animated GIFs
+  zlib1g-dev          # unpacking packed pictures within a bound
   # Checking the installation as the desktop reads it, and the Debian package.
   desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )

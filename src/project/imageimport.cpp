@@ -1,15 +1,18 @@
 #include "imageimport.h"
 
 #include "error.h"
+#include "picturebytes.h"
 #include "project.h"
 #include "regularfile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace {
@@ -34,21 +37,52 @@ void Paint(TFrame& frame, const std::vector<TColor>& colors)
 
 } // namespace
 
-TImageImport::TImageImport(const QString& fileName) : FFileName(fileName), FFile(std::make_unique<QFile>())
+TImageImport::TImageImport(const QString& fileName) : FFileName(fileName), FBuffer(std::make_unique<QBuffer>())
 {
-    if (const QString error = OpenRegularFile(*FFile, fileName); !error.isEmpty())
-        throw EError(error);
-    if (FFile->size() == 0)
+    // The decoders see these bytes only, never a path: nothing they are
+    // told in the file can make them open another one.
+    {
+        QFile file;
+        if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty())
+            throw EError(error);
+        if (const QString error = PictureBytes::ReadAll(file, FData); !error.isEmpty())
+            throw EError(Failure(error));
+    }
+    if (FData.isEmpty())
         throw EError(Failure(QStringLiteral("the file is empty")));
-    FReader = std::make_unique<QImageReader>(FFile.get());
+    // Qt's SVG reader unpacks a packed SVG without a bound.
+    const bool packed = PictureBytes::IsPacked(FData);
+    if (packed) {
+        QByteArray unpacked;
+        if (const QString error = PictureBytes::Unpack(FData, unpacked, PictureBytes::MaxUnpackedBytes);
+            !error.isEmpty())
+            throw EError(Failure(error));
+        FData = std::move(unpacked);
+    }
+    FBuffer->setBuffer(&FData);
+    FBuffer->open(QIODevice::ReadOnly);
+    // A picture as large as a picture may be fits; nothing a decoder is told
+    // in a file makes it take more.
+    QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)));
+    FReader = std::make_unique<QImageReader>(FBuffer.get());
     // Photos taken upright on a camera held sideways say so in their header.
     FReader->setAutoTransform(true);
-    if (!FReader->canRead())
+    if (!FReader->canRead() || (packed && FReader->format() != "svg"))
         throw EError(Failure(QStringLiteral("it is no picture in a format the program reads (%1)").arg(FormatList())));
+    const QByteArray format = FReader->format();
+    QString problem;
+    if (format == "svg")
+        problem = PictureBytes::CheckSvg(FData);
+    else if (format == "png")
+        problem = PictureBytes::CheckPng(FData);
+    else
+        problem = PictureBytes::CheckWhole(FData, format);
+    if (!problem.isEmpty())
+        throw EError(Failure(problem));
     FSize = FReader->size();
     // Qt's GIF reader tells the first picture's size, but every picture is
     // drawn on the screen the header names, and that is what it allocates.
-    if (const QByteArray header = FFile->peek(10); FReader->format() == "gif" && header.startsWith("GIF")) {
+    if (const QByteArray header = FData.left(10); format == "gif" && header.startsWith("GIF") && header.size() == 10) {
         const char* screen = header.constData() + 6;
         FSize = QSize(qFromLittleEndian<quint16>(screen), qFromLittleEndian<quint16>(screen + 2));
     }
@@ -71,6 +105,19 @@ TImageImport::TImageImport(const QString& fileName) : FFileName(fileName), FFile
                                      .arg(FSize.height())
                                      .arg(MaxPicturePixels)));
         FReader->setScaledSize(reduced);
+    }
+    // Sixteen bits a channel take twice the memory of eight: Qt's readers
+    // keep them, so fewer such pixels fit.
+    if (const QImage::Format depth = FReader->imageFormat(); FSize.isValid() && depth != QImage::Format_Invalid) {
+        const int bits = QImage::toPixelFormat(depth).bitsPerPixel();
+        const qint64 pixels = qint64(FSize.width()) * FSize.height();
+        if (bits > 32 && !FReader->scaledSize().isValid() && pixels * bits / 8 > MaxPicturePixels * 4)
+            throw EError(Failure(QStringLiteral("its %1 x %2 pixels are too many for %3-bit colour: a picture of %3 "
+                                                "bits a channel may have %4 pixels")
+                                     .arg(FSize.width())
+                                     .arg(FSize.height())
+                                     .arg(bits / 4)
+                                     .arg(MaxPicturePixels * 4 * 8 / bits)));
     }
     if (FSize.isValid() && (FReader->transformation() & QImageIOHandler::TransformationRotate90))
         FSize.transpose();
@@ -119,7 +166,13 @@ std::vector<TImportedPicture> TImageImport::ReadPictures(const std::vector<QPoin
             CheckLimits(qint64(centres.size()));
         }
         QImage picture;
-        if (!FReader->read(&picture)) {
+        bool read = false;
+        try {
+            read = FReader->read(&picture);
+        } catch (const std::bad_alloc&) {
+            throw EError(Failure(QStringLiteral("there is not enough memory to decode it")));
+        }
+        if (!read) {
             QString reason;
             if (index == 0 && !FCounted)
                 reason = QStringLiteral("the file holds no picture that can be read");

@@ -3,12 +3,13 @@
 #include "frame.h"
 #include "picturesampler.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <memory>
 #include <vector>
 
-class QFile;
+class QBuffer;
 class QImageReader;
 class TProject;
 
@@ -78,7 +79,9 @@ private:
     QString Failure(const QString& reason) const;
 
     QString FFileName;
-    std::unique_ptr<QFile> FFile;
+    // The file as read, before any decoder sees it.
+    QByteArray FData;
+    std::unique_ptr<QBuffer> FBuffer;
     std::unique_ptr<QImageReader> FReader;
     QSize FSize;
     int FCount = 0;

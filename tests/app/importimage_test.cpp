@@ -6,6 +6,7 @@
 #include "support/windowsfixture.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
@@ -244,6 +245,16 @@ TEST_F(ImportImageTest, AnAnimatedGifBecomesNewFramesTimedByItsDelays)
 
 TEST_F(ImportImageTest, FileThatCannotBeReadChangesNothing)
 {
+    const QString other = Png(Square(A, B, C, D));
+    const QByteArray otherSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                "width=\"2\" height=\"1\"><image width=\"2\" height=\"1\" xlink:href=\"" +
+                                other.toUtf8() + "\"/></svg>";
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImage(12, 8, QImage::Format_RGB888).save(&buffer, "BMP"));
+    }
     const struct {
         const char* Name;
         QString Path;
@@ -252,6 +263,12 @@ TEST_F(ImportImageTest, FileThatCannotBeReadChangesNothing)
         {"text", WriteTempFile(QStringLiteral("notes.png"), "no picture\n"),
          QStringLiteral("it is no picture in a format the program reads (%1)").arg(TImageImport::FormatList())},
         {"empty", WriteTempFile(QStringLiteral("empty.gif"), {}), QStringLiteral("the file is empty")},
+        // Qt's SVG reader would fetch the other picture itself, or wait
+        // for ever on a FIFO of that name.
+        {"svg naming another file", WriteTempFile(QStringLiteral("other.svg"), otherSvg),
+         QStringLiteral("it refers to \"%1\"; a picture is read from its own file only").arg(other)},
+        {"cut bmp", WriteTempFile(QStringLiteral("cut.bmp"), bmp.left(150)),
+         QStringLiteral("the file is incomplete: it holds 150 of the %1 bytes its picture needs").arg(bmp.size())},
     };
     for (const auto& c : cases) {
         FPrompter->Asked.clear();

@@ -5,6 +5,7 @@
 
 #include "project/project.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,6 +84,25 @@ TEST_F(ImportVerbTest, FailuresChangeNothing)
 {
     const QString gif = WriteFile("anim.gif", GifBytes(QSize(2, 1), {{TwoPixels(Blue, Red), 25}, {TwoPixels(Red, Red), 7}}));
     const QString garbage = WriteFile("garbage.png", "no picture at all");
+    // Files that once were read as whole pictures, read another file or
+    // allocated what they claimed.
+    ASSERT_TRUE(TwoPixels(Red, Blue).save(Path("other.png"), "PNG"));
+    const QString svg = WriteFile("other.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"2\" height=\"1\">"
+                                               "<image width=\"2\" height=\"1\" xlink:href=\"" +
+                                                   Path("other.png").toUtf8() + "\"/></svg>");
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImage(12, 8, QImage::Format_RGB888).save(&buffer, "BMP"));
+    }
+    const QString cutBmp = WriteFile("cut.bmp", bmp.left(150));
+    QFile pair(Path("other.png"));
+    ASSERT_TRUE(pair.open(QIODevice::ReadOnly));
+    QByteArray png = pair.readAll();
+    png = png.left(png.indexOf("IEND") - 4) + QByteArray("\x71\x3f\xb3\x00tEXtComment\0hi", 17);
+    const QString claims = WriteFile("claims.png", png);
     struct Case {
         QStringList Args;
         int Status;
@@ -90,6 +110,9 @@ TEST_F(ImportVerbTest, FailuresChangeNothing)
     };
     const Case cases[] = {
         {{Path("pair.lcwbp"), garbage, "-o", Path("out.lcwbp")}, 1, "Unable to import picture"},
+        {{Path("pair.lcwbp"), svg, "-o", Path("out.lcwbp")}, 1, "a picture is read from its own file only"},
+        {{Path("pair.lcwbp"), cutBmp, "-o", Path("out.lcwbp")}, 1, "the file is incomplete"},
+        {{Path("pair.lcwbp"), claims, "-o", Path("out.lcwbp")}, 1, "chunk of 1900000000 bytes is more than"},
         {{Path("pair.lcwbp"), gif, "-o", Path("out.lcwbp"), "--frame", "1"}, 1, "it holds 2 pictures"},
         {{Path("pair.lcwbp"), gif, "-o", Path("out.lcwbp"), "--frame", "2"}, 2, "the animation has 1 frames"},
         {{Path("pair.lcwbp"), gif}, 2, "missing option -o OUT"},

@@ -9,9 +9,19 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <atomic>
 #include <climits>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,7 +178,9 @@ TEST_F(ImageImportTest, UnreadableFilesRaiseTheirReason)
         {garbage, unable(garbage, QStringLiteral("it is no picture in a format the program reads (%1)")
                                       .arg(TImageImport::FormatList()))},
         {broken, unable(broken, QStringLiteral("the picture's data cannot be decoded"))},
-        {cut, unable(cut, QStringLiteral("the picture's data cannot be decoded"))},
+        {cut, unable(cut, QStringLiteral("the file is incomplete: its \"IDAT\" chunk claims %1 bytes, %2 are left")
+                              .arg(qFromBigEndian<quint32>(png.constData() + png.indexOf("IDAT") - 4))
+                              .arg(png.size() / 2 - png.indexOf("IDAT") - 8))},
         {noPicture, unable(noPicture, QStringLiteral("the file holds no picture that can be read"))},
         {huge, unable(huge, QStringLiteral("its 65535 x 65535 pixels are more than a picture may have (33554432)"))},
     };
@@ -227,6 +239,323 @@ TEST_F(ImageImportTest, AnImportMakesNoMoreFramesAndEntriesThanItMay)
               QStringLiteral("Unable to import picture \"%1\": its 10001 pictures are more than the 10000 frames an "
                              "import may make")
                   .arg(manyPath));
+}
+
+namespace {
+
+// A zlib stream of the data, or with gzip a gzip file's bytes.
+QByteArray Deflate(const QByteArray& data, bool gzip)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray PngChunk(const char* type, const QByteArray& body, quint32 length)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(length, chunk.data());
+    chunk += QByteArray(type, 4) + body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData() + 4), uInt(chunk.size() - 4))),
+                          crc.data());
+    return chunk + crc;
+}
+
+QByteArray PngChunk(const char* type, const QByteArray& body)
+{
+    return PngChunk(type, body, quint32(body.size()));
+}
+
+// A PNG laid out by hand, of rows each made by the callback, streamed
+// through zlib so that a huge picture never sits in memory unpacked.
+template <typename TRow>
+QByteArray HandMadePng(int width, int height, int bitDepth, int colourType, int bytesPerPixel, TRow row)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = char(bitDepth);
+    header[9] = char(colourType);
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, 6), Z_OK);
+    QByteArray packed;
+    QByteArray line(1 + qsizetype(width) * bytesPerPixel, '\0');
+    char out[64 * 1024];
+    for (int y = 0; y <= height; ++y) {
+        if (y < height)
+            row(y, line.data() + 1);
+        stream.next_in = reinterpret_cast<Bytef*>(line.data());
+        stream.avail_in = y < height ? uInt(line.size()) : 0;
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            result = deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
+            packed.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0 || (y == height && result != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", packed) +
+           PngChunk("IEND", {});
+}
+
+// Drawn shapes are smoothed at their edges, where a lamp may read.
+void ExpectNear(const std::vector<TColor>& colours, const std::vector<QRgb>& expected)
+{
+    ASSERT_EQ(colours.size(), expected.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        EXPECT_NEAR(int(colours[i] & 0xFF), qRed(expected[i]), 8) << "lamp " << i;
+        EXPECT_NEAR(int((colours[i] >> 8) & 0xFF), qGreen(expected[i]), 8) << "lamp " << i;
+        EXPECT_NEAR(int((colours[i] >> 16) & 0xFF), qBlue(expected[i]), 8) << "lamp " << i;
+    }
+}
+
+QString Svg(const QString& body, const QString& prologue = {})
+{
+    return prologue + QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"20\">") +
+           body + QStringLiteral("</svg>");
+}
+
+} // namespace
+
+TEST_F(ImageImportTest, AnSvgReadsNothingButItsOwnFile)
+{
+    // Another picture on the disk, in a colour the SVG draws nowhere.
+    const QString other = WritePng(QStringLiteral("other.png"), Plain(QSize(4, 4), qRgb(0, 255, 0)));
+    const QString otherUrl = QUrl::fromLocalFile(other).toString();
+    const QString fifo = Path(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString refers = QStringLiteral("it refers to \"%1\"; a picture is read from its own file only");
+    const QString image = QStringLiteral("<image x=\"0\" y=\"0\" width=\"40\" height=\"20\" %1=\"%2\"/>");
+    const struct {
+        const char* Name;
+        QString Text;
+        QString Target;
+    } cases[] = {
+        {"path.svg", Svg(image.arg("xlink:href", other)), other},
+        {"url.svg", Svg(image.arg("xlink:href", otherUrl)), otherUrl},
+        {"plain-href.svg", Svg(image.arg("href", other)), other},
+        {"relative.svg", Svg(image.arg("xlink:href", "other.png")), "other.png"},
+        {"fifo.svg", Svg(image.arg("xlink:href", fifo)), fifo},
+        {"entity.svg",
+         Svg(image.arg("xlink:href", "&where;"),
+             QStringLiteral("<!DOCTYPE svg [<!ENTITY where \"%1\">]>").arg(other)),
+         other},
+        {"use.svg", Svg(QStringLiteral("<use xlink:href=\"other.svg#shape\"/>")), "other.svg#shape"},
+    };
+    // Without the check the FIFO's reference blocks for ever: a writer
+    // that comes late turns a hang into a failure.
+    std::atomic<bool> done = false;
+    std::thread unblock([&fifo, &done] {
+        for (int wait = 0; wait < 100 && !done; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    for (const auto& c : cases) {
+        const QString path = Write(QString::fromLatin1(c.Name), c.Text.toUtf8());
+        EXPECT_EQ(ImportError(path),
+                  QStringLiteral("Unable to import picture \"%1\": %2").arg(path, refers.arg(c.Target)))
+            << c.Name;
+    }
+    done = true;
+    unblock.join();
+
+    // What the document carries itself is drawn: a shape it names, and a
+    // picture as data.
+    const QByteArray red = Bytes(Plain(QSize(4, 4), qRgb(255, 0, 0)), "PNG");
+    const QString own = Write(
+        QStringLiteral("own.svg"),
+        Svg(QStringLiteral("<defs><rect id=\"r\" width=\"20\" height=\"20\" fill=\"#0000ff\"/></defs>"
+                           "<use xlink:href=\"#r\"/>") +
+            image.arg("xlink:href", "data:image/png;base64," + QString::fromLatin1(red.toBase64()))
+                .replace("x=\"0\"", "x=\"20\"")
+                .replace("width=\"40\"", "width=\"20\""))
+            .toUtf8());
+    TImageImport import(own);
+    const std::vector<TImportedPicture> pictures = import.ReadPictures(Pair, TImageFit::Stretch);
+    ASSERT_EQ(pictures.size(), 1u);
+    ExpectNear(pictures[0].Colors, {qRgb(0, 0, 255), qRgb(255, 0, 0)});
+}
+
+TEST_F(ImageImportTest, PackedSvgIsUnpackedWithinItsBound)
+{
+    const QString drawing =
+        Svg(QStringLiteral("<rect width=\"20\" height=\"20\" fill=\"#ff0000\"/>"
+                           "<rect x=\"20\" width=\"20\" height=\"20\" fill=\"#0000ff\"/>"));
+    TImageImport packed(Write(QStringLiteral("small.svgz"), Deflate(drawing.toUtf8(), true)));
+    const std::vector<TImportedPicture> pictures = packed.ReadPictures(Pair, TImageFit::Stretch);
+    ASSERT_EQ(pictures.size(), 1u);
+    ExpectNear(pictures[0].Colors, {qRgb(255, 0, 0), qRgb(0, 0, 255)});
+
+    // Spaces pack a thousand to one: 64 MB in 64 KB. The whole drawing
+    // would go through Qt's own reader.
+    QByteArray spaces = drawing.toUtf8();
+    spaces.insert(spaces.indexOf("<rect"), QByteArray(64 * 1024 * 1024, ' '));
+    const QString bomb = Write(QStringLiteral("bomb.svgz"), Deflate(spaces, true));
+    EXPECT_EQ(ImportError(bomb), QStringLiteral("Unable to import picture \"%1\": it unpacks to more than the "
+                                                "16777216 bytes a packed picture may have")
+                                     .arg(bomb));
+    QByteArray cut = Deflate(drawing.toUtf8(), true);
+    cut.chop(20);
+    const QString damaged = Write(QStringLiteral("cut.svgz"), cut);
+    EXPECT_EQ(ImportError(damaged), QStringLiteral("Unable to import picture \"%1\": its packed data is damaged")
+                                        .arg(damaged));
+}
+
+TEST_F(ImageImportTest, PngSideChunksAreBoundedBeforeTheDecoderSeesThem)
+{
+    const QByteArray png = Bytes(TwoPixels(qRgb(10, 20, 30), qRgb(200, 150, 100)), "PNG");
+    const qsizetype end = png.indexOf("IEND") - 4;
+    const auto withChunk = [&](const QByteArray& chunk) { return png.left(end) + chunk + png.mid(end); };
+    const QByteArray aLot(32 * 1024 * 1024, 'a');
+    const QByteArray packedText = "Comment" + QByteArray(1, '\0') + QByteArray(1, '\0') + Deflate(aLot, false);
+    const QByteArray packedIntl = "Comment" + QByteArray(1, '\0') + QByteArray("\x01\x00", 2) + "en" +
+                                  QByteArray(1, '\0') + QByteArray(1, '\0') + Deflate(aLot, false);
+    const QString side = QStringLiteral("\"%1\" chunk unpacks to more than the 8388608 bytes a picture's side "
+                                        "data may take");
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QString Reason;
+    } cases[] = {
+        // A 75-byte file whose text chunk claims 1.9 GB, after the picture
+        // and with no end chunk: libpng allocates the whole claim first.
+        {"claims.png", png.left(end) + PngChunk("tEXt", "Comment" + QByteArray(1, '\0') + "hi", 1900000000u).left(21),
+         QStringLiteral("its \"tEXt\" chunk of 1900000000 bytes is more than a picture's side data may take "
+                        "(8388608)")},
+        {"ztxt.png", withChunk(PngChunk("zTXt", packedText)), QStringLiteral("its ") + side.arg("zTXt")},
+        {"itxt.png", withChunk(PngChunk("iTXt", packedIntl)), QStringLiteral("its ") + side.arg("iTXt")},
+        {"short.png", withChunk(PngChunk("tEXt", "Comment" + QByteArray(1, '\0') + "hi", 4000u)),
+         QStringLiteral("the file is incomplete: its \"tEXt\" chunk claims 4000 bytes, 22 are left")},
+    };
+    for (const auto& c : cases) {
+        const QString path = Write(QString::fromLatin1(c.Name), c.Bytes);
+        EXPECT_EQ(ImportError(path), QStringLiteral("Unable to import picture \"%1\": %2").arg(path, c.Reason))
+            << c.Name;
+    }
+    // Qt's SVG reader hands a picture it carries as data to the same
+    // decoder.
+    const QString carried = Write(
+        QStringLiteral("carries.svg"),
+        Svg(QStringLiteral("<image width=\"40\" height=\"20\" xlink:href=\"data:image/png;base64,%1\"/>")
+                .arg(QString::fromLatin1(cases[0].Bytes.toBase64())))
+            .toUtf8());
+    EXPECT_EQ(ImportError(carried), QStringLiteral("Unable to import picture \"%1\": the picture it carries: %2")
+                                        .arg(carried, cases[0].Reason));
+
+    // Text of a sound size, packed or not, is no reason to refuse.
+    const QByteArray note = "Comment" + QByteArray(1, '\0') + QByteArray(1, '\0') + Deflate("a note", false);
+    TImageImport import(Write(QStringLiteral("note.png"), withChunk(PngChunk("zTXt", note) +
+                                                                  PngChunk("tEXt", "Title" + QByteArray(1, '\0') + "x"))));
+    const std::vector<TImportedPicture> pictures = import.ReadPictures(Pair, TImageFit::Stretch);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].Colors, (std::vector<TColor>{RGBToColor(10, 20, 30), RGBToColor(200, 150, 100)}));
+}
+
+TEST_F(ImageImportTest, APictureCutShortIsRefusedAsIncomplete)
+{
+    // Twelve by eight pixels of 24 bits: 138 bytes of header, 288 of rows.
+    QImage colours(12, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            colours.setPixel(x, y, qRgb(x * 20, y * 30, 200));
+    const QByteArray bmp = Bytes(colours.convertToFormat(QImage::Format_RGB888), "BMP");
+    const QByteArray jpeg = Bytes(colours, "JPEG");
+    std::vector<TGifPicture> three;
+    for (const QRgb colour : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)})
+        three.push_back({Plain(QSize(12, 8), colour), 10});
+    const QByteArray gif = GifBytes(QSize(12, 8), three);
+    const QByteArray still = GifBytes(QSize(12, 8), {three[0]});
+    // The third picture's data starts after the second's end.
+    const qsizetype third = gif.indexOf(QByteArray("\x2C", 1), gif.indexOf(QByteArray("\x2C", 1), gif.indexOf(
+                                                                               QByteArray("\x2C", 1)) + 1) + 1);
+    ASSERT_GT(third, 0);
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QString Reason;
+    } cases[] = {
+        {"cut.bmp", bmp.left(150), QStringLiteral("it holds 150 of the %1 bytes its picture needs").arg(bmp.size())},
+        {"header.bmp", bmp.left(20), QStringLiteral("it ends within its header")},
+        {"cut.jpg", jpeg.left(jpeg.size() - 4), QStringLiteral("its picture data ends before the picture does")},
+        {"tables.jpg", jpeg.left(100), QStringLiteral("it ends before its picture data")},
+        {"cut.gif", still.left(still.size() - 6), QStringLiteral("it ends within its first picture")},
+        {"cutanim.gif", gif.left(third + 14), QStringLiteral("it ends after 2 whole pictures, within the next")},
+    };
+    for (const auto& c : cases) {
+        const QString path = Write(QString::fromLatin1(c.Name), c.Bytes);
+        EXPECT_EQ(ImportError(path),
+                  QStringLiteral("Unable to import picture \"%1\": the file is incomplete: %2").arg(path, c.Reason))
+            << c.Name;
+    }
+
+    // Whole pictures go through: a GIF that lacks only its closing byte,
+    // and a JPEG followed by bytes of no meaning.
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        size_t Pictures;
+    } whole[] = {
+        {"whole.bmp", bmp, 1},
+        {"notrailer.gif", gif.left(gif.size() - 1), 3},
+        {"trailing.jpg", jpeg + QByteArray(100, '\0'), 1},
+    };
+    for (const auto& w : whole) {
+        TImageImport import(Write(QString::fromLatin1(w.Name), w.Bytes));
+        EXPECT_EQ(import.ReadPictures(Pair, TImageFit::Stretch).size(), w.Pictures) << w.Name;
+    }
+}
+
+TEST_F(ImageImportTest, SixteenBitPicturesTooLargeForTheirDepthSaySo)
+{
+    // 25 M pixels fit four bytes a pixel, not the eight Qt keeps 16-bit
+    // colour in.
+    const QByteArray large = HandMadePng(5000, 5000, 16, 2, 6, [](int, char*) {});
+    const QString path = Write(QStringLiteral("deep.png"), large);
+    EXPECT_EQ(ImportError(path), QStringLiteral("Unable to import picture \"%1\": its 5000 x 5000 pixels are too many "
+                                                "for 16-bit colour: a picture of 16 bits a channel may have 16777216 "
+                                                "pixels")
+                                     .arg(path));
+
+    // A smaller one is read, its colours taken from the high bytes.
+    const QByteArray small = HandMadePng(2, 1, 16, 2, 6, [](int, char* row) {
+        const char pixels[] = "\x0A\xFF\x14\x00\x1E\x80" "\xC8\x01\x96\x02\x64\x03";
+        std::copy(pixels, pixels + 12, row);
+    });
+    TImageImport import(Write(QStringLiteral("small16.png"), small));
+    const std::vector<TImportedPicture> pictures = import.ReadPictures(Pair, TImageFit::Stretch);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(pictures[0].Colors.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(int((pictures[0].Colors[i] >> (8 * channel)) & 0xFF),
+                        int(quint8(i == 0 ? "\x0A\x14\x1E"[channel] : "\xC8\x96\x64"[channel])), 1)
+                << i << " " << channel;
+}
+
+TEST_F(ImageImportTest, AFileLargerThanAPictureFileMayBeIsNotRead)
+{
+    const QString path = Path(QStringLiteral("large.bmp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM");
+    ASSERT_TRUE(file.resize(256LL * 1024 * 1024 + 1));
+    file.close();
+    EXPECT_EQ(ImportError(path), QStringLiteral("Unable to import picture \"%1\": its 268435457 bytes are more than a "
+                                                "picture file may have (268435456)")
+                                     .arg(path));
 }
 
 namespace {
