@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
-#include <QtEndian>
 
 #include <zlib.h>
 
@@ -10,19 +9,26 @@ namespace PictureBytes {
 
 namespace {
 
+// Byte by byte: GCC's bounds check takes an empty array's shared buffer for
+// every array's and rejects the wider loads of qFromBigEndian here.
+quint32 Byte(const QByteArray& data, qsizetype at)
+{
+    return quint8(data.at(at));
+}
+
 quint32 Big32(const QByteArray& data, qsizetype at)
 {
-    return qFromBigEndian<quint32>(data.constData() + at);
+    return Byte(data, at) << 24 | Byte(data, at + 1) << 16 | Byte(data, at + 2) << 8 | Byte(data, at + 3);
 }
 
 quint32 Little32(const QByteArray& data, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(data.constData() + at);
+    return Byte(data, at) | Byte(data, at + 1) << 8 | Byte(data, at + 2) << 16 | Byte(data, at + 3) << 24;
 }
 
 quint16 Little16(const QByteArray& data, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(data.constData() + at);
+    return quint16(Byte(data, at) | Byte(data, at + 1) << 8);
 }
 
 QString Incomplete(const QString& detail)
@@ -139,7 +145,7 @@ QString CheckJpeg(const QByteArray& data)
             at += 2;
             continue;
         }
-        at += 2 + qFromBigEndian<quint16>(data.constData() + at + 2);
+        at += 2 + (Byte(data, at + 2) << 8 | Byte(data, at + 3));
     }
     return Incomplete(QStringLiteral("it ends before its picture data"));
 }
