@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -323,4 +324,51 @@ TEST_F(ImportImageTest, TheFitIsKeptInTheSettings)
     RestartWindows();
     EXPECT_EQ(FWindows->ImportImageDlg->FitItems()->ItemIndex(), 1);
     EXPECT_EQ(FWindows->ImportImageDlg->Fit(), TImageFit::Stretch);
+}
+
+TEST_F(ImportImageTest, ALongImportRunsBesideTheWindowAndCancelChangesNothing)
+{
+    // One-pixel pictures on a large screen: each is composed onto the whole
+    // screen, so decoding them takes long while the file stays small.
+    const std::vector<TGifPicture> pictures(3000, TGifPicture{Plain(QSize(1, 1), A), 5});
+    const QString path = WriteTempFile(QStringLiteral("long.gif"), GifBytes(QSize(2000, 2000), pictures));
+    AnswerWith(1, -1);
+    const int steps = Document().UndoStack().count();
+    const int log = LogCount();
+
+    // The window's thread must be free to show the box, and the box must
+    // report the pictures read so far before its Cancel is clicked.
+    int progressSeen = -1;
+    bool boxModal = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(widget);
+            if (!box || !box->isVisible() || box->wasCanceled())
+                continue;
+            if (box->value() <= 0)
+                return;
+            progressSeen = box->value();
+            boxModal = box->isModal() && box->maximum() == 3000;
+            QPushButton* cancel = box->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            watch.stop();
+        }
+    });
+    watch.start();
+    Import(path);
+    watch.stop();
+
+    EXPECT_GT(progressSeen, 0) << "no progress box while the pictures were read";
+    EXPECT_TRUE(boxModal);
+    EXPECT_EQ(Frames(), FBefore);
+    EXPECT_EQ(Document().UndoStack().count(), steps);
+    EXPECT_EQ(LogEntries(log),
+              (std::vector<TEntry>{{0, QStringLiteral("Import of picture \"%1\" cancelled").arg(path)}}));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(widget))
+            EXPECT_FALSE(widget->isVisible());
 }
