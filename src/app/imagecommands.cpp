@@ -46,12 +46,19 @@ void ImportImage()
         centres.emplace_back(pixel->X(), pixel->Y());
     std::vector<TImportedPicture> pictures;
     const TImageFit fit = dialog.Fit();
+    bool replaced = false;
+    QObject guard;
+    QObject::connect(&document, &TDocument::ProjectAboutToBeReplaced, &guard, [&replaced] { replaced = true; });
     const bool finished = TLongTask::Run(windows.LCW, QStringLiteral("Importing picture \"%1\"").arg(fileName),
                                          [&](TTaskProgress& progress) {
                                              pictures = import.ReadPictures(centres, fit, [&](int read, int count) {
                                                  return progress.Going(read, count);
                                              });
                                          });
+    // Before the progress box is up only input waits: a file handed over
+    // by a second start may have replaced the project meanwhile.
+    if (replaced)
+        return;
     if (!finished) {
         windows.Log->AddInfo(QStringLiteral("Import of picture \"%1\" cancelled").arg(fileName));
         return;

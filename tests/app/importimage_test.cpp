@@ -372,3 +372,33 @@ TEST_F(ImportImageTest, ALongImportRunsBesideTheWindowAndCancelChangesNothing)
         if (qobject_cast<QProgressDialog*>(widget))
             EXPECT_FALSE(widget->isVisible());
 }
+
+TEST_F(ImportImageTest, AProjectOpenedDuringTheImportTakesNoneOfItsFrames)
+{
+    const std::vector<TGifPicture> pictures(100, TGifPicture{Plain(QSize(1, 1), A), 5});
+    const QString path = WriteTempFile(QStringLiteral("long.gif"), GifBytes(QSize(2000, 2000), pictures));
+    TProject other(FWindows->LCW->ProjectCommands());
+    other.AddPixel(26, 26);
+    other.SetFileName(TempPath(QStringLiteral("other.lcwbp")));
+    ASSERT_TRUE(other.Save());
+    AnswerWith(1, -1);
+
+    // As a file handed over by a second start is opened: by the event loop,
+    // while the pictures are being read.
+    bool opened = false;
+    const std::function<bool(QDialog&)> answer = FPrompter->OnDialog;
+    FPrompter->OnDialog = [&](QDialog& dialog) {
+        QTimer::singleShot(0, [&] {
+            FWindows->LCW->ProjectCommands().OpenProjectFile(other.FileName());
+            opened = true;
+        });
+        return answer(dialog);
+    };
+    Import(path);
+    ASSERT_TRUE(opened);
+    TProject* now = Document().Project();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->FileName(), other.FileName());
+    EXPECT_EQ(now->FrameCount(), 0);
+    EXPECT_EQ(Document().UndoStack().count(), 0);
+}
