@@ -68,4 +68,6 @@ void TProjectWatch::Check()
         return;
     }
     FDeclined = now;
+    // A write while the question was open went unheard: look once more.
+    FSettle.start();
 }
