@@ -1,6 +1,8 @@
 #include "imagecommands.h"
 
 #include "importimagedlg.h"
+#include "lcw.h"
+#include "longtask.h"
 #include "ui/actiontable.h"
 #include "ui/log.h"
 #include "ui/prompter.h"
@@ -12,18 +14,8 @@
 #include "screen/animform.h"
 
 #include <QAction>
-#include <QGuiApplication>
 
 namespace {
-
-// Decoding a long animation takes a moment; the pointer says so.
-class TWaitCursor {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 void ImportImage()
 {
@@ -46,10 +38,30 @@ void ImportImage()
                    offered.Rows.empty() ? -1 : offered.Rows.back());
     if (!windows.Prompter().Execute(dialog))
         return;
+    // A long animation takes a while to decode: the window goes on painting
+    // and the user may cancel, which changes nothing.
+    std::vector<QPoint> centres;
+    centres.reserve(size_t(project->PixelCount()));
+    for (const TPixel* pixel : project->Template().Pixels())
+        centres.emplace_back(pixel->X(), pixel->Y());
     std::vector<TImportedPicture> pictures;
-    {
-        const TWaitCursor wait;
-        pictures = import.ReadPictures(*project, dialog.Fit());
+    const TImageFit fit = dialog.Fit();
+    bool replaced = false;
+    QObject guard;
+    QObject::connect(&document, &TDocument::ProjectAboutToBeReplaced, &guard, [&replaced] { replaced = true; });
+    const bool finished = TLongTask::Run(windows.LCW, QStringLiteral("Importing picture \"%1\"").arg(fileName),
+                                         [&](TTaskProgress& progress) {
+                                             pictures = import.ReadPictures(centres, fit, [&](int read, int count) {
+                                                 return progress.Going(read, count);
+                                             });
+                                         });
+    // Before the progress box is up only input waits: a file handed over
+    // by a second start may have replaced the project meanwhile.
+    if (replaced)
+        return;
+    if (!finished) {
+        windows.Log->AddInfo(QStringLiteral("Import of picture \"%1\" cancelled").arg(fileName));
+        return;
     }
     // The frames are read before the question: a damaged file changes
     // nothing, not even the frame the painting would have been stored in.

@@ -6,6 +6,7 @@
 #include "newprjdlg.h"
 #include "opt.h"
 #include "ui/prompter.h"
+#include "projectwatch.h"
 #include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
@@ -16,6 +17,10 @@
 #include "project/project.h"
 
 #include <QAction>
+#include <QFileInfo>
+
+TProjectCommands::TProjectCommands() = default;
+TProjectCommands::~TProjectCommands() = default;
 
 void TProjectCommands::OpenProjectFile(const QString& fileName)
 {
@@ -123,8 +128,20 @@ void TProjectCommands::ActSaveAllExecute()
         Windows().Script->SaveScript();
 }
 
+bool TProjectCommands::ConfirmOverwrite(const QString& fileName)
+{
+    const QString text = QStringLiteral("%1 was changed by another program since it was opened. Overwrite it?")
+                             .arg(QFileInfo(fileName).fileName());
+    return Windows().Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Attention!"), text) ==
+           TPrompter::Yes;
+}
+
 void TProjectCommands::Wire(const TActions& actions)
 {
+    TDocument& document = Windows().Document();
+    document.SetOverwriteCheck([this](const QString& fileName) { return ConfirmOverwrite(fileName); });
+    FWatch = std::make_unique<TProjectWatch>(
+        document, []() -> TPrompter& { return Windows().Prompter(); }, *this);
     const auto on = [&actions, this](const char* name, void (TProjectCommands::*handler)()) {
         OnCommand(actions[name], Log(), [this, handler] { (this->*handler)(); });
     };

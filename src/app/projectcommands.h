@@ -3,14 +3,20 @@
 #include "project/generator.h"
 #include "project/projecthost.h"
 
+#include <memory>
+
 class TActions;
 class TProject;
+class TProjectWatch;
 
 // Makes projects current: opening, generating, asking before one is
 // dropped. It is also the host through which the open project reaches the
 // program (log, options, repaints, captions, the save dialog, the debugger).
 class TProjectCommands : public TProjectHost {
 public:
+    TProjectCommands();
+    ~TProjectCommands() override;
+
     // Destroys the current project first, so the new one numbers its pixels
     // from its own count; then reads the file and makes the result current.
     void OpenProjectFile(const QString& fileName);
@@ -36,6 +42,11 @@ public:
     void ActSaveAsExecute();
     // The project if it is modified, then the script if it is.
     void ActSaveAllExecute();
+    // Before a save replaces a file that another program wrote since it was
+    // opened or saved here: true to overwrite it.
+    bool ConfirmOverwrite(const QString& fileName);
+    // The watch on the open project's file (there once wired).
+    TProjectWatch* Watch() const { return FWatch.get(); }
 
     // TProjectHost
     TLogSink& Log() override;
@@ -45,4 +56,7 @@ public:
     void BitmapResized(int width, int height) override;
     QString AskSaveFileName() override;
     TDebugHost* Debugger() override;
+
+private:
+    std::unique_ptr<TProjectWatch> FWatch;
 };

@@ -36,6 +36,8 @@ void TDocument::SetProject(std::unique_ptr<TProject> project)
         NextPixelId = nextId;
     }
     FProject = std::move(project);
+    FStampedName = FProject ? FProject->FileName() : QString();
+    FDiskStamp = TFileStamp::Of(FStampedName);
     // What the user painted went with the project it was painted on.
     FColoursEdited = false;
     FModifiedBase = FProject && FProject->Modyfied();
@@ -54,6 +56,8 @@ void TDocument::Close()
     emit ProjectAboutToBeReplaced();
     FProject->SetFramesObserver(nullptr);
     FProject.reset();
+    FStampedName.clear();
+    FDiskStamp = {};
     FColoursEdited = false;
     emit ProjectReplaced();
     CheckModified();
@@ -64,8 +68,14 @@ bool TDocument::Save()
 {
     if (!FProject)
         return false;
+    // Another window or program may have written the file since: replacing
+    // it silently would lose that work.
+    if (ChangedOnDisk() && FOverwriteCheck && !FOverwriteCheck(FProject->FileName()))
+        return false;
     const bool saved = FProject->Save();
     if (saved) {
+        FStampedName = FProject->FileName();
+        FDiskStamp = TFileStamp::Of(FStampedName);
         FModifiedBase = false;
         FUndoStack.setClean();
         FProject->SetModified(false);
@@ -74,6 +84,14 @@ bool TDocument::Save()
     if (saved)
         emit Saved(FProject->FileName());
     return saved;
+}
+
+bool TDocument::ChangedOnDisk() const
+{
+    if (!FProject || FProject->FileName().isEmpty() || FProject->FileName() != FStampedName)
+        return false;
+    const TFileStamp now = TFileStamp::Of(FStampedName);
+    return now.Exists && now != FDiskStamp;
 }
 
 void TDocument::CheckModified()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filestamp.h"
 #include "project/project.h"
 
 #include <QObject>
@@ -46,6 +47,15 @@ public:
     // Re-reads the project's modified flag and announces a change of it; for
     // changes of the flag that are not steps (a new file name).
     void CheckModified();
+
+    // The project's file as this program last read or wrote it.
+    const TFileStamp& DiskStamp() const { return FDiskStamp; }
+    // Someone else wrote the project's file since then. A file that is gone
+    // has nothing to overwrite or reload.
+    bool ChangedOnDisk() const;
+    // Asked before a save would replace a file changed on disk; false keeps
+    // the file and fails the save. Without it such a file is replaced.
+    void SetOverwriteCheck(std::function<bool(const QString& fileName)> check) { FOverwriteCheck = std::move(check); }
 
     // --- template design ---
     TPixel* AddPixel(qint32 x, qint32 y);
@@ -189,6 +199,10 @@ private:
                       std::vector<std::unique_ptr<TFrame>> frames, int currentOffset);
 
     std::unique_ptr<TProject> FProject;
+    // Taken for the file name it was read from or written to.
+    QString FStampedName;
+    TFileStamp FDiskStamp;
+    std::function<bool(const QString&)> FOverwriteCheck;
     TFrameRelay FFrameRelay{*this};
     QUndoStack FUndoStack;
     // Modified before the history began (a generated project) or through a

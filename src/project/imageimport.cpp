@@ -148,7 +148,8 @@ void TImageImport::CheckLimits(qint64 pixelCount) const
                                  .arg(MaxFrameEntries)));
 }
 
-std::vector<TImportedPicture> TImageImport::ReadPictures(const std::vector<QPoint>& centres, TImageFit fit)
+std::vector<TImportedPicture> TImageImport::ReadPictures(const std::vector<QPoint>& centres, TImageFit fit,
+                                                         const std::function<bool(int, int)>& going)
 {
     if (FRead)
         throw EError(Failure(QStringLiteral("the file was read already")));
@@ -190,17 +191,20 @@ std::vector<TImportedPicture> TImageImport::ReadPictures(const std::vector<QPoin
         if (!sampler || sampler->PictureSize() != picture.size())
             sampler.emplace(centres, picture.size(), fit);
         pictures.push_back({sampler->Sample(std::move(picture)), delay});
+        if (going && !going(index + 1, FCounted ? FCount : 0))
+            break;
     }
     return pictures;
 }
 
-std::vector<TImportedPicture> TImageImport::ReadPictures(const TProject& project, TImageFit fit)
+std::vector<TImportedPicture> TImageImport::ReadPictures(const TProject& project, TImageFit fit,
+                                                         const std::function<bool(int, int)>& going)
 {
     std::vector<QPoint> centres;
     centres.reserve(size_t(project.PixelCount()));
     for (const TPixel* pixel : project.Template().Pixels())
         centres.emplace_back(pixel->X(), pixel->Y());
-    return ReadPictures(centres, fit);
+    return ReadPictures(centres, fit, going);
 }
 
 std::vector<std::unique_ptr<TFrame>> TImageImport::MakeFrames(TProject& project,

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,10 +53,14 @@ public:
     // that many pixels, than an import may add.
     void CheckLimits(qint64 pixelCount) const;
     // Decodes every picture, in order, and samples it over lamps at these
-    // centres. Once only: the file is read on the way.
-    std::vector<TImportedPicture> ReadPictures(const std::vector<QPoint>& centres, TImageFit fit);
+    // centres. Once only: the file is read on the way. After each picture
+    // going hears how many were read of how many (0 while not known); when
+    // it says false the reading stops there.
+    std::vector<TImportedPicture> ReadPictures(const std::vector<QPoint>& centres, TImageFit fit,
+                                               const std::function<bool(int read, int count)>& going = {});
     // The same over the template's pixels.
-    std::vector<TImportedPicture> ReadPictures(const TProject& project, TImageFit fit);
+    std::vector<TImportedPicture> ReadPictures(const TProject& project, TImageFit fit,
+                                               const std::function<bool(int read, int count)>& going = {});
 
     // The frames the pictures make. Into a frame: one copy of it with the
     // first picture's colours and its own time. Otherwise one new frame per

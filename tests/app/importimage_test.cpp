@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -340,4 +341,81 @@ TEST_F(ImportImageTest, TheFitIsKeptInTheSettings)
     RestartWindows();
     EXPECT_EQ(FWindows->ImportImageDlg->FitItems()->ItemIndex(), 1);
     EXPECT_EQ(FWindows->ImportImageDlg->Fit(), TImageFit::Stretch);
+}
+
+TEST_F(ImportImageTest, ALongImportRunsBesideTheWindowAndCancelChangesNothing)
+{
+    // One-pixel pictures on a large screen: each is composed onto the whole
+    // screen, so decoding them takes long while the file stays small.
+    const std::vector<TGifPicture> pictures(3000, TGifPicture{Plain(QSize(1, 1), A), 5});
+    const QString path = WriteTempFile(QStringLiteral("long.gif"), GifBytes(QSize(2000, 2000), pictures));
+    AnswerWith(1, -1);
+    const int steps = Document().UndoStack().count();
+    const int log = LogCount();
+
+    // The window's thread must be free to show the box, and the box must
+    // report the pictures read so far before its Cancel is clicked.
+    int progressSeen = -1;
+    bool boxModal = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(widget);
+            if (!box || !box->isVisible() || box->wasCanceled())
+                continue;
+            if (box->value() <= 0)
+                return;
+            progressSeen = box->value();
+            boxModal = box->isModal() && box->maximum() == 3000;
+            QPushButton* cancel = box->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            watch.stop();
+        }
+    });
+    watch.start();
+    Import(path);
+    watch.stop();
+
+    EXPECT_GT(progressSeen, 0) << "no progress box while the pictures were read";
+    EXPECT_TRUE(boxModal);
+    EXPECT_EQ(Frames(), FBefore);
+    EXPECT_EQ(Document().UndoStack().count(), steps);
+    EXPECT_EQ(LogEntries(log),
+              (std::vector<TEntry>{{0, QStringLiteral("Import of picture \"%1\" cancelled").arg(path)}}));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(widget))
+            EXPECT_FALSE(widget->isVisible());
+}
+
+TEST_F(ImportImageTest, AProjectOpenedDuringTheImportTakesNoneOfItsFrames)
+{
+    const std::vector<TGifPicture> pictures(100, TGifPicture{Plain(QSize(1, 1), A), 5});
+    const QString path = WriteTempFile(QStringLiteral("long.gif"), GifBytes(QSize(2000, 2000), pictures));
+    TProject other(FWindows->LCW->ProjectCommands());
+    other.AddPixel(26, 26);
+    other.SetFileName(TempPath(QStringLiteral("other.lcwbp")));
+    ASSERT_TRUE(other.Save());
+    AnswerWith(1, -1);
+
+    // As a file handed over by a second start is opened: by the event loop,
+    // while the pictures are being read.
+    bool opened = false;
+    const std::function<bool(QDialog&)> answer = FPrompter->OnDialog;
+    FPrompter->OnDialog = [&](QDialog& dialog) {
+        QTimer::singleShot(0, [&] {
+            FWindows->LCW->ProjectCommands().OpenProjectFile(other.FileName());
+            opened = true;
+        });
+        return answer(dialog);
+    };
+    Import(path);
+    ASSERT_TRUE(opened);
+    TProject* now = Document().Project();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->FileName(), other.FileName());
+    EXPECT_EQ(now->FrameCount(), 0);
+    EXPECT_EQ(Document().UndoStack().count(), 0);
 }

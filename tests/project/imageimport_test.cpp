@@ -640,3 +640,26 @@ TEST_F(ImageFramesTest, NewFramesStartAsTheProjectMakesThem)
         EXPECT_EQ(animated[i]->Pixels()[1].Bright(), 80) << i;
     }
 }
+
+TEST_F(ImageImportTest, TheReadingReportsEachPictureAndStopsWhenTold)
+{
+    std::vector<TGifPicture> gif;
+    for (int i = 0; i < 5; ++i)
+        gif.push_back({TwoPixels(qRgb(10 * i, 0, 0), qRgb(0, 10 * i, 0)), 10 + i});
+    const QString path = Write(QStringLiteral("five.gif"), GifBytes(QSize(2, 1), gif));
+    for (const int stopAfter : {2, 5}) {
+        TImageImport import(path);
+        std::vector<std::pair<int, int>> heard;
+        const std::vector<TImportedPicture> pictures =
+            import.ReadPictures(Pair, TImageFit::Stretch, [&heard, stopAfter](int read, int count) {
+                heard.emplace_back(read, count);
+                return read < stopAfter;
+            });
+        std::vector<std::pair<int, int>> expected;
+        for (int read = 1; read <= stopAfter; ++read)
+            expected.emplace_back(read, 5);
+        EXPECT_EQ(heard, expected) << stopAfter;
+        ASSERT_EQ(pictures.size(), size_t(stopAfter));
+        EXPECT_EQ(pictures.back().DelayMs, (10 + stopAfter - 1) * 10);
+    }
+}
