@@ -1,6 +1,7 @@
 #include "tool.h"
 
 #include "project/logsink.h"
+#include "project/nativename.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,14 +10,12 @@
 
 int main(int argc, char* argv[])
 {
-    // The application object is only for the arguments in the user's
-    // encoding; the tool has no event loop. Drawing the pixel numbers needs
+    // Arguments are read byte for byte, as the names of files must be; the
+    // tool has no event loop. Drawing the pixel numbers needs
     // fonts and so a QGuiApplication, which wants a platform: the tool never
     // opens a window, so it takes the offscreen one unless the user chose
     // another. The verbs that draw nothing stay free of any display.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = NativeName::Arguments(argc, argv);
     std::unique_ptr<QCoreApplication> app;
     if (DrawsPictures(args)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -26,5 +25,5 @@ int main(int argc, char* argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     TStderrLogSink log;
-    return RunTool(QCoreApplication::arguments().mid(1), std::cout, std::cerr, log);
+    return RunTool(args, std::cout, std::cerr, log);
 }

@@ -4,6 +4,7 @@
 #include "tool.h"
 
 #include "export/animationexport.h"
+#include "project/nativename.h"
 #include "export/screenpicture.h"
 #include "project/project.h"
 #include "project/stream.h"
@@ -28,7 +29,8 @@ void SelectFrame(TProject& project, int index)
 QString WritePng(const QImage& image, const QString& fileName)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Qt would write a name it cannot spell under another one.
+    if (!NativeName::QtSpells(fileName) || !file.open(QIODevice::WriteOnly))
         return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
     // The picture is opaque; without the alpha channel the file is smaller
     // and every viewer shows the same colours.

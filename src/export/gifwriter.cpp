@@ -1,5 +1,6 @@
 #include "gifwriter.h"
 
+#include "project/nativename.h"
 #include "project/stream.h"
 
 #include <gif_lib.h>
@@ -251,7 +252,8 @@ bool TGifWriter::Open(QSize size)
 {
     if (size.isEmpty() || size.width() > MaxSide || size.height() > MaxSide)
         return Fail(QStringLiteral("A GIF picture cannot be %1 x %2 pixels").arg(size.width()).arg(size.height()));
-    if (!FFile.open(QIODevice::WriteOnly))
+    // Qt would write a name it cannot spell under another one.
+    if (!NativeName::QtSpells(FFile.fileName()) || !FFile.open(QIODevice::WriteOnly))
         return Fail(QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName()));
     int code = 0;
     FGif = EGifOpen(&FFile, WriteToFile, &code);

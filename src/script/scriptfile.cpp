@@ -1,5 +1,6 @@
 #include "scriptfile.h"
 
+#include "project/nativename.h"
 #include "project/regularfile.h"
 #include "project/stream.h"
 
@@ -68,7 +69,8 @@ QString ScriptFile::Write(const QString& fileName, const QStringList& lines, con
 QString ScriptFile::TWriter::Open()
 {
     // Unbuffered, so that a write failing halfway is seen and never committed.
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // Qt would write a name it cannot spell under another one.
+    if (!NativeName::QtSpells(FFile.fileName()) || !FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName());
     return {};
 }
