@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,33 @@ QString CurrentFolder()
             return {};
         buffer.resize(buffer.size() * 2);
     }
+}
+
+QString FromQtReading(const QString& name)
+{
+    if (!name.startsWith(QLatin1Char('/')) || !name.contains(QChar(QChar::ReplacementCharacter)))
+        return name;
+    QByteArray path;
+    for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QByteArray asRead = path + '/' + part.toUtf8();
+        struct stat info {};
+        if (!part.contains(QChar(QChar::ReplacementCharacter)) || ::lstat(asRead.constData(), &info) == 0) {
+            path = asRead;
+            continue;
+        }
+        QByteArray found;
+        int matches = 0;
+        if (DIR* listing = ::opendir(path.isEmpty() ? "/" : path.constData())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                const QByteArray entryName(entry->d_name);
+                if (QString::fromUtf8(entryName) == part && ++matches == 1)
+                    found = entryName;
+            }
+            ::closedir(listing);
+        }
+        path += '/' + (matches == 1 ? found : part.toUtf8());
+    }
+    return Decode(path);
 }
 
 } // namespace NativeName

@@ -23,5 +23,10 @@ bool QtSpells(QStringView name);
 bool Exists(const QString& name);
 // The current folder, byte for byte; empty when it cannot be told.
 QString CurrentFolder();
+// An absolute name as Qt's own listings give it, a byte that is not UTF-8
+// read as U+FFFD: each part that does not exist so becomes the one entry of
+// its folder that Qt reads so. A part that exists as read, or that several
+// entries could be, stays as read.
+QString FromQtReading(const QString& name);
 
 } // namespace NativeName

@@ -106,3 +106,35 @@ TEST(NativeNameTest, ANameThatIsNotUtf8ReachesItsOwnFileOnly)
     EXPECT_EQ(content.Lines, QStringList({QStringLiteral("PNT"), QString()}));
     EXPECT_EQ(Entries(folder), 2);
 }
+
+// Qt's listings read a byte that is not UTF-8 as U+FFFD; the name found so
+// leads back to the entry only where it is the one entry Qt reads so.
+TEST(NativeNameTest, ANameAsQtListsItFindsTheOneEntryItStandsFor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray root = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkdir((root + "/d\xe9").constData(), 0700), 0);
+    WriteNative(root + "/d\xe9/one\xe9.lcwbp", "1");
+    WriteNative(root + "/d\xe9/two\xe8.lcwbp", "2");
+    WriteNative(root + "/d\xe9/two\xe9.lcwbp", "2");
+    WriteNative(root + "/d\xe9/both\xe9.lcwbp", "3");
+    WriteNative(root + "/d\xe9/both\xef\xbf\xbd.lcwbp", "3");
+    const QString qtRoot = dir.path() + QStringLiteral("/d\ufffd/");
+    struct Case {
+        const char* Name;
+        QString AsListed;
+        QByteArray Want;
+    };
+    const Case cases[] = {
+        {"the one entry", qtRoot + QStringLiteral("one\ufffd.lcwbp"), root + "/d\xe9/one\xe9.lcwbp"},
+        {"two entries read alike", qtRoot + QStringLiteral("two\ufffd.lcwbp"), root + "/d\xe9/two\xef\xbf\xbd.lcwbp"},
+        {"one that exists as read", qtRoot + QStringLiteral("both\ufffd.lcwbp"),
+         root + "/d\xe9/both\xef\xbf\xbd.lcwbp"},
+        {"nothing there", qtRoot + QStringLiteral("none\ufffd.lcwbp"), root + "/d\xe9/none\xef\xbf\xbd.lcwbp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Hex(NativeName::Encode(NativeName::FromQtReading(c.AsListed))), Hex(c.Want)) << c.Name;
+    const QString plain = dir.path() + QStringLiteral("/plain.lcwbp");
+    EXPECT_EQ(NativeName::FromQtReading(plain), plain);
+}
