@@ -7,10 +7,10 @@
 #include "windows.h"
 
 #include "script/scriptpanel.h"
+#include "project/nativename.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -26,7 +26,7 @@ bool Openable(const QString& fileName, const QAction* open)
         log->AddError(QStringLiteral("File \"%1\" not opened: files cannot be opened while debugging").arg(fileName));
         return false;
     }
-    if (!QFileInfo::exists(fileName)) {
+    if (!NativeName::Exists(fileName)) {
         log->AddError(QStringLiteral("Unable to open file \"%1\"").arg(fileName));
         return false;
     }

@@ -9,6 +9,7 @@
 #include "app/endsignals.h"
 #include "app/projectcommands.h"
 #include "app/recovery.h"
+#include "project/nativename.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,10 +23,9 @@ int main(int argc, char* argv[])
     // writer reports, instead of the process dying without a word.
     std::signal(SIGXFSZ, SIG_IGN);
     // Answered before any window, so that they work without a display too.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (const QString answer = ImmediateAnswer(arguments); !answer.isEmpty()) {
+    // Qt's own list of the arguments loses the bytes of a file name that are
+    // not UTF-8.
+    if (const QString answer = ImmediateAnswer(NativeName::Arguments(argc, argv)); !answer.isEmpty()) {
         std::fputs(answer.toLocal8Bit().constData(), stdout);
         return 0;
     }
@@ -33,6 +33,8 @@ int main(int argc, char* argv[])
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     TApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cuewright"));
+    // Without the options Qt took for itself, as QApplication::arguments().
+    const QStringList arguments = NativeName::Arguments(argc, argv);
 
     // A second copy ends before it makes any window: it would only compete
     // with the first for the settings and the layout.
@@ -43,7 +45,8 @@ int main(int argc, char* argv[])
     TSingleInstance instance(identifier);
     // The running copy may work in another folder: it gets the file names
     // as this copy's folder makes them.
-    if (instance.HandOver(AbsoluteFileArguments(QApplication::arguments().mid(1), QDir::currentPath())))
+    const QString folder = NativeName::CurrentFolder();
+    if (instance.HandOver(AbsoluteFileArguments(arguments, folder.isEmpty() ? QDir::currentPath() : folder)))
         return 0;
 
     TWindows windows(ProgramFiles::SettingsFile(QStringLiteral(".ini")));
@@ -61,7 +64,7 @@ int main(int argc, char* argv[])
         windows.Log->AddWarning(instance.Problem());
     if (!endSignals.Installed())
         windows.Log->AddWarning(QStringLiteral("SIGTERM and SIGHUP end the program without writing anything"));
-    windows.LCW->ProcessCommandLine(QApplication::arguments().mid(1));
+    windows.LCW->ProcessCommandLine(arguments);
     windows.LCW->show();
     // Asked once the window is there to ask from.
     QTimer::singleShot(0, windows.LCW, [&windows] {

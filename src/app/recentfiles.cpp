@@ -10,6 +10,7 @@
 #include "document/document.h"
 #include "project/project.h"
 #include "script/scriptpanel.h"
+#include "project/nativename.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -89,7 +90,7 @@ void TRecentFiles::Wire(const TActions& actions, const TMainMenus& menus, TProje
 
 void TRecentFiles::Choose(TKind kind, const QString& fileName)
 {
-    if (!QFileInfo::exists(fileName)) {
+    if (!NativeName::Exists(fileName)) {
         FSides[kind].List.Remove(fileName);
         Fill(kind);
         Windows().Log->AddError(

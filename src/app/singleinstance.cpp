@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -96,15 +97,11 @@ void TSingleInstance::Place(const QString& identifier, const QString& folder)
         connect(application, &QCoreApplication::aboutToQuit, this, &TSingleInstance::Release);
     // The socket file keeps only this user's processes out besides the folder.
     FServer.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&FServer, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = FServer.nextPendingConnection()) {
-            if (PeerUser(socket->socketDescriptor()) != qint64(FUser)) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            Receive(socket);
-        }
+    connect(&FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
+    FListenCheck.setInterval(ListenCheckMs);
+    connect(&FListenCheck, &QTimer::timeout, this, [this] {
+        if (FLock >= 0 && !FServer.isListening())
+            Listen();
     });
     if (folder.isEmpty())
         return;
@@ -200,6 +197,9 @@ bool TSingleInstance::HandOver(const QStringList& arguments)
 
 void TSingleInstance::Release()
 {
+    FListenCheck.stop();
+    while (!FClients.empty())
+        Drop(FClients.front());
     // In this order: the next holder of the lock makes a socket of its own
     // under the same name, which closing the server would remove.
     FServer.close();
@@ -249,6 +249,42 @@ void TSingleInstance::Serve(int lock)
         return;
     }
     FLock = lock;
+    FListenCheck.start();
+}
+
+void TSingleInstance::Listen()
+{
+    // Only the lock's holder comes here: the name is ours to take again.
+    QLocalServer::removeServer(FName);
+    FServer.listen(FName);
+}
+
+void TSingleInstance::Accept()
+{
+    while (QLocalSocket* socket = FServer.nextPendingConnection()) {
+        if (PeerUser(socket->socketDescriptor()) != qint64(FUser)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        if (FClients.size() >= size_t(MaxClients))
+            Drop(FClients.front());
+        FClients.push_back(socket);
+        Receive(socket);
+    }
+}
+
+void TSingleInstance::Drop(QLocalSocket* socket)
+{
+    const auto at = std::find(FClients.begin(), FClients.end(), socket);
+    if (at == FClients.end())
+        return;
+    FClients.erase(at);
+    // What it sent so far is no hand-over.
+    socket->disconnect(this);
+    socket->disconnect(socket);
+    socket->abort();
+    socket->deleteLater();
 }
 
 bool TSingleInstance::Send(const QStringList& arguments) const
@@ -287,23 +323,26 @@ bool TSingleInstance::SocketTrusted() const
 void TSingleInstance::Receive(QLocalSocket* socket)
 {
     auto message = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, socket, [socket, message] {
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, message] {
         message->append(socket->readAll());
         if (message->size() > MaxMessageSize) {
             message->clear();
             message->squeeze();
-            socket->disconnect();
-            socket->abort();
-            socket->deleteLater();
+            Drop(socket);
         }
     });
     // The whole message is there once the other copy has gone.
     connect(socket, &QLocalSocket::disconnected, this, [this, socket, message] {
         message->append(socket->readAll());
+        const auto at = std::find(FClients.begin(), FClients.end(), socket);
+        if (at != FClients.end())
+            FClients.erase(at);
+        socket->disconnect(this);
         socket->deleteLater();
         if (message->size() > MaxMessageSize)
             return;
         if (const std::optional<THandOver> handOver = ReadHandOver(*message))
             emit OtherInstance(handOver->Count, handOver->Parameters);
     });
+    QTimer::singleShot(ClientTimeoutMs, socket, [this, socket] { Drop(socket); });
 }

@@ -3,6 +3,9 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
+
+#include <deque>
 
 #include <sys/types.h>
 
@@ -61,6 +64,15 @@ public:
     // How long a later copy tries to reach the lock's holder, which may still
     // be on its way from taking the lock to listening.
     static constexpr int StartWaitMs = 3000;
+    // A later copy sends its few names at once and goes: a connection still
+    // open after this long is dropped.
+    static constexpr int ClientTimeoutMs = 3000;
+    // Connections open at a time; a further one drops the oldest, so that
+    // silent clients can neither use up the descriptors nor shut out a start.
+    static constexpr int MaxClients = 16;
+    // How often a copy that holds the lock checks that it still listens: the
+    // server stops when the system has no descriptor left to accept with.
+    static constexpr int ListenCheckMs = 1000;
 
 signals:
     // Another copy was started, with these arguments.
@@ -74,6 +86,9 @@ private:
     bool Send(const QStringList& arguments) const;
     bool SocketTrusted() const;
     void Receive(QLocalSocket* socket);
+    void Drop(QLocalSocket* socket);
+    void Accept();
+    void Listen();
 
     uid_t FUser;
     // The lock file's descriptor while this copy holds the lock, else -1.
@@ -81,4 +96,7 @@ private:
     QString FName;
     QString FProblem;
     QLocalServer FServer;
+    // The connections being read, oldest first.
+    std::deque<QLocalSocket*> FClients;
+    QTimer FListenCheck;
 };

@@ -3,6 +3,7 @@
 #include "gifwriter.h"
 #include "screenpicture.h"
 
+#include "project/nativename.h"
 #include "project/project.h"
 #include "project/regularfile.h"
 #include "project/stream.h"
@@ -53,6 +54,9 @@ public:
     bool Claim()
     {
         const QString path = FDir.path();
+        // Qt would make a folder of a name it cannot spell under another one.
+        if (!NativeName::QtSpells(path))
+            return Fail(QStringLiteral("Unable to create folder \"%1\"").arg(path));
         const QFileInfo info(path);
         if (info.exists() && !info.isDir())
             return Fail(QStringLiteral("\"%1\" is not a folder").arg(path));

@@ -1,5 +1,7 @@
 #include "regularfile.h"
 
+#include "nativename.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -10,7 +12,7 @@ QString OpenRegularFile(QFile& file, const QString& fileName)
 {
     const QString unable = QStringLiteral("Unable to open file \"%1\"").arg(fileName);
     // Non-blocking, so that opening a FIFO without a writer returns at once.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(NativeName::Encode(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return unable;
     struct stat status {};

@@ -2,6 +2,7 @@
 
 #include "language.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace ScriptLanguage;
@@ -30,9 +31,12 @@ QString Quoted(QStringView text)
 }
 
 // Follows the script line by line in the order of its text. The open loops
-// are counted as the text nests them; while the script runs, at least as
-// many are open at every token (jumps only ever land after an "RPT" or on
-// line 1), so a fifth "RPT" found here is one the interpreter ignores.
+// are counted as the text nests them. Jumps land after an "RPT", on line 1,
+// or, when a loop goes back to the line that would be fetched next anyway, on
+// the second token of the line being executed: only as many loops as were
+// open at that loop end are then sure to be open there. The least count a
+// run can have is followed beside the nesting, and only a fifth "RPT" at
+// four sure loops is one the interpreter ignores.
 class TLinter {
 public:
     TLinter(int pixelCount, std::vector<TFinding>& findings) : FPixelCount(pixelCount), FFindings(findings) {}
@@ -63,6 +67,11 @@ private:
     void Tail(const TToken& token, qsizetype length);
     void Shows();
     void CloseLoop(const TToken& token);
+    // The least number of open loops before each token of the line, from
+    // FLeast at its first token, the line read again from its second token
+    // included; FLeast then holds the least count after the line.
+    std::vector<int> LeastBefore();
+    int LeastAfter(const TToken& token, int least, bool& endsLine, bool& goesBack) const;
     bool Valid(TByteForm form) const { return form != TByteForm::Invalid && !(form == TByteForm::LastPixel && FPixelCount == 0); }
     TByteForm FormAt(const TToken& token, qsizetype position) const { return ByteForm(Operand(Rest(token), position)); }
 
@@ -83,6 +92,9 @@ private:
     // where a loop end without an open loop goes).
     std::array<bool, MaxLoops> FLoopShows{};
     int FDepth = 0;
+    int FLeast = 0;
+    // The least count before the token being read.
+    int FLeastHere = 0;
     bool FScriptShows = false;
 };
 
@@ -106,7 +118,9 @@ void TLinter::Line(int number, QStringView text, bool last)
             QStringLiteral("the last line is never executed; end the script with an empty line"));
         return;
     }
+    const std::vector<int> least = LeastBefore();
     for (size_t i = 0; i < FTokens.size(); ++i) {
+        FLeastHere = least[i];
         if (Token(FTokens[i]) == TFlow::Next || i + 1 == FTokens.size())
             continue;
         const TToken& next = FTokens[i + 1];
@@ -283,9 +297,80 @@ void TLinter::Variable(const TToken& token)
     Tail(token, OperandAt - 1 + ByteLength);
 }
 
+int TLinter::LeastAfter(const TToken& token, int least, bool& endsLine, bool& goesBack) const
+{
+    endsLine = false;
+    goesBack = false;
+    switch (token.Command) {
+    case TCommand::Clear: return 0;
+    case TCommand::Repeat: return std::min(least + 1, MaxLoops);
+    case TCommand::End: endsLine = true; return least;
+    case TCommand::Infinite:
+        endsLine = true;
+        goesBack = true;
+        return std::max(least - 1, 0);
+    case TCommand::LoopEnd:
+        if (HexValue(CharAt(Text(token), LoopVariableAt - 1)) < 0) {
+            endsLine = true;
+            return least;
+        }
+        goesBack = true;
+        return std::max(least - 1, 0);
+    default: return least;
+    }
+}
+
+std::vector<int> TLinter::LeastBefore()
+{
+    const size_t count = FTokens.size();
+    std::vector<int> least(count, MaxLoops);
+    // The line as fetched, and the least count at each loop end that may go
+    // back to the line's second token.
+    int again = MaxLoops + 1;
+    int depth = FLeast;
+    for (size_t i = 0; i < count; ++i) {
+        least[i] = depth;
+        bool endsLine = false;
+        bool goesBack = false;
+        const int next = LeastAfter(FTokens[i], depth, endsLine, goesBack);
+        if (goesBack)
+            again = std::min(again, depth);
+        depth = next;
+        if (endsLine)
+            break;
+    }
+    int after = depth;
+    // Read again from the second token, with fewer loops each time a loop
+    // end there can go back with fewer; the counts only fall, so this ends.
+    int entered = MaxLoops + 1;
+    while (count > 1 && again < entered) {
+        entered = again;
+        depth = std::min(least[1], entered);
+        for (size_t i = 1; i < count; ++i) {
+            least[i] = std::min(least[i], depth);
+            bool endsLine = false;
+            bool goesBack = false;
+            const int next = LeastAfter(FTokens[i], depth, endsLine, goesBack);
+            if (goesBack)
+                again = std::min(again, depth);
+            depth = next;
+            if (endsLine)
+                break;
+        }
+        after = std::min(after, depth);
+    }
+    FLeast = after;
+    return least;
+}
+
 void TLinter::Repeat(const TToken& token)
 {
     if (FDepth == MaxLoops) {
+        if (FLeastHere < MaxLoops) {
+            // Reached again with fewer loops open, it opens one.
+            Tail(token, 3);
+            return;
+        }
         Add(token.Begin, token.End - token.Begin, TSeverity::Warning, true,
             QStringLiteral("a fifth RPT is ignored (four loops are open)"));
         return;

@@ -1,5 +1,6 @@
 #include "scriptfile.h"
 
+#include "project/nativename.h"
 #include "project/regularfile.h"
 #include "project/stream.h"
 
@@ -70,7 +71,8 @@ QString ScriptFile::TWriter::Open()
     if (QString refused = CheckWriteTarget(FFile.fileName()); !refused.isEmpty())
         return refused;
     // Unbuffered, so that a write failing halfway is seen and never committed.
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // Qt would write a name it cannot spell under another one.
+    if (!NativeName::QtSpells(FFile.fileName()) || !FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName());
     return {};
 }

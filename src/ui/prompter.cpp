@@ -1,6 +1,7 @@
 #include "prompter.h"
 
 #include "project/imageimport.h"
+#include "project/nativename.h"
 
 #include <QFileDialog>
 #include <QDir>
@@ -47,12 +48,29 @@ TFilter ChosenFilter(TFileKind kind)
     }
 }
 
+// Qt's dialog finds no file under the name it made of one whose name is not
+// UTF-8, and would say it is not there.
+class TFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (fileMode() == QFileDialog::ExistingFile && files.size() == 1 && !QFileInfo::exists(files.front()) &&
+            NativeName::Exists(NativeName::FromQtReading(files.front()))) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
 {
     const QFileDialog::AcceptMode mode = save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
-    QFileDialog dialog(FParent);
+    TFileDialog dialog(FParent);
     // Qt would otherwise open wherever any dialog was last: projects,
     // scripts and exports usually live apart.
     const QString folder = Folder(kind);
@@ -87,7 +105,10 @@ QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString chosen = dialog.selectedFiles().constFirst();
+    // Qt lists a name with a byte that is not UTF-8 as a name it cannot open.
+    const QString chosen = mode == QFileDialog::AcceptOpen
+                               ? NativeName::FromQtReading(dialog.selectedFiles().constFirst())
+                               : dialog.selectedFiles().constFirst();
     // A folder dialog, too, next opens where the chosen folder lies.
     SetFolder(kind, QFileInfo(chosen).absolutePath());
     return chosen;

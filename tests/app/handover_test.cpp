@@ -7,6 +7,7 @@
 #include "app/recentfiles.h"
 #include "app/singleinstance.h"
 #include "document/document.h"
+#include "project/nativename.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
 #include "script/scripteditor.h"
@@ -22,6 +23,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -258,4 +265,67 @@ TEST_F(HandOverTest, EveryNameLessStartBringsTheWindowForwardAndTellsTheLogOnce)
     EXPECT_TRUE(FPrompter->Asked.isEmpty())
         << "no box waits to be clicked away: " << FPrompter->Asked.join('\n').toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+namespace {
+
+void WriteNative(const QByteArray& path, const QByteArray& data)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, data.constData(), size_t(data.size())), data.size());
+    ::close(fd);
+}
+
+} // namespace
+
+// Names of Latin-1 bytes, as a desktop hands them over, beside the files Qt
+// would take them for: the command line and a real second start (whose
+// arguments QProcess could not even pass) open the named files.
+TEST_F(HandOverTest, NamesThatAreNotUtf8OpenTheirOwnFiles)
+{
+    const QByteArray folder = QFile::encodeName(TempPath(QStringLiteral("caf\u00e9"))) + "\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    TProjectBuilder two;
+    two.Pixel(26, 26, 0).Pixel(78, 26, 1);
+    WriteNative(folder + "/p\xe9.lcwbp", two.Bytes());
+    WriteNative(folder + "/p\xef\xbf\xbd.lcwbp", TProjectBuilder().Pixel(26, 26, 0).Bytes());
+    WriteNative(folder + "/s\xe9.sc", "PNT\r\n\r\n");
+    const QString project = NativeName::Decode(folder + "/p\xe9.lcwbp");
+    const QString script = NativeName::Decode(folder + "/s\xe9.sc");
+
+    const QByteArray projectBytes = NativeName::Encode(project);
+    const char* argv[] = {"cuewright", projectBytes.constData()};
+    StartWith(NativeName::Arguments(2, argv));
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->FileName(), project);
+    EXPECT_EQ(Project()->PixelCount(), 2);
+
+    // The second start runs in the folder and names the script relative to it.
+    const int heard = FHeard;
+    QByteArray identifier = "CUEWRIGHT_INSTANCE_ID=" + Identifier.toUtf8();
+    std::vector<QByteArray> environment = {identifier, "QT_QPA_PLATFORM=offscreen"};
+    for (const QString& entry : QProcessEnvironment::systemEnvironment().toStringList())
+        if (!entry.startsWith(QStringLiteral("CUEWRIGHT_INSTANCE_ID=")) && !entry.startsWith(QStringLiteral("QT_QPA_PLATFORM=")))
+            environment.push_back(entry.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char program[] = CUEWRIGHT_PROGRAM;
+        char name[] = "s\xe9.sc";
+        char* const childArgv[] = {program, name, nullptr};
+        if (::chdir(folder.constData()) == 0)
+            ::execve(program, childArgv, envp.data());
+        ::_exit(127);
+    }
+    EXPECT_TRUE(RunUntil([&] { return FHeard > heard; }));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    Idle();
+    EXPECT_EQ(Script().FileName(), script);
 }

@@ -24,6 +24,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -559,3 +560,116 @@ TEST_F(SingleInstancePlaceTest, OfTwoCopiesStartedAtTheSameMomentOneRunsAndTheOt
 }
 
 } // namespace
+
+namespace {
+
+// A client that connects and then says nothing, without waiting for the
+// server to take it.
+int SilentClient(const QString& name)
+{
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(name);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    if (client >= 0 && ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(client);
+        return -1;
+    }
+    return client;
+}
+
+// The server has closed the connection.
+bool HungUp(int client)
+{
+    char byte = 0;
+    const ssize_t got = ::recv(client, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// The descriptors this process may open, lowered for a test and put back after.
+class TDescriptorLimit {
+public:
+    explicit TDescriptorLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &FOld);
+        rlimit lowered = FOld;
+        lowered.rlim_cur = std::min(limit, FOld.rlim_cur);
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~TDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &FOld); }
+    TDescriptorLimit(const TDescriptorLimit&) = delete;
+    TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
+
+private:
+    rlimit FOld {};
+};
+
+int OpenDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+} // namespace
+
+// Silent connections of the user's own, far more than the copy's descriptors
+// could hold, made as fast as the copy takes them: each is dropped, and the
+// next start still hands over to the copy.
+TEST_F(SingleInstanceServerTest, SilentClientsAreDroppedAndNeverShutOutTheNextStart)
+{
+    constexpr int Clients = 400;
+    // Room for the silent clients' own ends, not for the copy's as well.
+    const TDescriptorLimit limit(rlim_t(OpenDescriptors() + Clients + 100));
+    std::vector<int> clients;
+    for (int i = 0; i < Clients; ++i) {
+        int client = SilentClient(FServer->ServerName());
+        for (int round = 0; client < 0 && round < 100; ++round) {
+            Idle();
+            client = SilentClient(FServer->ServerName());
+        }
+        ASSERT_GE(client, 0) << "client " << i << " could not connect";
+        clients.push_back(client);
+        if (i % 20 == 0)
+            Idle();
+    }
+    Idle();
+    EXPECT_TRUE(FServer->Listening());
+
+    TSingleInstance next(Identifier, FFolder, Me());
+    EXPECT_TRUE(next.HandOver({QStringLiteral("a.lcwbp")}));
+    EXPECT_TRUE(WaitFor([&] { return !FHeard.empty(); }));
+    ASSERT_EQ(FHeard.size(), 1u);
+    EXPECT_EQ(FHeard[0].second, QStringList({QStringLiteral("a.lcwbp")}));
+
+    EXPECT_TRUE(WaitFor([&] { return std::all_of(clients.begin(), clients.end(), HungUp); }))
+        << "silent clients are still connected";
+    for (const int client : clients)
+        ::close(client);
+}
+
+// Out of descriptors the server cannot take a connection and stops; the copy
+// that holds the lock listens again once there are descriptors to spare.
+TEST_F(SingleInstanceServerTest, ACopyThatRanOutOfDescriptorsListensAgain)
+{
+    const int client = SilentClient(FServer->ServerName());
+    ASSERT_GE(client, 0);
+    std::vector<int> spent;
+    {
+        const TDescriptorLimit limit(rlim_t(OpenDescriptors() + 20));
+        for (int fd; (fd = ::dup(client)) >= 0;)
+            spent.push_back(fd);
+        for (int i = 0; i < 10; ++i)
+            Idle();
+        for (const int fd : spent)
+            ::close(fd);
+    }
+    ::close(client);
+    EXPECT_TRUE(WaitFor([&] {
+        struct stat info {};
+        return FServer->Listening() && ::lstat(QFile::encodeName(FServer->ServerName()).constData(), &info) == 0 &&
+               S_ISSOCK(info.st_mode);
+    }));
+    TSingleInstance next(Identifier, FFolder, Me());
+    EXPECT_TRUE(next.HandOver({QStringLiteral("b.lcwbp")}));
+    EXPECT_TRUE(WaitFor([&] { return !FHeard.empty(); }));
+}

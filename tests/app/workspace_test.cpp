@@ -7,15 +7,21 @@
 #include "script/problemspanel.h"
 #include "script/scriptpanel.h"
 #include "script/watchpanel.h"
+#include "project/nativename.h"
 #include "support/projectbuilder.h"
 #include "support/windowsfixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -322,6 +328,43 @@ TEST_F(WorkspaceTest, FileDialogsOpenWhereTheLastOfTheirKindChoseAFile)
     ASSERT_EQ(seen.size(), 3);
     EXPECT_EQ(seen[1], folder) << "the next project dialog opens there";
     EXPECT_NE(seen[2], folder) << "script dialogs keep their own folder";
+}
+
+// Qt lists a name with a byte that is not UTF-8 as one it cannot open; the
+// dialog's Open button still opens that file.
+TEST_F(WorkspaceTest, AFileDialogOpensANameThatIsNotUtf8)
+{
+    TDialogPrompter prompter(nullptr);
+    const QByteArray folder = QFile::encodeName(TempPath(QStringLiteral("shows")));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+    const QByteArray file = folder + "/caf\xe9.lcwbp";
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    bool refused = false;
+    // Clicks Open on the name as the dialog lists it; a dialog still open a
+    // moment later (behind its "File not found" box) is cancelled.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                dialog->selectFile(QFile::decodeName(folder) + QStringLiteral("/caf\ufffd.lcwbp"));
+                QTimer::singleShot(500, [&refused, dialog] {
+                    for (QWidget* other : QApplication::topLevelWidgets())
+                        if (auto* box = qobject_cast<QMessageBox*>(other); box && box->isVisible())
+                            box->reject();
+                    QTimer::singleShot(100, [&refused, dialog] {
+                        if (dialog->isVisible()) {
+                            refused = true;
+                            dialog->reject();
+                        }
+                    });
+                });
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+    });
+    const QString chosen = prompter.OpenFileName(TFileKind::Project);
+    EXPECT_FALSE(refused) << "the dialog did not take the file";
+    EXPECT_EQ(NativeName::Encode(chosen), file);
 }
 
 TEST_F(WorkspaceTest, ExportDialogsOfferTheirKindAndKeepTheirFolders)

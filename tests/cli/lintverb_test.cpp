@@ -275,13 +275,23 @@ TEST_F(LintVerbTest, WhatTheLintCallsIgnoredChangesNothingTheScriptDoes)
 {
     constexpr int Pixels = 6;
     int ignoredFindings = 0;
-    for (unsigned seed = 1; seed <= 400; ++seed) {
+    // Scripts the random ones once missed, then the random ones.
+    const QStringList known[] = {
+        // A loop end going back to the next line reads its own line again
+        // from the second token, where fewer loops are open.
+        {"RPT RPT RPT", "RPT RPT LV2 V3+01 LV3!02", "RPT=", "RST", "0"},
+    };
+    const unsigned randomScripts = 400;
+    for (unsigned seed = 1; seed <= std::size(known) + randomScripts; ++seed) {
+        const bool random = seed > std::size(known);
         // Line feeds and carriage returns made up end lines: lint the lines
         // as the file holds them.
-        const QStringList lines = ScriptFile::Parse(ScriptFile::Compose(TScriptMaker(seed).Script())).Lines;
+        const QStringList lines =
+            random ? ScriptFile::Parse(ScriptFile::Compose(TScriptMaker(seed - std::size(known)).Script())).Lines
+                   : known[seed - 1];
         const std::vector<ScriptLint::TFinding> findings = ScriptLint::Lint(lines, Pixels);
         for (const ScriptLint::TFinding& finding : findings)
-            ignoredFindings += finding.Ignored ? 1 : 0;
+            ignoredFindings += finding.Ignored && random ? 1 : 0;
 
         const auto run = [&](const QStringList& script, const char* mode) {
             const QString file = FDir.filePath(QStringLiteral("r.sc"));
@@ -299,7 +309,7 @@ TEST_F(LintVerbTest, WhatTheLintCallsIgnoredChangesNothingTheScriptDoes)
             // may change, not even a step.
             const QStringList words = Without(lines, findings, QLatin1Char('x'));
             EXPECT_EQ(run(words, mode), original)
-                << "seed " << seed << " " << mode << "\n" << Shown(lines) << "---\n" << Shown(words);
+                << "script " << seed << " " << mode << "\n" << Shown(lines) << "---\n" << Shown(words);
             // Removed, it may only move step numbers and loop positions.
             const QStringList blank = Without(lines, findings, QLatin1Char(' '));
             std::vector<std::string> want = Pictures(original);
@@ -310,7 +320,7 @@ TEST_F(LintVerbTest, WhatTheLintCallsIgnoredChangesNothingTheScriptDoes)
                 want.resize(shown);
                 got.resize(shown);
             }
-            EXPECT_EQ(got, want) << "seed " << seed << " " << mode << "\n" << Shown(lines) << "---\n" << Shown(blank);
+            EXPECT_EQ(got, want) << "script " << seed << " " << mode << "\n" << Shown(lines) << "---\n" << Shown(blank);
         }
         if (HasFailure())
             return;

@@ -100,6 +100,16 @@ TEST(LintTest, FindingsOfEachKind)
           {5, 5, 2, E, false, "invalid operand \"GG\" (it counts as -1)"},
           {5, 1, 6, W, false, "loop end without an open loop goes back to line 1"},
           {6, 11, 3, W, false, "a loop with no WT= or PNT never shows anything"}}},
+        // A loop end going back to the line that would come next reads its
+        // own line again from the second token, with the loops it had open.
+        {"a line read again opens fewer loops",
+         {"RPT RPT RPT", "RPT RPT LV2 V3+01 LV3!02", "RPT=", "RST", ""},
+         6,
+         {{3, 4, 1, I, false, "\"=\" after \"RPT\" is ignored"}}},
+        {"its first token is never read again",
+         {"RPT RPT RPT RPT", "RPT RPT LV0 LV1", "PNT", ""},
+         4,
+         {{2, 1, 3, W, true, "a fifth RPT is ignored (four loops are open)"}}},
         {"a loop that shows or ends", {"RPT RPT PNT LV0 INF", "RPT END", "INF", ""}, 4, {}},
         {"CLR closes every loop", {"RPT CLR LV0", ""}, 4,
          {{1, 9, 3, W, false, "loop end without an open loop goes back to line 1"}}},
