@@ -385,9 +385,11 @@ TEST_F(ImportImageTest, ALongImportRunsBesideTheWindowAndCancelChangesNothing)
     EXPECT_EQ(Document().UndoStack().count(), steps);
     EXPECT_EQ(LogEntries(log),
               (std::vector<TEntry>{{0, QStringLiteral("Import of picture \"%1\" cancelled").arg(path)}}));
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<QProgressDialog*>(widget))
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog*>(widget)) {
             EXPECT_FALSE(widget->isVisible());
+        }
+    }
 }
 
 TEST_F(ImportImageTest, AProjectOpenedDuringTheImportTakesNoneOfItsFrames)
