@@ -97,13 +97,18 @@ std::vector<std::unique_ptr<TFrame>> FrameClipboard::Decode(const QByteArray& da
     const TOwningList<TPixel>& pixels = project.Template().Pixels();
     std::vector<std::unique_ptr<TFrame>> frames;
     frames.reserve(size_t(frameCount));
+    std::vector<int> fitted;
     for (qint32 f = 0; f < frameCount; ++f) {
         std::unique_ptr<TFrame> frame = TFrame::Load(&project, stream);
+        // The header's count says nothing about the records: each frame is
+        // held to the template on its own.
+        if (project.FitToTemplate(*frame))
+            fitted.push_back(f + 1);
         std::vector<TFramePixel>& entries = frame->Pixels();
-        const size_t named = std::min(entries.size(), size_t(pixels.Count()));
-        for (size_t i = 0; i < named; ++i)
+        for (size_t i = 0; i < entries.size(); ++i)
             entries[i].SetId(pixels[int(i)]->Id());
         frames.push_back(std::move(frame));
     }
+    project.WarnFitted(fitted, QStringLiteral(" on the clipboard"));
     return frames;
 }

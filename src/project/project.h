@@ -161,6 +161,13 @@ public:
     // Frames read completely stay when a later one fails. Every entry is
     // numbered by its place.
     void LoadFrames(TReadStream& stream);
+    // Gives a frame from elsewhere (a file, the clipboard) one entry per
+    // template pixel: entries beyond the template are dropped, missing ones
+    // take the template pixel's values. True when the frame changed.
+    bool FitToTemplate(TFrame& frame) const;
+    // One warning for all the frames FitToTemplate changed; numbers are
+    // 1-based and where says whose frames they are (" of the file").
+    void WarnFitted(const std::vector<int>& numbers, const QString& where) const;
 
 private:
     // Only a real change of a property of the project's objects marks it.
@@ -200,4 +207,6 @@ private:
     std::pair<qint64, qint64> FWarnedReach;
     // Frame entries the last reading numbered anew.
     qint64 FEntriesRenumbered = 0;
+    // Frames of the last reading whose entries did not match the template.
+    std::vector<int> FFramesFitted;
 };

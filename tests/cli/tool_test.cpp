@@ -217,7 +217,8 @@ TEST_F(ToolTest, NewReportsAFailedSave)
 
 TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
 {
-    // Template colours are cleared on opening; brightness and fade stay.
+    // Template colours are cleared on opening; brightness and fade stay,
+    // and a short frame takes the template's look for its missing entry.
     const QString file = TProjectBuilder()
                              .Description("two")
                              .Pixel(10, 20, 0, 9, 8, 7, 100, -5)
@@ -238,7 +239,8 @@ TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
               R"("clones":[{"parent":1,"x":70,"y":20}],)"
               R"("frames":[{"time":10,"pixels":[{"id":0,"r":255,"g":0,"b":0,"bright":255,"fade":0},)"
               R"({"id":1,"r":0,"g":128,"b":0,"bright":1,"fade":127}]},)"
-              R"({"time":200,"pixels":[{"id":0,"r":1,"g":2,"b":3,"bright":4,"fade":-128}]}]})"
+              R"({"time":200,"pixels":[{"id":0,"r":1,"g":2,"b":3,"bright":4,"fade":-128},)"
+              R"({"id":1,"r":0,"g":0,"b":0,"bright":255,"fade":0}]}]})"
               "\n");
     EXPECT_EQ(run.Err, "");
 }

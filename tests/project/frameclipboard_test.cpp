@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <random>
 
 namespace {
@@ -64,13 +66,39 @@ TEST_F(FrameClipboardTest, FramesGoIntoAProjectOfTheSameSizeWithItsPixelNumbers)
         const TFrame& pasted = *frames[k];
         EXPECT_EQ(pasted.Project(), &FTarget);
         EXPECT_EQ(pasted.Time(), original.Time());
-        ASSERT_EQ(pasted.Pixels().size(), original.Pixels().size());
+        ASSERT_EQ(pasted.Pixels().size(), 3u);
         for (size_t i = 0; i < pasted.Pixels().size(); ++i) {
-            TFramePixel expected = original.Pixels()[i];
+            // The short frame's missing entry takes the target pixel's look.
+            TFramePixel expected = i < original.Pixels().size()
+                                       ? original.Pixels()[i]
+                                       : TFramePixel::Of(*FTarget.Template().Pixels()[int(i)]);
             expected.SetId(FTarget.Template().Pixels()[int(i)]->Id());
             EXPECT_EQ(pasted.Pixels()[i], expected) << "frame " << k << " entry " << i;
         }
     }
+    EXPECT_EQ(FHost.LogEntries(),
+              (std::vector<TTestLog::TEntry>{
+                  {1, "Frame 2 on the clipboard had another number of entries than the template's 3 pixels: "
+                      "entries beyond them were dropped, missing ones took the template's values"}}));
+}
+
+TEST_F(FrameClipboardTest, EntriesBeyondTheTemplateAreDropped)
+{
+    // A header that claims the target's size over frames of every lamp a
+    // script can name.
+    QFile file(QStringLiteral(CUEWRIGHT_TEST_DATA "/hostile/clipboard_256_entries_for_6px.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TProject six(FHost);
+    for (int i = 0; i < 6; ++i)
+        six.AddPixel(20 + 40 * i, 20);
+    const auto frames = FrameClipboard::Decode(file.readAll(), six);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0]->Pixels().size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(frames[0]->Pixels()[size_t(i)].Id(), i);
+    ASSERT_EQ(FHost.LogEntries().size(), 1u);
+    EXPECT_EQ(FHost.LogEntries()[0].first, 1);
+    EXPECT_TRUE(FHost.LogEntries()[0].second.startsWith(QStringLiteral("Frame 1 on the clipboard had")));
 }
 
 TEST_F(FrameClipboardTest, ATemplateOfAnotherSizeIsRefused)
