@@ -89,6 +89,13 @@ std::vector<std::unique_ptr<TFrame>> FrameClipboard::Decode(const QByteArray& da
                          .arg(pixelCount)
                          .arg(project.PixelCount()));
 
+    if (qint64(frameCount) + project.FrameCount() > TProject::MaxFrames)
+        throw EError(QStringLiteral("Cannot paste frames: the animation would hold more than %1 frames")
+                         .arg(TProject::MaxFrames));
+    if (qint64(frameCount) * project.PixelCount() + project.FrameEntryCount() > TProject::MaxFrameEntries)
+        throw EError(QStringLiteral("Cannot paste frames: the animation would hold more than %1 frame entries")
+                         .arg(TProject::MaxFrameEntries));
+
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -99,10 +106,11 @@ std::vector<std::unique_ptr<TFrame>> FrameClipboard::Decode(const QByteArray& da
     frames.reserve(size_t(frameCount));
     std::vector<int> fitted;
     for (qint32 f = 0; f < frameCount; ++f) {
-        std::unique_ptr<TFrame> frame = TFrame::Load(&project, stream);
+        qint64 records = 0;
+        std::unique_ptr<TFrame> frame = TFrame::Load(&project, stream, project.PixelCount(), &records);
         // The header's count says nothing about the records: each frame is
         // held to the template on its own.
-        if (project.FitToTemplate(*frame))
+        if (project.FitToTemplate(*frame) || records != project.PixelCount())
             fitted.push_back(f + 1);
         std::vector<TFramePixel>& entries = frame->Pixels();
         for (size_t i = 0; i < entries.size(); ++i)

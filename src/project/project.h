@@ -127,6 +127,14 @@ public:
     void EraseClones();
     void ResetColors();
 
+    // The most an animation holds, so that what a file or the clipboard
+    // brings stays within memory: frames (an empty one costs some 60 bytes)
+    // and the entries of all frames together (20 bytes each).
+    static constexpr qint32 MaxFrames = 1'000'000;
+    static constexpr qint64 MaxFrameEntries = 16LL * 1024 * 1024;
+    // The entries of all frames.
+    qint64 FrameEntryCount() const;
+
     // The animation, in playing order, and the selected frame (-1 for none).
     const TOwningList<TFrame>& Frames() const { return FFrames; }
     int FrameCount() const { return FFrames.Count(); }

@@ -239,15 +239,37 @@ void TProject::WarnFitted(const std::vector<int>& numbers, const QString& where)
                                .arg(PixelCount()));
 }
 
+qint64 TProject::FrameEntryCount() const
+{
+    qint64 entries = 0;
+    for (const TFrame* frame : FFrames)
+        entries += qint64(frame->Pixels().size());
+    return entries;
+}
+
 void TProject::LoadFrames(TReadStream& stream)
 {
     FEntriesRenumbered = 0;
     FFramesFitted.clear();
     const qint32 count = stream.ReadInt32();
+    qint64 entries = 0;
     for (qint32 i = 0; i < count; ++i) {
-        std::unique_ptr<TFrame> frame = TFrame::Load(this, stream);
+        // Refused once the frames are there, so that a damaged count still
+        // reads as the short file it is; the frames read stay.
+        if (i == MaxFrames)
+            throw EError(QStringLiteral("Too many frames: %1, a project holds at most %2").arg(count).arg(MaxFrames));
+        // Every frame holds one entry per pixel once it is fitted.
+        entries += PixelCount();
+        if (entries > MaxFrameEntries)
+            throw EError(QStringLiteral("Too many frame entries: frame %1 takes the animation beyond %2, "
+                                        "the most a project holds")
+                             .arg(i + 1)
+                             .arg(MaxFrameEntries));
+        // Entries beyond the template are read past, never kept.
+        qint64 records = 0;
+        std::unique_ptr<TFrame> frame = TFrame::Load(this, stream, PixelCount(), &records);
         const size_t read = frame->Pixels().size();
-        if (FitToTemplate(*frame)) {
+        if (FitToTemplate(*frame) || records != PixelCount()) {
             FFramesFitted.push_back(i + 1);
             // The template's stored colours do not survive opening (see
             // FinishReading): an added entry is the lamp as it opens.

@@ -112,6 +112,44 @@ TEST_F(FrameClipboardTest, ATemplateOfAnotherSizeIsRefused)
     }
 }
 
+TEST_F(FrameClipboardTest, AnAnimationBeyondItsBoundsIsRefusedBeforeAnyFrameIsMade)
+{
+    // Five bytes a frame on the clipboard, some 60 in memory: the count is
+    // checked before the first frame is made.
+    const auto empties = [](qint32 pixels, qint32 frames) {
+        TBytes data;
+        data.Raw("CWFRAMES").I32(1).I32(pixels).I32(frames);
+        data.Raw(TBytes().U8(1).I32(0).Data().repeated(frames));
+        return data.Data();
+    };
+    TProject none(FHost);
+    none.AddFrame();
+    TProject wide(FHost);
+    for (int i = 0; i < TTemplate::MaxPixels; ++i)
+        wide.AddPixel(13 + 26 * (i % 256), 13 + 26 * (i / 256));
+    const struct {
+        const char* Name;
+        TProject& Target;
+        QByteArray Data;
+        QString Error;
+    } cases[] = {
+        {"frames", none, empties(0, TProject::MaxFrames),
+         "Cannot paste frames: the animation would hold more than 1000000 frames"},
+        {"entries", wide, empties(TTemplate::MaxPixels, 257),
+         "Cannot paste frames: the animation would hold more than 16777216 frame entries"},
+    };
+    for (const auto& c : cases) {
+        try {
+            FrameClipboard::Decode(c.Data, c.Target);
+            ADD_FAILURE() << c.Name << ": accepted";
+        } catch (const EError& error) {
+            EXPECT_EQ(error.Message(), c.Error) << c.Name;
+        }
+    }
+    // Within the bounds the same frames come, fitted to the template.
+    EXPECT_EQ(FrameClipboard::Decode(empties(TTemplate::MaxPixels, 2), wide).size(), 2u);
+}
+
 TEST_F(FrameClipboardTest, DataThatAreNoFramesOfThisProgramAreRefused)
 {
     const QByteArray good = FrameClipboard::Encode(FSource, {0, 1});

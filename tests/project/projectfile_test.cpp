@@ -261,6 +261,37 @@ TEST_F(ProjectFileTest, FramesAreFittedToTheTemplateWithOneWarning)
     EXPECT_EQ(Contents(Path("copy.lcwbp")), sound);
 }
 
+TEST_F(ProjectFileTest, AFileBeyondTheBoundsOfAProjectIsRefusedWithWhatFitsKept)
+{
+    // Built here, not by the builder: a million records one by one would be slow.
+    const auto file = [](qint32 pixels, qint32 frames) {
+        TBytes bytes;
+        bytes.I32(11).Raw("LCW project").I32(0).I32(pixels);
+        for (qint32 i = 0; i < pixels; ++i)
+            bytes.I32(13 + 26 * (i % 256)).I32(13 + 26 * (i / 256)).I32(i).Raw(QByteArray(5, '\0'));
+        bytes.I32(0).I32(frames).Raw(TBytes().U8(1).I32(0).Data().repeated(frames));
+        return bytes.Data();
+    };
+    const struct {
+        const char* Name;
+        QByteArray Data;
+        QString Error;
+        int Pixels;
+        int Frames;
+    } cases[] = {
+        {"pixels", file(TTemplate::MaxPixels + 1, 1), "Too many pixels: 65537, a project holds at most 65536", 0, 0},
+        {"frames", file(0, TProject::MaxFrames + 1), "Too many frames: 1000001, a project holds at most 1000000", 0,
+         TProject::MaxFrames},
+    };
+    for (const auto& c : cases) {
+        auto project = Open(WriteTestFile(Path(), c.Data));
+        EXPECT_EQ(FHost.LogEntries(), (TEntries{{2, c.Error}})) << c.Name;
+        EXPECT_EQ(project->PixelCount(), c.Pixels) << c.Name;
+        EXPECT_EQ(project->FrameCount(), c.Frames) << c.Name;
+        EXPECT_EQ(project->FileName(), QString()) << c.Name;
+    }
+}
+
 TEST_F(ProjectFileTest, AFrameOfAllTheLampsAScriptCanNameOpensWithTheTemplatesTwo)
 {
     const QString path = QStringLiteral(CUEWRIGHT_TEST_DATA "/hostile/entries256.lcwbp");
