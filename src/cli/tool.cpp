@@ -13,6 +13,7 @@
 #include "runverb.h"
 #include "verifyverb.h"
 
+#include "project/error.h"
 #include "project/logsink.h"
 
 #include "version.h"
@@ -121,6 +122,9 @@ int RunTool(const QStringList& args, std::ostream& out, std::ostream& err, TLogS
     } catch (const EUsageError& error) {
         WriteLine(err, QStringLiteral("%1 %2: %3").arg(tool, QLatin1String(verb->Name), error.Message()));
         return 2;
+    } catch (const EError& error) {
+        log.AddError(error.Message());
+        return 1;
     } catch (const std::bad_alloc&) {
         // A file within every bound may still need more than the machine
         // grants: that is an error of this run, never an abort.
