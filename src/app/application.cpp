@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QStatusTipEvent>
 #include <exception>
+#include <new>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -59,6 +60,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        // What failed to get its memory was given up; the window goes on.
+        if (WindowsExist() && Windows().Log)
+            Windows().Log->AddError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
         if (WindowsExist() && Windows().Log)
             Windows().Log->AddError(QString::fromUtf8(error.what()));

@@ -1,5 +1,7 @@
 #include "tool.h"
 
+#include <new>
+
 #include "arguments.h"
 #include "effectverb.h"
 #include "exportverb.h"
@@ -10,6 +12,9 @@
 #include "renderverb.h"
 #include "runverb.h"
 #include "verifyverb.h"
+
+#include "project/error.h"
+#include "project/logsink.h"
 
 #include "version.h"
 
@@ -117,5 +122,15 @@ int RunTool(const QStringList& args, std::ostream& out, std::ostream& err, TLogS
     } catch (const EUsageError& error) {
         WriteLine(err, QStringLiteral("%1 %2: %3").arg(tool, QLatin1String(verb->Name), error.Message()));
         return 2;
+    } catch (const EError& error) {
+        log.AddError(error.Message());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // A file within every bound may still need more than the machine
+        // grants: that is an error of this run, never an abort.
+        out.flush();
+        log.AddError(QStringLiteral("Out of memory: %1 %2 needs more memory than the system grants")
+                         .arg(tool, QLatin1String(verb->Name)));
+        return 1;
     }
 }

@@ -1,5 +1,8 @@
 #include "effects.h"
 
+#include "error.h"
+#include "project.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
@@ -229,6 +232,13 @@ std::vector<TFrame> Generate(const std::vector<TFramePixel>& base, const std::ve
     TParams p = params;
     p.Frames = std::clamp(p.Frames, 1, MaxFrames);
     p.Width = std::max(p.Width, 0);
+    // Refused before a frame is made: a thousand frames of a large layout
+    // would take more memory than the animation may hold.
+    if (owner && (owner->FrameCount() + p.Frames > TProject::MaxFrames ||
+                  owner->FrameEntryCount() + qint64(p.Frames) * qint64(base.size()) > TProject::MaxFrameEntries))
+        throw EError(QStringLiteral("The effect would take the animation beyond %1 frames or %2 frame entries")
+                         .arg(TProject::MaxFrames)
+                         .arg(TProject::MaxFrameEntries));
     std::vector<TLamp> inside;
     inside.reserve(lamps.size());
     for (const TLamp& lamp : lamps)

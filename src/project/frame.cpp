@@ -54,25 +54,30 @@ namespace {
 constexpr qint64 BlockRecords = 4096;
 } // namespace
 
-std::unique_ptr<TFrame> TFrame::Load(TProject* project, TReadStream& stream)
+std::unique_ptr<TFrame> TFrame::Load(TProject* project, TReadStream& stream, qint64 keep, qint64* records)
 {
     auto frame = std::make_unique<TFrame>(project);
     frame->FTime = stream.ReadU8();
     qint64 remaining = stream.ReadInt32();
+    if (records)
+        *records = std::max<qint64>(remaining, 0);
     std::vector<char> block;
     std::vector<TFramePixel>& pixels = frame->FPixels;
     while (remaining > 0) {
         const qint64 count = std::min(remaining, BlockRecords);
         // The count comes from the file: memory is reserved only for records
         // that were really read.
-        const char* records = stream.ReadView(count * TFramePixel::RecordSize, block);
-        const size_t first = pixels.size();
-        if (pixels.capacity() < first + size_t(count))
-            pixels.reserve(std::max(pixels.capacity() * 2, first + size_t(count)));
-        pixels.resize(first + size_t(count));
-        for (qint64 i = 0; i < count; ++i)
-            pixels[first + size_t(i)] = TFramePixel::Decode(records + i * TFramePixel::RecordSize);
+        const char* view = stream.ReadView(count * TFramePixel::RecordSize, block);
         remaining -= count;
+        const qint64 kept = std::clamp<qint64>(keep - qint64(pixels.size()), 0, count);
+        if (kept == 0)
+            continue;
+        const size_t first = pixels.size();
+        if (pixels.capacity() < first + size_t(kept))
+            pixels.reserve(std::max(pixels.capacity() * 2, first + size_t(kept)));
+        pixels.resize(first + size_t(kept));
+        for (qint64 i = 0; i < kept; ++i)
+            pixels[first + size_t(i)] = TFramePixel::Decode(view + i * TFramePixel::RecordSize);
     }
     return frame;
 }

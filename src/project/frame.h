@@ -2,6 +2,7 @@
 
 #include "pixel.h"
 
+#include <limits>
 #include <vector>
 
 // One entry of a frame's colour snapshot: the values of a pixel record. A
@@ -74,8 +75,11 @@ public:
     {
     }
 
-    // A frame record: time byte, pixel count, pixel records.
-    static std::unique_ptr<TFrame> Load(TProject* project, TReadStream& stream);
+    // A frame record: time byte, pixel count, pixel records; records beyond
+    // the first keep are read past. records, given, takes the count of the
+    // record's entries.
+    static std::unique_ptr<TFrame> Load(TProject* project, TReadStream& stream,
+                                        qint64 keep = std::numeric_limits<qint64>::max(), qint64* records = nullptr);
     void Save(TWriteStream& stream) const;
 
     TProject* Project() const { return FProject; }

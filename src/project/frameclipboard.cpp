@@ -89,6 +89,13 @@ std::vector<std::unique_ptr<TFrame>> FrameClipboard::Decode(const QByteArray& da
                          .arg(pixelCount)
                          .arg(project.PixelCount()));
 
+    if (qint64(frameCount) + project.FrameCount() > TProject::MaxFrames)
+        throw EError(QStringLiteral("Cannot paste frames: the animation would hold more than %1 frames")
+                         .arg(TProject::MaxFrames));
+    if (qint64(frameCount) * project.PixelCount() + project.FrameEntryCount() > TProject::MaxFrameEntries)
+        throw EError(QStringLiteral("Cannot paste frames: the animation would hold more than %1 frame entries")
+                         .arg(TProject::MaxFrameEntries));
+
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -97,13 +104,19 @@ std::vector<std::unique_ptr<TFrame>> FrameClipboard::Decode(const QByteArray& da
     const TOwningList<TPixel>& pixels = project.Template().Pixels();
     std::vector<std::unique_ptr<TFrame>> frames;
     frames.reserve(size_t(frameCount));
+    std::vector<int> fitted;
     for (qint32 f = 0; f < frameCount; ++f) {
-        std::unique_ptr<TFrame> frame = TFrame::Load(&project, stream);
+        qint64 records = 0;
+        std::unique_ptr<TFrame> frame = TFrame::Load(&project, stream, project.PixelCount(), &records);
+        // The header's count says nothing about the records: each frame is
+        // held to the template on its own.
+        if (project.FitToTemplate(*frame) || records != project.PixelCount())
+            fitted.push_back(f + 1);
         std::vector<TFramePixel>& entries = frame->Pixels();
-        const size_t named = std::min(entries.size(), size_t(pixels.Count()));
-        for (size_t i = 0; i < named; ++i)
+        for (size_t i = 0; i < entries.size(); ++i)
             entries[i].SetId(pixels[int(i)]->Id());
         frames.push_back(std::move(frame));
     }
+    project.WarnFitted(fitted, QStringLiteral(" on the clipboard"));
     return frames;
 }

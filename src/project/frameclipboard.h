@@ -30,7 +30,9 @@ QByteArray Encode(const TProject& project, const std::vector<int>& rows);
 
 // The frames of data, made for project. Entries are positional: entry i
 // takes the id of the template's pixel i, so frames copied from another
-// project of the same size address this one's lamps. Data that are no
+// project of the same size address this one's lamps; a frame with more or
+// fewer entries than the template is fitted to it, with one warning for all
+// of them. Data that are no
 // frames of this program, or frames of a template of another size, raise
 // EError with the reason; nothing is reserved before the data show that
 // they hold what a count promises.

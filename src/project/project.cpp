@@ -55,6 +55,8 @@ void TProject::FinishOpening()
                                            "%1 pixels and %2 frame entries had other numbers in the file")
                                 .arg(pixels)
                                 .arg(entries));
+    WarnFitted(FFramesFitted, QStringLiteral(" of the file"));
+    FFramesFitted.clear();
     FinishReading();
     FitScreenToLayout();
 }

@@ -127,6 +127,14 @@ public:
     void EraseClones();
     void ResetColors();
 
+    // The most an animation holds, so that what a file or the clipboard
+    // brings stays within memory: frames (an empty one costs some 60 bytes)
+    // and the entries of all frames together (20 bytes each).
+    static constexpr qint32 MaxFrames = 1'000'000;
+    static constexpr qint64 MaxFrameEntries = 16LL * 1024 * 1024;
+    // The entries of all frames.
+    qint64 FrameEntryCount() const;
+
     // The animation, in playing order, and the selected frame (-1 for none).
     const TOwningList<TFrame>& Frames() const { return FFrames; }
     int FrameCount() const { return FFrames.Count(); }
@@ -161,6 +169,13 @@ public:
     // Frames read completely stay when a later one fails. Every entry is
     // numbered by its place.
     void LoadFrames(TReadStream& stream);
+    // Gives a frame from elsewhere (a file, the clipboard) one entry per
+    // template pixel: entries beyond the template are dropped, missing ones
+    // take the template pixel's values. True when the frame changed.
+    bool FitToTemplate(TFrame& frame) const;
+    // One warning for all the frames FitToTemplate changed; numbers are
+    // 1-based and where says whose frames they are (" of the file").
+    void WarnFitted(const std::vector<int>& numbers, const QString& where) const;
 
 private:
     // Only a real change of a property of the project's objects marks it.
@@ -200,4 +215,6 @@ private:
     std::pair<qint64, qint64> FWarnedReach;
     // Frame entries the last reading numbered anew.
     qint64 FEntriesRenumbered = 0;
+    // Frames of the last reading whose entries did not match the template.
+    std::vector<int> FFramesFitted;
 };

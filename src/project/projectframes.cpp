@@ -183,12 +183,99 @@ void TProject::SaveFrames(TWriteStream& stream) const
         frame->Save(stream);
 }
 
+bool TProject::FitToTemplate(TFrame& frame) const
+{
+    // Entries belong to lamps by position: one beyond the template would make
+    // the generator address a lamp the controller does not have, and one
+    // missing would leave a lamp to whatever the previous frame showed.
+    std::vector<TFramePixel>& entries = frame.Pixels();
+    const TOwningList<TPixel>& pixels = FTemplate->Pixels();
+    const size_t count = size_t(pixels.Count());
+    if (entries.size() == count)
+        return false;
+    if (entries.size() > count) {
+        entries.resize(count);
+        entries.shrink_to_fit();
+    } else {
+        entries.reserve(count);
+        for (size_t i = entries.size(); i < count; ++i)
+            entries.push_back(TFramePixel::Of(*pixels[int(i)]));
+    }
+    return true;
+}
+
+namespace {
+
+// "1, 3-5, 9": a long list in runs, and only its beginning when it is long.
+QString FrameNumbers(const std::vector<int>& numbers)
+{
+    constexpr int MaxRuns = 20;
+    QStringList runs;
+    size_t i = 0;
+    while (i < numbers.size() && runs.size() < MaxRuns) {
+        size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1)
+            ++last;
+        runs << (last == i ? QString::number(numbers[i])
+                           : QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[last]));
+        i = last + 1;
+    }
+    QString text = runs.join(QStringLiteral(", "));
+    if (i < numbers.size())
+        text += QStringLiteral(" and %1 more").arg(numbers.size() - i);
+    return text;
+}
+
+} // namespace
+
+void TProject::WarnFitted(const std::vector<int>& numbers, const QString& where) const
+{
+    if (numbers.empty())
+        return;
+    FHost.Log().AddWarning(QStringLiteral("%1 %2%3 had another number of entries than the template's %4 pixels: "
+                                          "entries beyond them were dropped, missing ones took the template's values")
+                               .arg(numbers.size() == 1 ? QStringLiteral("Frame") : QStringLiteral("Frames"),
+                                    FrameNumbers(numbers), where)
+                               .arg(PixelCount()));
+}
+
+qint64 TProject::FrameEntryCount() const
+{
+    qint64 entries = 0;
+    for (const TFrame* frame : FFrames)
+        entries += qint64(frame->Pixels().size());
+    return entries;
+}
+
 void TProject::LoadFrames(TReadStream& stream)
 {
     FEntriesRenumbered = 0;
+    FFramesFitted.clear();
     const qint32 count = stream.ReadInt32();
+    qint64 entries = 0;
     for (qint32 i = 0; i < count; ++i) {
-        std::unique_ptr<TFrame> frame = TFrame::Load(this, stream);
+        // Refused once the frames are there, so that a damaged count still
+        // reads as the short file it is; the frames read stay.
+        if (i == MaxFrames)
+            throw EError(QStringLiteral("Too many frames: %1, a project holds at most %2").arg(count).arg(MaxFrames));
+        // Every frame holds one entry per pixel once it is fitted.
+        entries += PixelCount();
+        if (entries > MaxFrameEntries)
+            throw EError(QStringLiteral("Too many frame entries: frame %1 takes the animation beyond %2, "
+                                        "the most a project holds")
+                             .arg(i + 1)
+                             .arg(MaxFrameEntries));
+        // Entries beyond the template are read past, never kept.
+        qint64 records = 0;
+        std::unique_ptr<TFrame> frame = TFrame::Load(this, stream, PixelCount(), &records);
+        const size_t read = frame->Pixels().size();
+        if (FitToTemplate(*frame) || records != PixelCount()) {
+            FFramesFitted.push_back(i + 1);
+            // The template's stored colours do not survive opening (see
+            // FinishReading): an added entry is the lamp as it opens.
+            for (size_t k = read; k < frame->Pixels().size(); ++k)
+                frame->Pixels()[k].SetPlainColor(0);
+        }
         // Entry i belongs to the lamp at place i and takes its number, as the
         // lamp does (see NumberByPlace): done while the entries are at hand.
         std::vector<TFramePixel>& entries = frame->Pixels();

@@ -10,12 +10,20 @@ std::unique_ptr<TTemplate> TTemplate::Load(TProject* project, TReadStream& strea
     auto result = std::make_unique<TTemplate>(project);
     // Counts come from the file: records are appended one by one as they are
     // read, never reserved ahead, so a damaged count fails at the end of the data.
+    // A count beyond a bound is refused once the records prove it, so that a
+    // damaged count still reads as the short file it is.
     const qint32 pixelCount = stream.ReadInt32();
-    for (qint32 i = 0; i < pixelCount; ++i)
+    for (qint32 i = 0; i < pixelCount; ++i) {
+        if (i == MaxPixels)
+            throw EError(QStringLiteral("Too many pixels: %1, a project holds at most %2").arg(pixelCount).arg(MaxPixels));
         result->FPixels.Add(TPixel::Load(project, stream));
+    }
     const qint32 cloneCount = stream.ReadInt32();
-    for (qint32 i = 0; i < cloneCount; ++i)
+    for (qint32 i = 0; i < cloneCount; ++i) {
+        if (i == MaxClones)
+            throw EError(QStringLiteral("Too many clones: %1, a project holds at most %2").arg(cloneCount).arg(MaxClones));
         result->FClones.Add(TClone::Load(project, stream));
+    }
     // The first pixel of an id is its clones' parent; one pass finds them all.
     std::unordered_map<qint32, TPixel*> byId;
     byId.reserve(size_t(result->FPixels.Count()));

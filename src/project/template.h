@@ -9,6 +9,12 @@ class TTemplate {
 public:
     explicit TTemplate(TProject* project) : FProject(project) {}
 
+    // The most a file may bring. Scripts name 256 lamps; a layout far
+    // beyond that is a damaged or hostile file, and each item costs memory
+    // many times its record.
+    static constexpr qint32 MaxPixels = 65536;
+    static constexpr qint32 MaxClones = 1'000'000;
+
     // The template section of a project file. Any failure (a short stream, a
     // clone whose parent id no pixel has) raises EError and frees everything
     // read so far.

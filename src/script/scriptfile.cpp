@@ -53,6 +53,18 @@ QString ScriptFile::Read(const QString& fileName, TContent& content)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QString::fromLatin1(StreamReadError);
+    // Counted on the bytes, before any line is made: CR LF, LF and CR each
+    // end one line.
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == data.size() || data[i + 1] != '\n')))
+            ++lines;
+    }
+    if (lines > MaxLines)
+        return QStringLiteral("Script file \"%1\" has too many lines: %2, at most %3")
+            .arg(fileName)
+            .arg(lines)
+            .arg(MaxLines);
     content = Parse(data);
     return {};
 }

@@ -22,6 +22,10 @@ using TEncoding = ByteText::TEncoding;
 // Scripts are text typed or generated for a controller; a file larger than
 // this is refused rather than read into memory.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+// Each line costs a string of its own whatever its length, so the count is
+// bounded as well: a file of empty lines would otherwise take some 25 times
+// its size.
+constexpr qsizetype MaxLines = 4 * 1024 * 1024;
 
 // What writing a script back needs to know of the file it came from.
 struct TFormat {

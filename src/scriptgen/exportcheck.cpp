@@ -49,8 +49,9 @@ QString TExportCheck::Summary() const
     if (Differences.empty())
         return {};
     const TExportDifference& first = Differences.front();
-    const QString what = first.Got ? QStringLiteral("shows %1 instead of %2").arg(LookText(*first.Got), LookText(first.Want))
-                                   : QStringLiteral("is never shown");
+    const QString what = first.NoLamp ? QStringLiteral("is no lamp of the project")
+                         : first.Got  ? QStringLiteral("shows %1 instead of %2").arg(LookText(*first.Got), LookText(first.Want))
+                                      : QStringLiteral("is never shown");
     return QStringLiteral("The generated script does not show the animation exactly: in frame %1, pixel %2 %3 "
                           "(differing pixels in all: %4)")
         .arg(first.Frame)
@@ -64,16 +65,24 @@ TExportCheck CheckExport(const TProject& project, const QStringList& lines, cons
 {
     TExportCheck result;
     result.Frames = frames.Count();
+    const auto IsLamp = [&project](const TFramePixel& entry) { return entry.Id() < project.PixelCount(); };
     int shown = 0;
     const auto compare = [&](const TOwningList<TPixel>& pixels) {
         const int index = frames.First + shown++;
         if (index > frames.Last)
             return;
         const auto& want = project.Frame(index)->Pixels();
-        const size_t count = std::min(want.size(), size_t(pixels.Count()));
-        for (size_t p = 0; p < count; ++p) {
+        for (size_t p = 0; p < want.size(); ++p) {
             const TFramePixel& pixel = want[p];
             if (pixel.Id() < 0 || pixel.Id() > MaxScriptPixel)
+                continue;
+            // The script addresses the lamp all the same; on the controller
+            // it lights one that is not in the layout, or nothing.
+            if (!IsLamp(pixel)) {
+                result.Differences.push_back({index + 1, pixel.Id(), LookOf(pixel), std::nullopt, true});
+                continue;
+            }
+            if (p >= size_t(pixels.Count()))
                 continue;
             const TPixelLook got = LookOf(*pixels[int(p)]);
             if (!ShowsLook(LookOf(pixel), got))
@@ -97,10 +106,9 @@ TExportCheck CheckExport(const TProject& project, const QStringList& lines, cons
 
     for (int index = frames.First + shown; index <= frames.Last; ++index) {
         const auto& want = project.Frame(index)->Pixels();
-        const size_t count = std::min(want.size(), size_t(project.PixelCount()));
-        for (size_t p = 0; p < count; ++p) {
-            if (want[p].Id() >= 0 && want[p].Id() <= MaxScriptPixel)
-                result.Differences.push_back({index + 1, want[p].Id(), LookOf(want[p]), std::nullopt});
+        for (size_t p = 0; p < want.size(); ++p) {
+            if (want[p].Id() >= 0 && want[p].Id() <= MaxScriptPixel && (p < size_t(project.PixelCount()) || !IsLamp(want[p])))
+                result.Differences.push_back({index + 1, want[p].Id(), LookOf(want[p]), std::nullopt, !IsLamp(want[p])});
         }
     }
     return result;

@@ -16,8 +16,10 @@ struct TExportDifference {
     int Frame = 0;
     qint32 Pixel = 0;
     TPixelLook Want;
-    // Nothing when the script ended before it showed the frame.
+    // Nothing when the script ended before it showed the frame, or when the
+    // frame names a lamp the project does not have.
     std::optional<TPixelLook> Got;
+    bool NoLamp = false;
 };
 
 struct TExportCheck {

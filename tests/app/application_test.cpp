@@ -16,14 +16,26 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+#include <new>
+
 using ApplicationTest = WindowsFixture;
 
 TEST_F(ApplicationTest, AnExceptionInTheEventLoopIsLoggedAndTheProgramGoesOn)
 {
-    QMetaObject::invokeMethod(
-        qApp, [] { throw EError(QStringLiteral("Stream read error")); }, Qt::QueuedConnection);
-    QApplication::processEvents();
-    EXPECT_EQ(LogEntries().back(), TEntry(2, "Stream read error"));
+    const struct {
+        std::function<void()> Throw;
+        const char* Logged;
+    } cases[] = {
+        {[] { throw EError(QStringLiteral("Stream read error")); }, "Stream read error"},
+        // Whatever asked for the memory is given up; the user reads why.
+        {[] { throw std::bad_alloc(); }, "Out of memory"},
+    };
+    for (const auto& c : cases) {
+        QMetaObject::invokeMethod(qApp, c.Throw, Qt::QueuedConnection);
+        QApplication::processEvents();
+        EXPECT_EQ(LogEntries().back(), TEntry(2, c.Logged));
+    }
     bool ranAfter = false;
     QMetaObject::invokeMethod(qApp, [&ranAfter] { ranAfter = true; }, Qt::QueuedConnection);
     QApplication::processEvents();

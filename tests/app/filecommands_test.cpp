@@ -259,16 +259,15 @@ TEST_F(ImportTest, AScriptShowingOtherPicturesIsReportedAndStillImported)
         return LogEntries(before);
     };
     // Frames whose entries carry the numbers 16 and 17, which the two-pixel
-    // screen does not have. Frame 1 is black, where nothing can be seen;
-    // frame 2 lights pixel 16 red.
+    // screen does not have: the script names lamps the controller may not
+    // have, in every frame, whether what they show could be seen or not.
     TProject* project = Project();
     for (int f = 0; f < project->FrameCount(); ++f)
         for (size_t i = 0; i < 2; ++i)
             project->Frame(f)->Pixels()[i].SetId(16 + qint32(i));
     EXPECT_EQ(import(), (std::vector<TEntry>{
-                            {1, "The generated script does not show the animation exactly: in frame 2, pixel 16 shows "
-                                "colour 000000, brightness 0, fade 0 instead of colour FF0000, brightness 255, fade 0 "
-                                "(differing pixels in all: 1)"}}));
+                            {1, "The generated script does not show the animation exactly: in frame 1, pixel 16 is "
+                                "no lamp of the project (differing pixels in all: 4)"}}));
 
     // Numbered as their places, they show right.
     project->ClearFrames();

@@ -328,6 +328,36 @@ TEST_F(FrameListTest, FramesPasteIntoAnotherProjectOfTheSameSizeOnly)
     refused(QStringLiteral("Cannot paste frames: the clipboard's data are damaged"));
 }
 
+TEST_F(FrameListTest, PastedFramesAreFittedToTheTemplateWithOneWarning)
+{
+    // Under a header of this project's size: a frame of every lamp a script
+    // can name, and one of a single lamp.
+    TBytes data;
+    data.Raw("CWFRAMES").I32(1).I32(3).I32(2);
+    data.U8(40).I32(256);
+    for (int i = 0; i < 256; ++i)
+        data.I32(0).I32(0).I32(i).U8(255).U8(255).U8(255).U8(255).U8(0);
+    data.U8(41).I32(1).I32(0).I32(0).I32(0).U8(9).U8(8).U8(7).U8(6).U8(5);
+    auto* mime = new QMimeData;
+    mime->setData(FrameClipboard::MimeType, data.Data());
+    QApplication::clipboard()->setMimeData(mime);
+    // The chosen row's colours are the template's when the frames come.
+    Click(5);
+    const TFramePixel lastAsItIs = TFramePixel::Of(*FProject->Template().Pixels()[2]);
+    const int logged = LogCount();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Times(), (std::vector<int>{1, 2, 3, 4, 5, 6, 40, 41}));
+    for (int row : {6, 7})
+        EXPECT_EQ(FProject->Frame(row)->Pixels().size(), 3u) << "row " << row;
+    EXPECT_EQ(FProject->Frame(6)->Pixels()[2].PlainColor(), RGBToColor(255, 255, 255));
+    EXPECT_EQ(FProject->Frame(7)->Pixels()[0].PlainColor(), RGBToColor(9, 8, 7));
+    EXPECT_EQ(FProject->Frame(7)->Pixels()[2], lastAsItIs) << "the missing entry is the lamp as it is";
+    EXPECT_EQ(LogEntries(logged),
+              (std::vector<TEntry>{{1, "Frames 1-2 on the clipboard had another number of entries than the "
+                                       "template's 3 pixels: entries beyond them were dropped, missing ones took "
+                                       "the template's values"}}));
+}
+
 TEST_F(FrameListTest, DraggedRowsGoWhereTheyAreDroppedAsOneStep)
 {
     QWidget* viewport = List()->viewport();

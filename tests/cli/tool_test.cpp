@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <tuple>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -217,7 +219,8 @@ TEST_F(ToolTest, NewReportsAFailedSave)
 
 TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
 {
-    // Template colours are cleared on opening; brightness and fade stay.
+    // Template colours are cleared on opening; brightness and fade stay,
+    // and a short frame takes the template's look for its missing entry.
     const QString file = TProjectBuilder()
                              .Description("two")
                              .Pixel(10, 20, 0, 9, 8, 7, 100, -5)
@@ -238,7 +241,8 @@ TEST_F(ToolTest, InfoWritesEveryMemberInOrder)
               R"("clones":[{"parent":1,"x":70,"y":20}],)"
               R"("frames":[{"time":10,"pixels":[{"id":0,"r":255,"g":0,"b":0,"bright":255,"fade":0},)"
               R"({"id":1,"r":0,"g":128,"b":0,"bright":1,"fade":127}]},)"
-              R"({"time":200,"pixels":[{"id":0,"r":1,"g":2,"b":3,"bright":4,"fade":-128}]}]})"
+              R"({"time":200,"pixels":[{"id":0,"r":1,"g":2,"b":3,"bright":4,"fade":-128},)"
+              R"({"id":1,"r":0,"g":0,"b":0,"bright":255,"fade":0}]}]})"
               "\n");
     EXPECT_EQ(run.Err, "");
 }
@@ -337,5 +341,35 @@ TEST_F(ToolTest, SpecialFilesEndPromptlyWithAnError)
         FLog.Entries.clear();
         Run({"info", file});
         EXPECT_EQ(FLog.Entries.back().second, "Unable to open file \"" + file + "\": not a regular file");
+    }
+}
+
+TEST_F(ToolTest, RunningOutOfMemoryIsAnErrorAndExitOneNeverAnAbort)
+{
+    // Within every bound, and some 100 MB in memory: a million frames of one
+    // entry, 22 MB on disk.
+    constexpr qint32 frames = 1'000'000;
+    TBytes bytes;
+    bytes.I32(11).Raw("LCW project").I32(0).I32(1).I32(13).I32(13).I32(0).Raw(QByteArray(5, '\0'));
+    bytes.I32(0).I32(frames);
+    bytes.Raw(TBytes().U8(1).I32(1).I32(0).I32(0).I32(0).U8(1).U8(2).U8(3).U8(4).U8(5).Data().repeated(frames));
+    const QString file = WriteTestFile(Path("many.lcwbp"), bytes.Data());
+
+    QProcess tool;
+    tool.setChildProcessModifier([] {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 60 * 1024 * 1024;
+        setrlimit(RLIMIT_DATA, &limit);
+    });
+    for (const char* verb : {"info", "verify", "export"}) {
+        tool.start(QStringLiteral(CUEWRIGHT_TOOL), {QLatin1String(verb), file});
+        ASSERT_TRUE(tool.waitForFinished(60000)) << verb;
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << verb << ": " << err.toStdString();
+        EXPECT_EQ(tool.exitCode(), 1) << verb;
+        EXPECT_TRUE(err.contains(QStringLiteral(" 2 Out of memory: cuewright-tool %1 needs more memory than the "
+                                                "system grants")
+                                     .arg(QLatin1String(verb))))
+            << verb << ": " << err.toStdString();
     }
 }

@@ -144,8 +144,10 @@ TEST(PixelNumbersTest, AFileNumberedOtherwiseOpensNumberedByPlaceWithEveryEntryO
     // Written while numbers ran on after deletions: lamps 0, 4, 4 (a number
     // two share) and 9. Clones name their parents by those numbers; frame 2
     // was made before the last lamp came, frame 3 has an entry beyond them.
-    const auto file = [](qint32 second, qint32 third, qint32 last, qint32 beyond) {
-        return TProjectBuilder()
+    // Fitted, frame 2 has the last lamp as it opens and frame 3 no more.
+    const auto file = [](qint32 second, qint32 third, qint32 last, qint32 beyond, bool fitted = false) {
+        TProjectBuilder builder;
+        builder
             .Description("old hall")
             .Pixel(26, 26, 0, 0, 0, 0, 255)
             .Pixel(52, 26, second, 0, 0, 0, 255)
@@ -161,13 +163,17 @@ TEST(PixelNumbersTest, AFileNumberedOtherwiseOpensNumberedByPlaceWithEveryEntryO
             .Frame(4)
             .Entry(0, 1, 2, 3, 255)
             .Entry(second, 4, 5, 6, 255)
-            .Entry(third, 7, 8, 9, 255)
-            .Frame(5)
+            .Entry(third, 7, 8, 9, 255);
+        if (fitted)
+            builder.Entry(last, 0, 0, 0, 255);
+        builder.Frame(5)
             .Entry(0, 10, 0, 0, 255)
             .Entry(second, 0, 10, 0, 255)
             .Entry(third, 0, 0, 10, 255)
-            .Entry(last, 10, 10, 0, 255)
-            .Entry(beyond, 20, 20, 20, 255);
+            .Entry(last, 10, 10, 0, 255);
+        if (!fitted)
+            builder.Entry(beyond, 20, 20, 20, 255);
+        return builder;
     };
     QTemporaryDir dir;
     const QString old = file(4, 4, 9, 12).WriteTo(dir, QStringLiteral("old.lcwbp"));
@@ -186,11 +192,15 @@ TEST(PixelNumbersTest, AFileNumberedOtherwiseOpensNumberedByPlaceWithEveryEntryO
     // Each entry stays with the lamp at its place: colours, brightness, fade.
     EXPECT_EQ(project.Frame(0)->Pixels()[3].PlainColor(), RGBToColor(90, 90, 0));
     EXPECT_EQ(project.Frame(1)->Pixels()[2].PlainColor(), RGBToColor(7, 8, 9));
-    EXPECT_EQ(project.Frame(2)->Pixels()[4].PlainColor(), RGBToColor(20, 20, 20));
+    EXPECT_EQ(project.Frame(1)->Pixels().size(), 4u);
+    EXPECT_EQ(project.Frame(2)->Pixels().size(), 4u);
     EXPECT_EQ(pixels[2]->Fade(), -3);
-    EXPECT_EQ(host.LogEntries().back(),
-              TTestLog::TEntry(0, "Pixels renumbered by their places in the layout: "
-                                  "3 pixels and 9 frame entries had other numbers in the file"));
+    const auto& log = host.LogEntries();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], TTestLog::TEntry(0, "Pixels renumbered by their places in the layout: "
+                                                       "3 pixels and 9 frame entries had other numbers in the file"));
+    EXPECT_EQ(log.back().first, 1);
+    EXPECT_TRUE(log.back().second.startsWith(QStringLiteral("Frames 2-3 of the file had"))) << log.back().second.toStdString();
     EXPECT_FALSE(project.Modyfied()) << "opening the file again gives the same numbers";
     ExpectTheScriptLightsEveryLampAsItsFrameSays(project, host);
 
@@ -199,7 +209,7 @@ TEST(PixelNumbersTest, AFileNumberedOtherwiseOpensNumberedByPlaceWithEveryEntryO
     const QString saved = dir.filePath(QStringLiteral("saved.lcwbp"));
     project.SetFileName(saved);
     ASSERT_TRUE(project.Save());
-    EXPECT_EQ(Contents(saved), file(1, 2, 3, 4).Bytes());
+    EXPECT_EQ(Contents(saved), file(1, 2, 3, 4, true).Bytes());
     host.ClearLog();
     TOpenResult again = TProject::Open(host, saved);
     ASSERT_TRUE(again.Ok());

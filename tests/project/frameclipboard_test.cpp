@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <random>
 
 namespace {
@@ -64,13 +66,39 @@ TEST_F(FrameClipboardTest, FramesGoIntoAProjectOfTheSameSizeWithItsPixelNumbers)
         const TFrame& pasted = *frames[k];
         EXPECT_EQ(pasted.Project(), &FTarget);
         EXPECT_EQ(pasted.Time(), original.Time());
-        ASSERT_EQ(pasted.Pixels().size(), original.Pixels().size());
+        ASSERT_EQ(pasted.Pixels().size(), 3u);
         for (size_t i = 0; i < pasted.Pixels().size(); ++i) {
-            TFramePixel expected = original.Pixels()[i];
+            // The short frame's missing entry takes the target pixel's look.
+            TFramePixel expected = i < original.Pixels().size()
+                                       ? original.Pixels()[i]
+                                       : TFramePixel::Of(*FTarget.Template().Pixels()[int(i)]);
             expected.SetId(FTarget.Template().Pixels()[int(i)]->Id());
             EXPECT_EQ(pasted.Pixels()[i], expected) << "frame " << k << " entry " << i;
         }
     }
+    EXPECT_EQ(FHost.LogEntries(),
+              (std::vector<TTestLog::TEntry>{
+                  {1, "Frame 2 on the clipboard had another number of entries than the template's 3 pixels: "
+                      "entries beyond them were dropped, missing ones took the template's values"}}));
+}
+
+TEST_F(FrameClipboardTest, EntriesBeyondTheTemplateAreDropped)
+{
+    // A header that claims the target's size over frames of every lamp a
+    // script can name.
+    QFile file(QStringLiteral(CUEWRIGHT_TEST_DATA "/hostile/clipboard_256_entries_for_6px.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TProject six(FHost);
+    for (int i = 0; i < 6; ++i)
+        six.AddPixel(20 + 40 * i, 20);
+    const auto frames = FrameClipboard::Decode(file.readAll(), six);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0]->Pixels().size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(frames[0]->Pixels()[size_t(i)].Id(), i);
+    ASSERT_EQ(FHost.LogEntries().size(), 1u);
+    EXPECT_EQ(FHost.LogEntries()[0].first, 1);
+    EXPECT_TRUE(FHost.LogEntries()[0].second.startsWith(QStringLiteral("Frame 1 on the clipboard had")));
 }
 
 TEST_F(FrameClipboardTest, ATemplateOfAnotherSizeIsRefused)
@@ -82,6 +110,44 @@ TEST_F(FrameClipboardTest, ATemplateOfAnotherSizeIsRefused)
     } catch (const EError& error) {
         EXPECT_EQ(error.Message(), "Cannot paste frames of a template of 3 pixels into one of 4 pixels");
     }
+}
+
+TEST_F(FrameClipboardTest, AnAnimationBeyondItsBoundsIsRefusedBeforeAnyFrameIsMade)
+{
+    // Five bytes a frame on the clipboard, some 60 in memory: the count is
+    // checked before the first frame is made.
+    const auto empties = [](qint32 pixels, qint32 frames) {
+        TBytes data;
+        data.Raw("CWFRAMES").I32(1).I32(pixels).I32(frames);
+        data.Raw(TBytes().U8(1).I32(0).Data().repeated(frames));
+        return data.Data();
+    };
+    TProject none(FHost);
+    none.AddFrame();
+    TProject wide(FHost);
+    for (int i = 0; i < TTemplate::MaxPixels; ++i)
+        wide.AddPixel(13 + 26 * (i % 256), 13 + 26 * (i / 256));
+    const struct {
+        const char* Name;
+        TProject& Target;
+        QByteArray Data;
+        QString Error;
+    } cases[] = {
+        {"frames", none, empties(0, TProject::MaxFrames),
+         "Cannot paste frames: the animation would hold more than 1000000 frames"},
+        {"entries", wide, empties(TTemplate::MaxPixels, 257),
+         "Cannot paste frames: the animation would hold more than 16777216 frame entries"},
+    };
+    for (const auto& c : cases) {
+        try {
+            FrameClipboard::Decode(c.Data, c.Target);
+            ADD_FAILURE() << c.Name << ": accepted";
+        } catch (const EError& error) {
+            EXPECT_EQ(error.Message(), c.Error) << c.Name;
+        }
+    }
+    // Within the bounds the same frames come, fitted to the template.
+    EXPECT_EQ(FrameClipboard::Decode(empties(TTemplate::MaxPixels, 2), wide).size(), 2u);
 }
 
 TEST_F(FrameClipboardTest, DataThatAreNoFramesOfThisProgramAreRefused)

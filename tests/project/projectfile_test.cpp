@@ -215,16 +215,93 @@ TEST_F(ProjectFileTest, ClonesOfTheLargestIdFindTheirPixelWhichIsNumberedByPlace
     EXPECT_EQ(project->Template().Clones()[0]->LabelNumber(), 1);
 }
 
-TEST_F(ProjectFileTest, FramesWithAnotherPixelCountAreReadUnchanged)
+TEST_F(ProjectFileTest, FramesAreFittedToTheTemplateWithOneWarning)
 {
-    const QByteArray data = TProjectBuilder().Pixel(26, 26, 0).Frame(5).Entry(0).Entry(1).EntryAt(7, 8, 2).Bytes();
-    WriteTestFile(Path(), data);
-    auto project = Open(Path());
-    ASSERT_EQ(project->FrameCount(), 1);
-    EXPECT_EQ(project->Frame(0)->Pixels().size(), 3u);
+    // Two pixels with stored looks; the frames hold three, one, two and no
+    // entries.
+    TProjectBuilder file;
+    file.Pixel(26, 26, 0, 1, 2, 3, 40, -5).Pixel(52, 26, 1, 4, 5, 6, 70, 9);
+    file.Frame(5).Entry(0, 255).Entry(1, 0, 255).EntryAt(7, 8, 2, 0, 0, 255);
+    file.Frame(6).Entry(0, 10, 20, 30, 40, 50);
+    file.Frame(7).Entry(0, 9).Entry(1, 8);
+    file.Frame(8);
+    auto project = Open(file.WriteTo(Path()));
+    ASSERT_EQ(project->FrameCount(), 4);
+    const auto entry = [](qint32 id, quint8 r, quint8 g, quint8 b, quint8 bright, qint8 fade) {
+        return TFramePixel::Decode(TBytes().I32(0).I32(0).I32(id).U8(r).U8(g).U8(b).U8(bright).U8(quint8(fade)).Data());
+    };
+    const TFramePixel first = entry(0, 1, 2, 3, 40, -5);
+    const TFramePixel second = entry(1, 4, 5, 6, 70, 9);
+    // Stored template colours do not survive opening, so neither do they in
+    // the entries the template fills in.
+    const auto dark = [](TFramePixel pixel) {
+        pixel.SetPlainColor(0);
+        return pixel;
+    };
+    const std::vector<TFramePixel> want[] = {
+        {entry(0, 255, 0, 0, 0, 0), entry(1, 0, 255, 0, 0, 0)},
+        {entry(0, 10, 20, 30, 40, 50), dark(second)},
+        {entry(0, 9, 0, 0, 0, 0), entry(1, 8, 0, 0, 0, 0)},
+        {dark(first), dark(second)},
+    };
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(project->Frame(f)->Pixels(), want[f]) << "frame " << f + 1;
+    EXPECT_EQ(FHost.LogEntries(),
+              (TEntries{{0, "Open project file \"" + Path() + "\""},
+                        {1, "Frames 1-2, 4 of the file had another number of entries than the template's 2 pixels: "
+                            "entries beyond them were dropped, missing ones took the template's values"}}));
+    EXPECT_FALSE(project->Modyfied());
+
+    // A file whose frames fit is read without a word and saved byte for byte.
+    const QByteArray sound = TProjectBuilder().Pixel(26, 26, 0).Frame(5).EntryAt(7, 8, 0, 1, 2, 3, 4, 5).Bytes();
+    project = Open(WriteTestFile(Path(), sound));
+    EXPECT_EQ(FHost.LogEntries(), (TEntries{{0, "Open project file \"" + Path() + "\""}}));
     project->SetFileName(Path("copy.lcwbp"));
     ASSERT_TRUE(project->Save());
-    EXPECT_EQ(Contents(Path("copy.lcwbp")), data);
+    EXPECT_EQ(Contents(Path("copy.lcwbp")), sound);
+}
+
+TEST_F(ProjectFileTest, AFileBeyondTheBoundsOfAProjectIsRefusedWithWhatFitsKept)
+{
+    // Built here, not by the builder: a million records one by one would be slow.
+    const auto file = [](qint32 pixels, qint32 frames) {
+        TBytes bytes;
+        bytes.I32(11).Raw("LCW project").I32(0).I32(pixels);
+        for (qint32 i = 0; i < pixels; ++i)
+            bytes.I32(13 + 26 * (i % 256)).I32(13 + 26 * (i / 256)).I32(i).Raw(QByteArray(5, '\0'));
+        bytes.I32(0).I32(frames).Raw(TBytes().U8(1).I32(0).Data().repeated(frames));
+        return bytes.Data();
+    };
+    const struct {
+        const char* Name;
+        QByteArray Data;
+        QString Error;
+        int Pixels;
+        int Frames;
+    } cases[] = {
+        {"pixels", file(TTemplate::MaxPixels + 1, 1), "Too many pixels: 65537, a project holds at most 65536", 0, 0},
+        {"frames", file(0, TProject::MaxFrames + 1), "Too many frames: 1000001, a project holds at most 1000000", 0,
+         TProject::MaxFrames},
+    };
+    for (const auto& c : cases) {
+        auto project = Open(WriteTestFile(Path(), c.Data));
+        EXPECT_EQ(FHost.LogEntries(), (TEntries{{2, c.Error}})) << c.Name;
+        EXPECT_EQ(project->PixelCount(), c.Pixels) << c.Name;
+        EXPECT_EQ(project->FrameCount(), c.Frames) << c.Name;
+        EXPECT_EQ(project->FileName(), QString()) << c.Name;
+    }
+}
+
+TEST_F(ProjectFileTest, AFrameOfAllTheLampsAScriptCanNameOpensWithTheTemplatesTwo)
+{
+    const QString path = QStringLiteral(CUEWRIGHT_TEST_DATA "/hostile/entries256.lcwbp");
+    auto project = Open(path);
+    ASSERT_EQ(project->PixelCount(), 2);
+    ASSERT_EQ(project->FrameCount(), 1);
+    EXPECT_EQ(project->Frame(0)->Pixels().size(), 2u);
+    ASSERT_EQ(FHost.LogEntries().size(), 2u);
+    EXPECT_EQ(FHost.LogEntries().back().first, 1);
+    EXPECT_TRUE(FHost.LogEntries().back().second.startsWith(QStringLiteral("Frame 1 of the file had")));
 }
 
 TEST_F(ProjectFileTest, MissingFileIsReported)

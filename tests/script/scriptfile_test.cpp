@@ -121,6 +121,15 @@ TEST(ScriptFileRead, OnlyRegularFilesOfAScriptsSizeAreRead)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(ScriptFile::MaxFileSize + 1));
     }
+    // Small files of many lines: each line would cost a string of its own.
+    const auto lines = [&dir](const char* name, const QByteArray& end, qsizetype count) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(end.repeated(count)) == end.size() * count);
+        return file.fileName();
+    };
+    const QString lfs = lines("lf.sc", "\n", ScriptFile::MaxLines + 1);
+    const QString crs = lines("cr.sc", "\r", ScriptFile::MaxLines + 1);
+    const QString tooMany = QStringLiteral("Script file \"%1\" has too many lines: 4194305, at most 4194304");
     const struct {
         QString path;
         QString error;
@@ -129,6 +138,8 @@ TEST(ScriptFileRead, OnlyRegularFilesOfAScriptsSizeAreRead)
         {"/dev/zero", "Unable to open file \"/dev/zero\": not a regular file"},
         {dir.path(), "Unable to open file \"" + dir.path() + "\": not a regular file"},
         {huge, QStringLiteral("Script file \"%1\" is too large: 67108865 bytes, at most 67108864").arg(huge)},
+        {lfs, tooMany.arg(lfs)},
+        {crs, tooMany.arg(crs)},
     };
     for (const auto& c : cases) {
         ScriptFile::TContent content{{"kept"}, {}};

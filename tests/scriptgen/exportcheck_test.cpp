@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -157,6 +158,34 @@ TEST(ExportCheck, FindsEveryPixelAScriptShowsOtherwise)
     EXPECT_EQ(shortScript.Differences.back().Frame, 2);
     EXPECT_FALSE(shortScript.Differences.back().Got.has_value());
     EXPECT_TRUE(shortScript.Summary().contains("in frame 1, pixel 0 shows"));
+}
+
+TEST(ExportCheck, AnEntryBeyondTheLayoutIsADifference)
+{
+    // Frames keep their entries when pixels are deleted: the script then
+    // names a lamp the controller does not have.
+    TAnimation animation(2);
+    animation.Frame({{Red}, {Green}});
+    animation.Frame({{Red}, {Red}});
+    TFramePixel extra = animation.Project().Frame(1)->Pixels()[1];
+    extra.SetId(2);
+    animation.Project().Frame(1)->Pixels().push_back(extra);
+    for (const bool optimize : {false, true}) {
+        const auto result = animation.Export(optimize, false);
+        ASSERT_EQ(result.Check.Differences.size(), 1u) << "optimize " << optimize << ": " << Describe(result.Check);
+        const TExportDifference& difference = result.Check.Differences.front();
+        EXPECT_EQ(difference.Frame, 2);
+        EXPECT_EQ(difference.Pixel, 2);
+        EXPECT_TRUE(difference.NoLamp);
+        EXPECT_FALSE(difference.Got.has_value());
+        EXPECT_EQ(result.Check.Summary(), "The generated script does not show the animation exactly: in frame 2, "
+                                          "pixel 2 is no lamp of the project (differing pixels in all: 1)");
+    }
+    // A script that never reaches the frame names the lamp all the same.
+    const TExportCheck unshown = CheckExport(animation.Project(), {}, {0, 1});
+    EXPECT_EQ(std::count_if(unshown.Differences.begin(), unshown.Differences.end(),
+                            [](const TExportDifference& d) { return d.NoLamp; }),
+              1);
 }
 
 TEST(ExportCheck, EveryPictureIsComparedExactlyBlackBrightnessAside)
