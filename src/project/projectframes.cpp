@@ -278,10 +278,10 @@ void TProject::LoadFrames(TReadStream& stream)
         }
         // Entry i belongs to the lamp at place i and takes its number, as the
         // lamp does (see NumberByPlace): done while the entries are at hand.
-        std::vector<TFramePixel>& entries = frame->Pixels();
-        for (size_t k = 0; k < entries.size(); ++k) {
-            if (entries[k].Id() != qint32(k)) {
-                entries[k].SetId(qint32(k));
+        std::vector<TFramePixel>& lamps = frame->Pixels();
+        for (size_t k = 0; k < lamps.size(); ++k) {
+            if (lamps[k].Id() != qint32(k)) {
+                lamps[k].SetId(qint32(k));
                 ++FEntriesRenumbered;
             }
         }
