@@ -324,29 +324,12 @@ std::vector<int> TLinter::LeastBefore()
 {
     const size_t count = FTokens.size();
     std::vector<int> least(count, MaxLoops);
-    // The line as fetched, and the least count at each loop end that may go
-    // back to the line's second token.
+    // Walks the line from a token with so many loops open: the least count
+    // before each token, and the least at each loop end that may go back to
+    // the line's second token; gives the count after the line.
     int again = MaxLoops + 1;
-    int depth = FLeast;
-    for (size_t i = 0; i < count; ++i) {
-        least[i] = depth;
-        bool endsLine = false;
-        bool goesBack = false;
-        const int next = LeastAfter(FTokens[i], depth, endsLine, goesBack);
-        if (goesBack)
-            again = std::min(again, depth);
-        depth = next;
-        if (endsLine)
-            break;
-    }
-    int after = depth;
-    // Read again from the second token, with fewer loops each time a loop
-    // end there can go back with fewer; the counts only fall, so this ends.
-    int entered = MaxLoops + 1;
-    while (count > 1 && again < entered) {
-        entered = again;
-        depth = std::min(least[1], entered);
-        for (size_t i = 1; i < count; ++i) {
+    const auto walk = [&](size_t from, int depth) {
+        for (size_t i = from; i < count; ++i) {
             least[i] = std::min(least[i], depth);
             bool endsLine = false;
             bool goesBack = false;
@@ -357,7 +340,16 @@ std::vector<int> TLinter::LeastBefore()
             if (endsLine)
                 break;
         }
-        after = std::min(after, depth);
+        return depth;
+    };
+    // The line as fetched.
+    int after = walk(0, FLeast);
+    // Read again from the second token, with fewer loops each time a loop
+    // end there can go back with fewer; the counts only fall, so this ends.
+    int entered = MaxLoops + 1;
+    while (count > 1 && again < entered) {
+        entered = again;
+        after = std::min(after, walk(1, std::min(least[1], entered)));
     }
     FLeast = after;
     return least;
