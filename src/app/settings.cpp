@@ -24,7 +24,8 @@ bool IsPortable(const TPlaces& places)
 
 QString HomeFolder(const char* variable, const char* underHome)
 {
-    // The base directory specification: a relative value is to be ignored.
+    // As the desktop reads XDG_CONFIG_HOME and XDG_STATE_HOME: a relative
+    // value counts as unset.
     const QString set = qEnvironmentVariable(variable);
     if (!set.isEmpty() && QDir::isAbsolutePath(set))
         return QDir::cleanPath(set);
