@@ -5,7 +5,6 @@
 #include "tool.h"
 
 #include "export/animationexport.h"
-#include "project/nativename.h"
 #include "export/screenpicture.h"
 #include "project/project.h"
 #include "project/regularfile.h"
@@ -44,9 +43,8 @@ QString WritePng(const QImage& image, const QString& fileName, std::ostream& out
     if (QString refused = CheckWriteTarget(fileName); !refused.isEmpty())
         return refused;
     QSaveFile file(fileName);
-    // Unbuffered, so that a write failing halfway is seen and never committed;
-    // and Qt would write a name it cannot spell under another one.
-    if (!NativeName::QtSpells(fileName) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // Unbuffered, so that a write failing halfway is seen and never committed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
     if (!opaque.save(&file, "PNG")) {
         const QString reason = file.errorString();

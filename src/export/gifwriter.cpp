@@ -1,7 +1,6 @@
 #include "gifwriter.h"
 
 #include "project/regularfile.h"
-#include "project/nativename.h"
 #include "project/stream.h"
 
 #include <gif_lib.h>
@@ -258,8 +257,7 @@ bool TGifWriter::Open(QSize size)
         return Fail(refused);
     // Unbuffered: a buffered QSaveFile may commit although its last flush
     // failed, leaving a cut-off GIF in place of the old file.
-    // Qt would write a name it cannot spell under another one.
-    if (!NativeName::QtSpells(FFile.fileName()) || !FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName()));
     int code = 0;
     FGif = EGifOpen(&FFile, WriteToFile, &code);

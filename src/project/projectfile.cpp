@@ -2,7 +2,6 @@
 
 #include "bytetext.h"
 #include "error.h"
-#include "nativename.h"
 #include "project.h"
 #include "regularfile.h"
 #include "stream.h"
@@ -48,8 +47,7 @@ QString TProjectFile::Write(const TProject& project, const QString& fileName)
     QSaveFile file(fileName);
     // Unbuffered: our stream buffers already, and Qt's own buffer would turn a
     // write that fails halfway (disk full) into a committed, truncated file.
-    // Qt would write a name it cannot spell under another one.
-    if (!NativeName::QtSpells(fileName) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
     if (QString error = Write(project, file); !error.isEmpty()) {
         const QString reason = file.errorString();

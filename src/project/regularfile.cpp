@@ -37,6 +37,9 @@ bool IsSpecialFile(const QString& fileName)
 
 QString CheckWriteTarget(const QString& fileName)
 {
+    // Qt would write a name it cannot spell under another one.
+    if (!NativeName::QtSpells(fileName))
+        return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
     if (!IsSpecialFile(fileName))
         return {};
     return QStringLiteral("Unable to create file \"%1\": not a regular file").arg(fileName);

@@ -16,8 +16,9 @@ bool IsSpecialFile(const QString& fileName);
 // Whether a file may be written under this name: nothing is there yet, or a
 // regular file (or a link to one) is. Our writers replace the target by
 // renaming a finished temporary file over it, which would turn a device, a
-// FIFO or a folder into a plain file. Returns the error's message, or an
-// empty string.
+// FIFO or a folder into a plain file; nor may a name hold a byte that is not
+// UTF-8, which Qt's writers would spell as another name. Returns the error's
+// message, or an empty string.
 QString CheckWriteTarget(const QString& fileName);
 
 // The message for a write that failed: the file's name and the system's

@@ -1,6 +1,5 @@
 #include "scriptfile.h"
 
-#include "project/nativename.h"
 #include "project/regularfile.h"
 #include "project/stream.h"
 
@@ -83,8 +82,7 @@ QString ScriptFile::TWriter::Open()
     if (QString refused = CheckWriteTarget(FFile.fileName()); !refused.isEmpty())
         return refused;
     // Unbuffered, so that a write failing halfway is seen and never committed.
-    // Qt would write a name it cannot spell under another one.
-    if (!NativeName::QtSpells(FFile.fileName()) || !FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName());
     return {};
 }
