@@ -116,6 +116,7 @@ void EditFocusedText(TTextEdit edit)
 struct TWindows::TCommands {
     TProjectCommands Project;
     TScreenCommands Screen;
+    TFrameCommands Frames;
     TScriptCommands Script;
 };
 
@@ -285,14 +286,16 @@ void TWindows::WireCommands()
 {
     const TActions& actions = LCW->Actions();
     const TMainMenus& menus = LCW->Menus();
+    TDocument& document = Document();
     FCommands.reset(new TCommands{
         .Project{},
         .Screen{},
+        .Frames = TFrameCommands({.Document = document, .FrameList = *AnimForm, .Log = *Log}),
         .Script{},
     });
     LCW->SetCommands(FCommands->Project);
     FCommands->Screen.Wire(actions);
-    FrameCommands::Wire(actions);
+    FCommands->Frames.Wire(actions);
     EffectCommands::Wire(actions);
     ImageCommands::Wire(actions);
     ExportCommands::Wire(actions);
