@@ -117,6 +117,7 @@ struct TWindows::TCommands {
     TProjectCommands Project;
     TScreenCommands Screen;
     TFrameCommands Frames;
+    TEffectCommands Effects;
     TScriptCommands Script;
 };
 
@@ -291,12 +292,14 @@ void TWindows::WireCommands()
         .Project{},
         .Screen{},
         .Frames = TFrameCommands({.Document = document, .FrameList = *AnimForm, .Log = *Log}),
+        .Effects = TEffectCommands(
+            {.Document = document, .FrameList = *AnimForm, .Dialog = *EffectDlg, .Screen = *WorkScreen, .Log = *Log}),
         .Script{},
     });
     LCW->SetCommands(FCommands->Project);
     FCommands->Screen.Wire(actions);
     FCommands->Frames.Wire(actions);
-    EffectCommands::Wire(actions);
+    FCommands->Effects.Wire(actions);
     ImageCommands::Wire(actions);
     ExportCommands::Wire(actions);
     FCommands->Script.Wire(actions);
