@@ -118,6 +118,7 @@ struct TWindows::TCommands {
     TScreenCommands Screen;
     TFrameCommands Frames;
     TEffectCommands Effects;
+    TImageCommands Image;
     TScriptCommands Script;
 };
 
@@ -287,6 +288,8 @@ void TWindows::WireCommands()
 {
     const TActions& actions = LCW->Actions();
     const TMainMenus& menus = LCW->Menus();
+    // Tests put in a prompter of their own after the windows are made.
+    const auto prompter = [this]() -> TPrompter& { return Prompter(); };
     TDocument& document = Document();
     FCommands.reset(new TCommands{
         .Project{},
@@ -294,13 +297,19 @@ void TWindows::WireCommands()
         .Frames = TFrameCommands({.Document = document, .FrameList = *AnimForm, .Log = *Log}),
         .Effects = TEffectCommands(
             {.Document = document, .FrameList = *AnimForm, .Dialog = *EffectDlg, .Screen = *WorkScreen, .Log = *Log}),
+        .Image = TImageCommands({.Document = document,
+                                 .Prompter = prompter,
+                                 .Log = *Log,
+                                 .FrameList = *AnimForm,
+                                 .Dialog = *ImportImageDlg,
+                                 .Main = *LCW}),
         .Script{},
     });
     LCW->SetCommands(FCommands->Project);
     FCommands->Screen.Wire(actions);
     FCommands->Frames.Wire(actions);
     FCommands->Effects.Wire(actions);
-    ImageCommands::Wire(actions);
+    FCommands->Image.Wire(actions);
     ExportCommands::Wire(actions);
     FCommands->Script.Wire(actions);
     HelpCommands::Wire(actions, LCW);
