@@ -119,6 +119,7 @@ struct TWindows::TCommands {
     TFrameCommands Frames;
     TEffectCommands Effects;
     TImageCommands Image;
+    TExportCommands Export;
     TScriptCommands Script;
 };
 
@@ -303,6 +304,7 @@ void TWindows::WireCommands()
                                  .FrameList = *AnimForm,
                                  .Dialog = *ImportImageDlg,
                                  .Main = *LCW}),
+        .Export = TExportCommands({.Document = document, .Prompter = prompter, .Log = *Log}),
         .Script{},
     });
     LCW->SetCommands(FCommands->Project);
@@ -310,7 +312,7 @@ void TWindows::WireCommands()
     FCommands->Frames.Wire(actions);
     FCommands->Effects.Wire(actions);
     FCommands->Image.Wire(actions);
-    ExportCommands::Wire(actions);
+    FCommands->Export.Wire(actions);
     FCommands->Script.Wire(actions);
     HelpCommands::Wire(actions, LCW);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
