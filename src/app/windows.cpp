@@ -121,6 +121,7 @@ struct TWindows::TCommands {
     TImageCommands Image;
     TExportCommands Export;
     TScriptCommands Script;
+    THelpCommands Help;
 };
 
 bool WindowsExist()
@@ -306,6 +307,7 @@ void TWindows::WireCommands()
                                  .Main = *LCW}),
         .Export = TExportCommands({.Document = document, .Prompter = prompter, .Log = *Log}),
         .Script{},
+        .Help = THelpCommands({.Main = *LCW}),
     });
     LCW->SetCommands(FCommands->Project);
     FCommands->Screen.Wire(actions);
@@ -314,7 +316,7 @@ void TWindows::WireCommands()
     FCommands->Image.Wire(actions);
     FCommands->Export.Wire(actions);
     FCommands->Script.Wire(actions);
-    HelpCommands::Wire(actions, LCW);
+    FCommands->Help.Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoSink([info = Info](const QString& text) { info->SetInfoText(text); });
     AnimForm->SetToolActions({actions["ActUpFrame"], actions["ActDnFrame"], actions["ActDelFrame"],
