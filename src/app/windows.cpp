@@ -294,7 +294,14 @@ void TWindows::WireCommands()
     const auto prompter = [this]() -> TPrompter& { return Prompter(); };
     TDocument& document = Document();
     FCommands.reset(new TCommands{
-        .Project{},
+        .Project = TProjectCommands({.Document = document,
+                                     .Prompter = prompter,
+                                     .Log = *Log,
+                                     .Options = *Opt,
+                                     .NewProjectDialog = *NewPrjDlg,
+                                     .Main = *LCW,
+                                     .Screen = *WorkScreen,
+                                     .Script = *Script}),
         .Screen{},
         .Frames = TFrameCommands({.Document = document, .FrameList = *AnimForm, .Log = *Log}),
         .Effects = TEffectCommands(
