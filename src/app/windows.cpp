@@ -302,7 +302,12 @@ void TWindows::WireCommands()
                                      .Main = *LCW,
                                      .Screen = *WorkScreen,
                                      .Script = *Script}),
-        .Screen{},
+        .Screen = TScreenCommands({.Document = document,
+                                   .Log = *Log,
+                                   .Options = *Opt,
+                                   .Screen = *WorkScreen,
+                                   .FrameList = *AnimForm,
+                                   .FillDialog = *FillDlg}),
         .Frames = TFrameCommands({.Document = document, .FrameList = *AnimForm, .Log = *Log}),
         .Effects = TEffectCommands(
             {.Document = document, .FrameList = *AnimForm, .Dialog = *EffectDlg, .Screen = *WorkScreen, .Log = *Log}),
