@@ -159,9 +159,10 @@ void TLCW::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-void TLCW::SetCommands(TProjectCommands& projects)
+void TLCW::SetCommands(TProjectCommands& projects, TScriptCommands& scripts)
 {
     FProjectCommands = &projects;
+    FScriptCommands = &scripts;
 }
 
 Workspace::TPanels TLCW::WorkspacePanels(const TWindows& w)

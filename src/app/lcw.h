@@ -62,11 +62,12 @@ public:
     // are written.
     void EndBySignal(int signal);
 
-    // The handlers the main window itself calls on: autosave, closing and
-    // the command line. The windows'
+    // The handlers the main window itself calls on: autosave, closing, the
+    // command line and the files another start hands over. The windows'
     // composition root makes them and hands them in once.
-    void SetCommands(TProjectCommands& projects);
+    void SetCommands(TProjectCommands& projects, TScriptCommands& scripts);
     TProjectCommands& ProjectCommands() { return *FProjectCommands; }
+    TScriptCommands& ScriptCommands() { return *FScriptCommands; }
     const TActions& Actions() const { return FActions; }
     const TMainMenus& Menus() const { return FMenus; }
     // The main window's share of the wiring, which the composition root
@@ -104,6 +105,7 @@ private:
     void SetOwnTitle(const QString& title);
 
     TProjectCommands* FProjectCommands = nullptr;
+    TScriptCommands* FScriptCommands = nullptr;
     TActions FActions{this};
     TMainMenus FMenus;
     QTimer* FAutoSaveTimer;

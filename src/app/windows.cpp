@@ -318,10 +318,15 @@ void TWindows::WireCommands()
                                  .Dialog = *ImportImageDlg,
                                  .Main = *LCW}),
         .Export = TExportCommands({.Document = document, .Prompter = prompter, .Log = *Log}),
-        .Script{},
+        .Script = TScriptCommands({.Document = document,
+                                   .Prompter = prompter,
+                                   .Log = *Log,
+                                   .Options = *Opt,
+                                   .Script = *Script,
+                                   .Screen = *WorkScreen}),
         .Help = THelpCommands({.Main = *LCW}),
     });
-    LCW->SetCommands(FCommands->Project);
+    LCW->SetCommands(FCommands->Project, FCommands->Script);
     FCommands->Screen.Wire(actions);
     FCommands->Frames.Wire(actions);
     FCommands->Effects.Wire(actions);
@@ -351,7 +356,7 @@ void TWindows::WireCommands()
     AnimForm->SetOnRepaint([screen = WorkScreen] { screen->Repaint(); });
     WorkScreen->SetFrameListWidget(AnimForm->FrameList());
     FCommands->Project.Wire(actions);
-    LCW->RecentFiles().Wire(actions, menus, FCommands->Project);
+    LCW->RecentFiles().Wire(actions, menus, FCommands->Project, FCommands->Script);
     for (TPanel* panel : std::initializer_list<TPanel*>{Log, WorkScreen, PropForm})
         panel->SetReportsActivation(true);
     const std::pair<const char*, TPanel*> panels[] = {
