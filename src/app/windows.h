@@ -27,10 +27,10 @@ class TScriptPanelHost;
 class TSettingsWriter;
 class TRecovery;
 
-// The program's ten windows, created once in a fixed order; Windows() names
-// the set for the start-up and the tests. The log is fifth: nothing before it
-// may log. The command handlers are not among the places that reach for it:
-// the set hands each what it works with when it wires them.
+// The program's ten windows, created once in a fixed order; Windows() is the
+// program-wide name of the set. The log is fifth: nothing before it may log.
+// The command handlers never reach for the set: it hands each what it works
+// with when it wires them.
 // Tests create and destroy their own set; only one set exists at a time.
 //
 // The windows' stored settings come from one ini file, each window in a
