@@ -114,7 +114,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     // A new frame takes the template's colours, as Add frame does.
     set("ActInsertFrame", {notD && p && s.AnimationEditMode && notA, frames, {}});
     // An effect writes frames from the colours shown, in any mode.
-    for (const char* name : EffectCommands::Commands)
+    for (const char* name : TEffectCommands::Commands)
         enable(name, notD && p && s.PixelCount > 0 && notA);
     // A picture brings its own colours: any mode will do, and without a
     // chosen row its frames go at the end.

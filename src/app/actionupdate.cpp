@@ -63,7 +63,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
         s.CanUndo = w.Document().UndoStack().canUndo();
         s.CanRedo = w.Document().UndoStack().canRedo();
     }
-    s.FramesOnClipboard = FrameCommands::ClipboardHasFrames();
+    s.FramesOnClipboard = TFrameCommands::ClipboardHasFrames();
     s.Animating = w.WorkScreen->AnimationRunning();
     s.ScriptLines = w.Script->LineCount();
     s.ScriptModified = w.Script->Modified();

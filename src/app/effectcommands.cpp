@@ -4,7 +4,6 @@
 #include "ui/actiontable.h"
 #include "ui/log.h"
 #include "ui/placement.h"
-#include "windows.h"
 
 #include "document/document.h"
 #include "project/effects.h"
@@ -16,8 +15,8 @@
 
 #include <unordered_set>
 
-const char* const EffectCommands::Commands[6] = {"ActEffectChase",  "ActEffectWipe",  "ActEffectRainbow",
-                                                 "ActEffectFade",   "ActEffectCycle", "ActEffectTwinkle"};
+const char* const TEffectCommands::Commands[6] = {"ActEffectChase",  "ActEffectWipe",  "ActEffectRainbow",
+                                                  "ActEffectFade",   "ActEffectCycle", "ActEffectTwinkle"};
 
 namespace {
 
@@ -64,23 +63,22 @@ std::vector<TFrame> FramesOf(const TStart& start, const TEffectDlg& dialog, TPro
     return Effects::Generate(start.Base, dialog.OnlySelected() ? start.Selected : start.All, dialog.Params(), project);
 }
 
-void RunEffect(TKind kind)
+void RunEffect(const TEffectCommands::TUses& uses, TKind kind)
 {
-    TWindows& windows = Windows();
-    TDocument& document = windows.Document();
+    TDocument& document = uses.Document;
     TProject* project = document.Project();
     if (!project || project->PixelCount() == 0)
         return;
     // The effect starts from the colours shown: painting not stored in the
     // current frame is offered to it first, as before any frame command.
-    if (!windows.AnimForm->ConfirmColourChanges())
+    if (!uses.FrameList.ConfirmColourChanges())
         return;
     const TStart start = StartOf(*project);
-    const TFrameSelection chosen = windows.AnimForm->Selection();
-    TEffectDlg& dialog = *windows.EffectDlg;
+    const TFrameSelection chosen = uses.FrameList.Selection();
+    TEffectDlg& dialog = uses.Dialog;
     dialog.Prepare(kind, int(start.Selected.size()), int(chosen.Rows.size()),
                    chosen.Rows.empty() ? -1 : chosen.Rows.back());
-    TWorkScreen& screen = *windows.WorkScreen;
+    TWorkScreen& screen = uses.Screen;
     // The preview plays on the virtual screen: the dialog keeps off it.
     PlaceBeside(dialog, screen);
     const auto preview = [&] { screen.StartTrial(FramesOf(start, dialog, project)); };
@@ -101,10 +99,10 @@ void RunEffect(TKind kind)
 
 } // namespace
 
-void EffectCommands::Wire(const TActions& actions)
+void TEffectCommands::Wire(const TActions& actions)
 {
-    TLogSink& log = *Windows().Log;
+    TLogSink& log = FUses.Log;
     const TKind kinds[6] = {TKind::Chase, TKind::Wipe, TKind::Rainbow, TKind::Fade, TKind::ColourCycle, TKind::Twinkle};
     for (int k = 0; k < 6; ++k)
-        OnCommand(actions[Commands[k]], log, [kind = kinds[k]] { RunEffect(kind); });
+        OnCommand(actions[Commands[k]], log, [this, kind = kinds[k]] { RunEffect(FUses, kind); });
 }

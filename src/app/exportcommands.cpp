@@ -3,7 +3,6 @@
 #include "ui/actiontable.h"
 #include "ui/log.h"
 #include "ui/prompter.h"
-#include "windows.h"
 
 #include "document/document.h"
 #include "export/animationexport.h"
@@ -18,15 +17,14 @@ namespace {
 using TExporter = TExportResult (*)(TProject& project, const QString& target, double scale);
 
 // Asks for the target, draws the copy into it and logs the outcome.
-void Export(TFileKind kind, TExporter exporter)
+void Export(const TExportCommands::TUses& uses, TFileKind kind, TExporter exporter)
 {
-    TWindows& windows = Windows();
-    const TProject* project = windows.Document().Project();
+    const TProject* project = uses.Document.Project();
     // The command is off without frames, but a key may still arrive in between.
     if (!project || project->FrameCount() == 0)
         return;
-    const QString target = kind == TFileKind::PngSequence ? windows.Prompter().FolderName(kind)
-                                                           : windows.Prompter().SaveFileName(kind);
+    const QString target = kind == TFileKind::PngSequence ? uses.Prompter().FolderName(kind)
+                                                           : uses.Prompter().SaveFileName(kind);
     if (target.isEmpty())
         return;
     // An export stopped half-way leaves its pictures behind; making it again
@@ -34,11 +32,11 @@ void Export(TFileKind kind, TExporter exporter)
     if (kind == TFileKind::PngSequence && AnimationExport::HoldsOnlyEarlierFrames(target)) {
         const QString question =
             QStringLiteral("The folder \"%1\" holds the pictures of an earlier export. Replace them?").arg(target);
-        if (windows.Prompter().AskYesNoCancel(QMessageBox::Question, QStringLiteral("Attention!"), question) !=
+        if (uses.Prompter().AskYesNoCancel(QMessageBox::Question, QStringLiteral("Attention!"), question) !=
             TPrompter::Yes)
             return;
         if (const QString error = AnimationExport::RemoveEarlierFrames(target); !error.isEmpty()) {
-            windows.Log->AddError(error);
+            uses.Log.AddError(error);
             return;
         }
     }
@@ -53,17 +51,18 @@ void Export(TFileKind kind, TExporter exporter)
         result = copy.Project() ? exporter(*copy.Project(), target, 1) : TExportResult{copy.Error()};
     }
     if (!result.Ok()) {
-        windows.Log->AddError(result.Error);
+        uses.Log.AddError(result.Error);
         return;
     }
-    windows.Log->AddInfo(QStringLiteral("Export animation to \"%1\" (%2 frames)").arg(target).arg(result.Pictures));
+    uses.Log.AddInfo(QStringLiteral("Export animation to \"%1\" (%2 frames)").arg(target).arg(result.Pictures));
 }
 
 } // namespace
 
-void ExportCommands::Wire(const TActions& actions)
+void TExportCommands::Wire(const TActions& actions)
 {
-    TLogSink& log = *Windows().Log;
-    OnCommand(actions["ActExportGif"], log, [] { Export(TFileKind::Gif, AnimationExport::WriteGif); });
-    OnCommand(actions["ActExportPngs"], log, [] { Export(TFileKind::PngSequence, AnimationExport::WritePngs); });
+    TLogSink& log = FUses.Log;
+    OnCommand(actions["ActExportGif"], log, [this] { Export(FUses, TFileKind::Gif, AnimationExport::WriteGif); });
+    OnCommand(actions["ActExportPngs"], log,
+              [this] { Export(FUses, TFileKind::PngSequence, AnimationExport::WritePngs); });
 }

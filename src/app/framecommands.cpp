@@ -2,7 +2,6 @@
 
 #include "ui/actiontable.h"
 #include "ui/log.h"
-#include "windows.h"
 
 #include "document/document.h"
 #include "project/error.h"
@@ -17,16 +16,6 @@
 
 namespace {
 
-TDocument& Document()
-{
-    return Windows().Document();
-}
-
-TAnimForm& FrameList()
-{
-    return *Windows().AnimForm;
-}
-
 void Copy(const TProject& project, const TFrameSelection& chosen)
 {
     auto* data = new QMimeData;
@@ -39,7 +28,7 @@ bool FramesOnClipboard = false;
 
 } // namespace
 
-bool FrameCommands::ClipboardHasFrames()
+bool TFrameCommands::ClipboardHasFrames()
 {
     if (!ClipboardWatched) {
         ClipboardWatched = true;
@@ -54,42 +43,45 @@ bool FrameCommands::ClipboardHasFrames()
     return FramesOnClipboard;
 }
 
-void FrameCommands::Wire(const TActions& a)
+void TFrameCommands::Wire(const TActions& a)
 {
-    TLogSink& log = *Windows().Log;
+    TLogSink& log = FUses.Log;
     auto on = [&a, &log](const char* name, auto handler) { OnCommand(a[name], log, handler); };
     // Every handler finds the project and the chosen rows anew: commands are
     // disabled without them, but a key may still arrive in between.
-    auto withChosen = [](auto work) {
-        return [work] {
-            TProject* project = Document().Project();
-            const TFrameSelection chosen = FrameList().Selection();
+    auto withChosen = [this](auto work) {
+        return [this, work] {
+            TProject* project = FUses.Document.Project();
+            const TFrameSelection chosen = FUses.FrameList.Selection();
             if (project && !chosen.Rows.empty())
                 work(*project, chosen);
         };
     };
-    on("ActUpFrame", withChosen([](TProject&, const TFrameSelection& chosen) { Document().MoveFrames(chosen, -1); }));
-    on("ActDnFrame", withChosen([](TProject&, const TFrameSelection& chosen) { Document().MoveFrames(chosen, 1); }));
+    on("ActUpFrame",
+       withChosen([this](TProject&, const TFrameSelection& chosen) { FUses.Document.MoveFrames(chosen, -1); }));
+    on("ActDnFrame",
+       withChosen([this](TProject&, const TFrameSelection& chosen) { FUses.Document.MoveFrames(chosen, 1); }));
     // The row that took the first deleted one's place is chosen.
-    on("ActDelFrame", withChosen([](TProject&, const TFrameSelection& chosen) { Document().DeleteFrames(chosen); }));
+    on("ActDelFrame",
+       withChosen([this](TProject&, const TFrameSelection& chosen) { FUses.Document.DeleteFrames(chosen); }));
     on("ActCopyFrames", withChosen([](TProject& p, const TFrameSelection& chosen) { Copy(p, chosen); }));
-    on("ActCutFrames", withChosen([](TProject& p, const TFrameSelection& chosen) {
+    on("ActCutFrames", withChosen([this](TProject& p, const TFrameSelection& chosen) {
            Copy(p, chosen);
-           Document().DeleteFrames(chosen, QStringLiteral("Cut frames"));
+           FUses.Document.DeleteFrames(chosen, QStringLiteral("Cut frames"));
        }));
     // The new rows become the current frame, which the screen shows: painting
     // not stored is offered to the frame it was made on first.
-    on("ActDuplicateFrames", withChosen([](TProject&, const TFrameSelection&) {
-           if (FrameList().ConfirmColourChanges())
-               Document().DuplicateFrames(FrameList().Selection());
+    on("ActDuplicateFrames", withChosen([this](TProject&, const TFrameSelection&) {
+           if (FUses.FrameList.ConfirmColourChanges())
+               FUses.Document.DuplicateFrames(FUses.FrameList.Selection());
        }));
     // Without a chosen row the new frame goes at the end with the painting.
-    on("ActInsertFrame", [] {
-        if (Document().Project() && FrameList().ConfirmColourChanges(true))
-            Document().InsertFrame(FrameList().Selection());
+    on("ActInsertFrame", [this] {
+        if (FUses.Document.Project() && FUses.FrameList.ConfirmColourChanges(true))
+            FUses.Document.InsertFrame(FUses.FrameList.Selection());
     });
-    on("ActPasteFrames", [] {
-        TProject* project = Document().Project();
+    on("ActPasteFrames", [this] {
+        TProject* project = FUses.Document.Project();
         if (!project)
             return;
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -97,7 +89,7 @@ void FrameCommands::Wire(const TActions& a)
             throw EError(QStringLiteral("Cannot paste frames: the clipboard holds none"));
         // Refused frames change nothing and ask nothing.
         std::vector<std::unique_ptr<TFrame>> frames = FrameClipboard::Decode(data->data(FrameClipboard::MimeType), *project);
-        if (FrameList().ConfirmColourChanges())
-            Document().PasteFrames(FrameList().Selection(), std::move(frames));
+        if (FUses.FrameList.ConfirmColourChanges())
+            FUses.Document.PasteFrames(FUses.FrameList.Selection(), std::move(frames));
     });
 }

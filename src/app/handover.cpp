@@ -95,7 +95,7 @@ void THandOver::Take(const QStringList& arguments)
             continue;
         // The user keeps the current script: the further ones would only
         // ask again.
-        if (!TScriptCommands::OpenScriptAsked(script))
+        if (!window->ScriptCommands().OpenScriptAsked(script))
             break;
         scriptTaken = true;
     }

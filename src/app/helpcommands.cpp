@@ -30,10 +30,9 @@ void Show(QWidget* window)
 
 } // namespace
 
-namespace HelpCommands {
-
-void Wire(const TActions& actions, QWidget* main)
+void THelpCommands::Wire(const TActions& actions)
 {
+    QWidget* main = &FUses.Main;
     QObject::connect(actions["ActHelpKeys"], &QAction::triggered, main, [main] {
         const auto [window, opening] = Window<TKeysWindow>(main);
         // Each opening reads the command table anew; one already open keeps
@@ -47,5 +46,3 @@ void Wire(const TActions& actions, QWidget* main)
     QObject::connect(actions["ActHelpAbout"], &QAction::triggered, main,
                      [main] { Show(Window<TAboutBox>(main).first); });
 }
-
-} // namespace HelpCommands

@@ -1,12 +1,10 @@
 #include "imagecommands.h"
 
 #include "importimagedlg.h"
-#include "lcw.h"
 #include "longtask.h"
 #include "ui/actiontable.h"
 #include "ui/log.h"
 #include "ui/prompter.h"
-#include "windows.h"
 
 #include "document/document.h"
 #include "project/imageimport.h"
@@ -17,14 +15,13 @@
 
 namespace {
 
-void ImportImage()
+void ImportImage(const TImageCommands::TUses& uses)
 {
-    TWindows& windows = Windows();
-    TDocument& document = windows.Document();
+    TDocument& document = uses.Document;
     TProject* project = document.Project();
     if (!project)
         return;
-    const QString fileName = windows.Prompter().OpenFileName(TFileKind::Image);
+    const QString fileName = uses.Prompter().OpenFileName(TFileKind::Image);
     if (fileName.isEmpty())
         return;
     // A file that cannot be imported is reported before any question: the
@@ -32,11 +29,11 @@ void ImportImage()
     TImageImport import(fileName);
     import.CheckLimits(project->PixelCount());
 
-    TImportImageDlg& dialog = *windows.ImportImageDlg;
-    const TFrameSelection offered = windows.AnimForm->Selection();
+    TImportImageDlg& dialog = uses.Dialog;
+    const TFrameSelection offered = uses.FrameList.Selection();
     dialog.Prepare(fileName, import.Size(), import.PictureCount(), offered.Current,
                    offered.Rows.empty() ? -1 : offered.Rows.back());
-    if (!windows.Prompter().Execute(dialog))
+    if (!uses.Prompter().Execute(dialog))
         return;
     // A long animation takes a while to decode: the window goes on painting
     // and the user may cancel, which changes nothing.
@@ -49,7 +46,7 @@ void ImportImage()
     bool replaced = false;
     QObject guard;
     QObject::connect(&document, &TDocument::ProjectAboutToBeReplaced, &guard, [&replaced] { replaced = true; });
-    const bool finished = TLongTask::Run(windows.LCW, QStringLiteral("Importing picture \"%1\"").arg(fileName),
+    const bool finished = TLongTask::Run(&uses.Main, QStringLiteral("Importing picture \"%1\"").arg(fileName),
                                          [&](TTaskProgress& progress) {
                                              pictures = import.ReadPictures(centres, fit, [&](int read, int count) {
                                                  return progress.Going(read, count);
@@ -60,21 +57,21 @@ void ImportImage()
     if (replaced)
         return;
     if (!finished) {
-        windows.Log->AddInfo(QStringLiteral("Import of picture \"%1\" cancelled").arg(fileName));
+        uses.Log.AddInfo(QStringLiteral("Import of picture \"%1\" cancelled").arg(fileName));
         return;
     }
     // The frames are read before the question: a damaged file changes
     // nothing, not even the frame the painting would have been stored in.
-    if (!windows.AnimForm->ConfirmColourChanges())
+    if (!uses.FrameList.ConfirmColourChanges())
         return;
-    const TFrameSelection chosen = windows.AnimForm->Selection();
+    const TFrameSelection chosen = uses.FrameList.Selection();
     const QString step = QStringLiteral("Import image");
     if (dialog.IntoSelected() && chosen.Current >= 0) {
         // The frame as it is now: storing the painting may have changed it.
         const int row = chosen.Current;
         auto frames = TImageImport::MakeFrames(*project, pictures, project->Frame(row));
         document.WriteFrames(step, TFrameSelection{{row}, row}, std::move(frames), true);
-        windows.Log->AddInfo(
+        uses.Log.AddInfo(
             QStringLiteral("Imported 1 frame from picture \"%1\" into frame %2").arg(fileName).arg(row + 1));
         return;
     }
@@ -82,19 +79,19 @@ void ImportImage()
     const int count = int(frames.size());
     document.WriteFrames(step, chosen, std::move(frames), false);
     const int first = project->FrameIndex() + 1;
-    windows.Log->AddInfo(count == 1 ? QStringLiteral("Imported 1 frame from picture \"%1\" as new frame %2")
-                                          .arg(fileName)
-                                          .arg(first)
-                                    : QStringLiteral("Imported %1 frames from picture \"%2\" as new frames %3 to %4")
-                                          .arg(count)
-                                          .arg(fileName)
-                                          .arg(first)
-                                          .arg(first + count - 1));
+    uses.Log.AddInfo(count == 1 ? QStringLiteral("Imported 1 frame from picture \"%1\" as new frame %2")
+                                      .arg(fileName)
+                                      .arg(first)
+                                : QStringLiteral("Imported %1 frames from picture \"%2\" as new frames %3 to %4")
+                                      .arg(count)
+                                      .arg(fileName)
+                                      .arg(first)
+                                      .arg(first + count - 1));
 }
 
 } // namespace
 
-void ImageCommands::Wire(const TActions& actions)
+void TImageCommands::Wire(const TActions& actions)
 {
-    OnCommand(actions["ActImportImage"], *Windows().Log, ImportImage);
+    OnCommand(actions["ActImportImage"], FUses.Log, [this] { ImportImage(FUses); });
 }

@@ -2,11 +2,6 @@
 
 #include "actionupdate.h"
 #include "commandline.h"
-#include "effectcommands.h"
-#include "exportcommands.h"
-#include "framecommands.h"
-#include "helpcommands.h"
-#include "imagecommands.h"
 #include "info.h"
 #include "layoutfile.h"
 #include "ui/log.h"
@@ -31,23 +26,14 @@
 #include "script/scriptpanel.h"
 #include "script/watchpanel.h"
 
-#include <Qsci/qsciscintilla.h>
-
-#include <QAbstractEventDispatcher>
 #include <QScopedValueRollback>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QKeyEvent>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
 #include <QMoveEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -59,34 +45,6 @@
 
 namespace {
 const QString ProgramTitle = QStringLiteral("Lumaweave Cuewright");
-
-enum class TTextEdit { Cut, Copy, Paste };
-
-// The clipboard commands act on whichever text field has the keyboard.
-void EditFocusedText(TTextEdit edit)
-{
-    QWidget* focused = QApplication::focusWidget();
-    // Spin boxes and editable combo boxes keep their text in a line edit.
-    if (qobject_cast<QAbstractSpinBox*>(focused))
-        focused = focused->findChild<QLineEdit*>();
-    else if (auto* combo = qobject_cast<QComboBox*>(focused))
-        focused = combo->lineEdit();
-    const auto apply = [edit](auto* field) {
-        switch (edit) {
-        case TTextEdit::Cut: field->cut(); break;
-        case TTextEdit::Copy: field->copy(); break;
-        case TTextEdit::Paste: field->paste(); break;
-        }
-    };
-    if (auto* line = qobject_cast<QLineEdit*>(focused))
-        apply(line);
-    else if (auto* text = qobject_cast<QTextEdit*>(focused))
-        apply(text);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
-        apply(plain);
-    else if (auto* script = qobject_cast<QsciScintilla*>(focused))
-        apply(script);
-}
 
 // The main window's side of the command line.
 class TMainCommandLineHost : public TCommandLineHost {
@@ -131,7 +89,7 @@ TLCW::TLCW()
     // Save command, so not while debugging, decided afresh at each tick.
     connect(FAutoSaveTimer, &QTimer::timeout, this, [this] {
         if (::ActListUpdate(TakeAppSnapshot(FActions))["ActSave"].Enabled.value_or(false))
-            FProjectCommands.ActSaveExecute();
+            FProjectCommands->ActSaveExecute();
     });
     // Keypad shortcuts never match on X11: the program dispatches them itself
     // (see eventFilter).
@@ -201,66 +159,10 @@ void TLCW::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-void TLCW::WireCommands()
+void TLCW::SetCommands(TProjectCommands& projects, TScriptCommands& scripts)
 {
-    TWindows& windows = Windows();
-    FScreenCommands.Wire(FActions);
-    FrameCommands::Wire(FActions);
-    EffectCommands::Wire(FActions);
-    ImageCommands::Wire(FActions);
-    ExportCommands::Wire(FActions);
-    FScriptCommands.Wire(FActions);
-    HelpCommands::Wire(FActions, this);
-    windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
-    windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
-    windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
-                                      FActions["ActDelAllFrames"]});
-    windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"],
-                                       FActions["ActImportImage"], nullptr,
-                                       FActions["ActCutFrames"], FActions["ActCopyFrames"], FActions["ActPasteFrames"],
-                                       nullptr, FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
-                                       FActions["ActDelAllFrames"], nullptr, FMenus.Effects->menuAction(), nullptr,
-                                       FActions["ActAniFromHere"]});
-    connect(windows.WorkScreen, &TWorkScreen::PreviewFrameShown, windows.AnimForm, &TAnimForm::ShowPlayingFrame);
-    windows.AnimForm->SetKeyActions({FActions["ActCutFrames"], FActions["ActDuplicateFrames"], FActions["ActInsertFrame"],
-                                     FActions["ActDelFrame"]});
-    // The pop-up opens right after the press that chose its rows, before the
-    // program went idle again.
-    connect(windows.AnimForm->PopupMenu(), &QMenu::aboutToShow, this, &TLCW::ActListUpdate);
-    WireHistory(windows.Document());
-    WireProblems(windows);
-    WireWorkspace(windows);
-    windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
-    windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
-    FProjectCommands.Wire(FActions);
-    FRecentFiles.Wire(FActions, FMenus, FProjectCommands);
-    for (TPanel* panel : std::initializer_list<TPanel*>{windows.Log, windows.WorkScreen, windows.PropForm})
-        panel->SetReportsActivation(true);
-    const std::pair<const char*, TPanel*> panels[] = {
-        {"ActInfo", windows.Info},          {"ActLog", windows.Log},           {"ActScriptEditor", windows.Script},
-        {"ActScreen", windows.WorkScreen}, {"ActAnimation", windows.AnimForm}, {"ActProp", windows.PropForm},
-        {"ActHistory", windows.History},    {"ActWatch", windows.Watch},       {"ActProblems", windows.Problems}};
-    for (const auto& [name, panel] : panels)
-        connect(FActions[name], &QAction::triggered, this, [this, panel = panel] { ShowPanel(panel); });
-    connect(FActions["ActExit"], &QAction::triggered, this, &QWidget::close);
-    connect(FActions["ActOpt"], &QAction::triggered, this, [] { Windows().Opt->exec(); });
-    // While the frame list has the keyboard the clipboard commands act on frames.
-    const auto orFrames = [this](TTextEdit edit, const char* frames) {
-        return [this, edit, frames] {
-            if (QApplication::focusWidget() != Windows().AnimForm->FrameList()) {
-                EditFocusedText(edit);
-                return;
-            }
-            ActListUpdate();
-            FActions[frames]->trigger();
-        };
-    };
-    connect(FActions["ActEditCut"], &QAction::triggered, this, orFrames(TTextEdit::Cut, "ActCutFrames"));
-    connect(FActions["ActEditCopy"], &QAction::triggered, this, orFrames(TTextEdit::Copy, "ActCopyFrames"));
-    connect(FActions["ActEditPaste"], &QAction::triggered, this, orFrames(TTextEdit::Paste, "ActPasteFrames"));
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &TLCW::ActListUpdate);
-    ActListUpdate();
+    FProjectCommands = &projects;
+    FScriptCommands = &scripts;
 }
 
 Workspace::TPanels TLCW::WorkspacePanels(const TWindows& w)
@@ -363,7 +265,7 @@ void TLCW::UpdateCaptions()
 
 void TLCW::ProcessCommandLine(const QStringList& arguments)
 {
-    TMainCommandLineHost host(FProjectCommands);
+    TMainCommandLineHost host(*FProjectCommands);
     FShownByCommandLine.clear();
     FRecordShown = true;
     FLayoutFileName = ::ProcessCommandLine(arguments, host);
@@ -541,7 +443,7 @@ void TLCW::ApplyAutosave()
 bool TLCW::FormCloseQuery()
 {
     // The script is asked about only once the project may go.
-    return FProjectCommands.QuerySaveProject() && Windows().Script->CanCloseScript();
+    return FProjectCommands->QuerySaveProject() && Windows().Script->CanCloseScript();
 }
 
 void TLCW::FormClose()

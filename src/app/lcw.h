@@ -7,7 +7,6 @@
 #include "mainmenu.h"
 #include "projectcommands.h"
 #include "recentfiles.h"
-#include "screencommands.h"
 #include "scriptcommands.h"
 #include "workspace.h"
 
@@ -63,11 +62,20 @@ public:
     // are written.
     void EndBySignal(int signal);
 
-    TProjectCommands& ProjectCommands() { return FProjectCommands; }
+    // The handlers the main window itself calls on: autosave, closing, the
+    // command line and the files another start hands over. The windows'
+    // composition root makes them and hands them in once.
+    void SetCommands(TProjectCommands& projects, TScriptCommands& scripts);
+    TProjectCommands& ProjectCommands() { return *FProjectCommands; }
+    TScriptCommands& ScriptCommands() { return *FScriptCommands; }
     const TActions& Actions() const { return FActions; }
     const TMainMenus& Menus() const { return FMenus; }
-    // Connects the commands to the other windows once they all exist.
-    void WireCommands();
+    // The main window's share of the wiring, which the composition root
+    // calls in its order: undo and redo with the title, the lint's problems,
+    // the docking commands.
+    void WireHistory(TDocument& document);
+    void WireProblems(const TWindows& windows);
+    void WireWorkspace(const TWindows& windows);
     // Sets every command's state from the program's state; runs whenever
     // the event loop goes idle.
     void ActListUpdate();
@@ -95,18 +103,13 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void SetOwnTitle(const QString& title);
-    // Undo, Redo and their captions follow the document's history.
-    void WireHistory(TDocument& document);
-    void WireProblems(const TWindows& windows);
-    void WireWorkspace(const TWindows& windows);
 
-    TProjectCommands FProjectCommands;
+    TProjectCommands* FProjectCommands = nullptr;
+    TScriptCommands* FScriptCommands = nullptr;
     TActions FActions{this};
     TMainMenus FMenus;
     QTimer* FAutoSaveTimer;
     QWidget* FActiveForm = nullptr;
-    TScreenCommands FScreenCommands;
-    TScriptCommands FScriptCommands;
     TRecentFiles FRecentFiles;
     THandOver FHandOver;
     QString FLayoutFileName;

@@ -11,7 +11,6 @@
 #include "screen/animform.h"
 #include "screen/workscreen.h"
 #include "script/scriptpanel.h"
-#include "windows.h"
 
 #include "document/document.h"
 #include "project/project.h"
@@ -19,21 +18,21 @@
 #include <QAction>
 #include <QFileInfo>
 
-TProjectCommands::TProjectCommands() = default;
+TProjectCommands::TProjectCommands(const TUses& uses) : FUses(uses) {}
 TProjectCommands::~TProjectCommands() = default;
 
 void TProjectCommands::OpenProjectFile(const QString& fileName)
 {
     // The old project goes before the new one is read: the program-wide
     // pixel numbering restarts with it.
-    Windows().Document().Close();
+    FUses.Document.Close();
     // A failure is logged; what could be read is shown, without a file name.
     SetProject(TProject::Open(*this, fileName).Project);
 }
 
 void TProjectCommands::NewProject(const TNewProjectValues& values)
 {
-    Windows().Document().Close();
+    FUses.Document.Close();
     auto project = std::make_unique<TProject>(*this);
     GenerateTemplate(*project, values);
     SetProject(std::move(project));
@@ -42,24 +41,23 @@ void TProjectCommands::NewProject(const TNewProjectValues& values)
 
 void TProjectCommands::SetProject(std::unique_ptr<TProject> project)
 {
-    TWindows& windows = Windows();
-    windows.Document().SetProject(std::move(project));
+    FUses.Document.SetProject(std::move(project));
     // Shown is not enough: it may be a tab behind another.
-    if (!windows.WorkScreen->InSight())
-        windows.LCW->ShowPanel(windows.WorkScreen);
-    windows.LCW->UpdateCaptions();
+    if (!FUses.Screen.InSight())
+        FUses.Main.ShowPanel(&FUses.Screen);
+    FUses.Main.UpdateCaptions();
 }
 
 bool TProjectCommands::QuerySaveProject()
 {
-    TProject* project = Windows().Document().Project();
+    TProject* project = FUses.Document.Project();
     if (!project || !project->Modyfied())
         return true;
     const QString name = project->FileName().isEmpty() ? QString() : " \"" + project->FileName() + "\"";
     const QString text = QStringLiteral("Current project%1 not saved!\rDo you want to save it?").arg(name);
-    switch (Windows().Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Attention!"), text)) {
+    switch (FUses.Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Attention!"), text)) {
     case TPrompter::Yes:
-        return Windows().Document().Save();
+        return FUses.Document.Save();
     case TPrompter::No:
         return true;
     default:
@@ -79,12 +77,11 @@ void TProjectCommands::ActNewExecute()
 {
     if (!QuerySaveProject())
         return;
-    TWindows& windows = Windows();
-    TNewPrjDlg& dialog = *windows.NewPrjDlg;
+    TNewPrjDlg& dialog = FUses.NewProjectDialog;
     dialog.PlaceNear();
     // Before the main window appears (option -N) nobody could answer the
     // dialog: its stored values stand.
-    if (windows.LCW->isVisible() && !windows.Prompter().Execute(dialog))
+    if (FUses.Main.isVisible() && !FUses.Prompter().Execute(dialog))
         return;
     NewProject(dialog.Values());
 }
@@ -94,54 +91,53 @@ void TProjectCommands::ActOpenExecute()
     // The question comes first: cancelling it shows no dialog.
     if (!QuerySaveProject())
         return;
-    const QString name = Windows().Prompter().OpenFileName(TFileKind::Project);
+    const QString name = FUses.Prompter().OpenFileName(TFileKind::Project);
     if (!name.isEmpty())
         OpenProjectFile(name);
 }
 
 void TProjectCommands::ActSaveExecute()
 {
-    TProject* project = Windows().Document().Project();
+    TProject* project = FUses.Document.Project();
     if (!project || !project->Modyfied())
         return;
-    Windows().Document().Save();
+    FUses.Document.Save();
 }
 
 void TProjectCommands::ActSaveAsExecute()
 {
-    TProject* project = Windows().Document().Project();
+    TProject* project = FUses.Document.Project();
     if (!project)
         return;
-    const QString name = Windows().Prompter().SaveFileName(TFileKind::Project);
+    const QString name = FUses.Prompter().SaveFileName(TFileKind::Project);
     if (name.isEmpty())
         return;
     project->SetFileName(name);
-    Windows().Document().Save();
+    FUses.Document.Save();
 }
 
 void TProjectCommands::ActSaveAllExecute()
 {
-    TProject* project = Windows().Document().Project();
+    TProject* project = FUses.Document.Project();
     if (project && project->Modyfied())
-        Windows().Document().Save();
-    if (Windows().Script->Modified())
-        Windows().Script->SaveScript();
+        FUses.Document.Save();
+    if (FUses.Script.Modified())
+        FUses.Script.SaveScript();
 }
 
 bool TProjectCommands::ConfirmOverwrite(const QString& fileName)
 {
     const QString text = QStringLiteral("%1 was changed by another program since it was opened. Overwrite it?")
                              .arg(QFileInfo(fileName).fileName());
-    return Windows().Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Attention!"), text) ==
+    return FUses.Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Attention!"), text) ==
            TPrompter::Yes;
 }
 
 void TProjectCommands::Wire(const TActions& actions)
 {
-    TDocument& document = Windows().Document();
+    TDocument& document = FUses.Document;
     document.SetOverwriteCheck([this](const QString& fileName) { return ConfirmOverwrite(fileName); });
-    FWatch = std::make_unique<TProjectWatch>(
-        document, []() -> TPrompter& { return Windows().Prompter(); }, *this);
+    FWatch = std::make_unique<TProjectWatch>(document, FUses.Prompter, *this);
     const auto on = [&actions, this](const char* name, void (TProjectCommands::*handler)()) {
         OnCommand(actions[name], Log(), [this, handler] { (this->*handler)(); });
     };
@@ -154,36 +150,35 @@ void TProjectCommands::Wire(const TActions& actions)
 
 TLogSink& TProjectCommands::Log()
 {
-    return *Windows().Log;
+    return FUses.Log;
 }
 
 TOptionValues TProjectCommands::Options() const
 {
-    return Windows().Opt->Values();
+    return FUses.Options.Values();
 }
 
 void TProjectCommands::RequestRepaint()
 {
-    Windows().WorkScreen->Repaint();
+    FUses.Screen.Repaint();
 }
 
 void TProjectCommands::UpdateCaptions()
 {
-    Windows().LCW->UpdateCaptions();
+    FUses.Main.UpdateCaptions();
 }
 
 void TProjectCommands::BitmapResized(int width, int height)
 {
-    Windows().WorkScreen->BitmapResized(width, height);
+    FUses.Screen.BitmapResized(width, height);
 }
 
 QString TProjectCommands::AskSaveFileName()
 {
-    return Windows().Prompter().SaveFileName(TFileKind::Project);
+    return FUses.Prompter().SaveFileName(TFileKind::Project);
 }
 
 TDebugHost* TProjectCommands::Debugger()
 {
-    TScript* script = Windows().Script;
-    return script ? &script->Interpreter() : nullptr;
+    return &FUses.Script.Interpreter();
 }

@@ -3,18 +3,39 @@
 #include "project/generator.h"
 #include "project/projecthost.h"
 
+#include <functional>
 #include <memory>
 
 class TActions;
+class TDocument;
+class TLCW;
+class TNewPrjDlg;
+class TOptions;
+class TPrompter;
 class TProject;
 class TProjectWatch;
+class TScript;
+class TWorkScreen;
 
 // Makes projects current: opening, generating, asking before one is
 // dropped. It is also the host through which the open project reaches the
 // program (log, options, repaints, captions, the save dialog, the debugger).
 class TProjectCommands : public TProjectHost {
 public:
-    TProjectCommands();
+    // What the handlers work with, handed by the windows' composition root.
+    struct TUses {
+        TDocument& Document;
+        std::function<TPrompter&()> Prompter;
+        TLogSink& Log;
+        const TOptions& Options;
+        TNewPrjDlg& NewProjectDialog;
+        // Shows the virtual screen and sets the captions.
+        TLCW& Main;
+        TWorkScreen& Screen;
+        // Saved with the project by Save all; the debugger the project asks.
+        TScript& Script;
+    };
+    explicit TProjectCommands(const TUses& uses);
     ~TProjectCommands() override;
 
     // Destroys the current project first, so the new one numbers its pixels
@@ -58,5 +79,6 @@ public:
     TDebugHost* Debugger() override;
 
 private:
+    TUses FUses;
     std::unique_ptr<TProjectWatch> FWatch;
 };

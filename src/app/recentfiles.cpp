@@ -64,9 +64,11 @@ void TRecentFiles::Save(QSettings& settings) const
         settings.setValue(QLatin1String(Keys[kind]), FSides[kind].List.Files());
 }
 
-void TRecentFiles::Wire(const TActions& actions, const TMainMenus& menus, TProjectCommands& projects)
+void TRecentFiles::Wire(const TActions& actions, const TMainMenus& menus, TProjectCommands& projects,
+                        TScriptCommands& scripts)
 {
     FProjects = &projects;
+    FScripts = &scripts;
     FSides[Projects].Menu = menus.RecentProjects;
     FSides[Projects].Open = actions["ActOpen"];
     FSides[Scripts].Menu = menus.RecentScripts;
@@ -101,7 +103,7 @@ void TRecentFiles::Choose(TKind kind, const QString& fileName)
     if (kind == Projects)
         FProjects->OpenProjectAsked(fileName);
     else
-        TScriptCommands::OpenScriptAsked(fileName);
+        FScripts->OpenScriptAsked(fileName);
 }
 
 void TRecentFiles::Fill(TKind kind)

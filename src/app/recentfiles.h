@@ -10,6 +10,7 @@ class QMenu;
 class QSettings;
 class TActions;
 class TProjectCommands;
+class TScriptCommands;
 struct TMainMenus;
 
 // The projects and the scripts opened or saved last, as the "Recent
@@ -30,7 +31,7 @@ public:
 
     // Fills the submenus and follows the document and the script panel;
     // once, when every window exists.
-    void Wire(const TActions& actions, const TMainMenus& menus, TProjectCommands& projects);
+    void Wire(const TActions& actions, const TMainMenus& menus, TProjectCommands& projects, TScriptCommands& scripts);
 
     // What choosing an entry does: the file opens as Open opens it, after
     // the same question. A file that is gone only leaves its list.
@@ -50,4 +51,5 @@ private:
 
     TSide FSides[2];
     TProjectCommands* FProjects = nullptr;
+    TScriptCommands* FScripts = nullptr;
 };

@@ -2,11 +2,9 @@
 
 #include "ui/actiontable.h"
 #include "filldlg.h"
-#include "lcw.h"
 #include "opt.h"
 #include "ui/log.h"
 #include "ui/placement.h"
-#include "windows.h"
 
 #include "grid/grid.h"
 #include "document/document.h"
@@ -20,7 +18,7 @@
 
 bool TFillDialogPrompt::Ask(QPoint centre, TFillValues& values)
 {
-    TFillDlg* dialog = Windows().FillDlg;
+    TFillDlg* dialog = &FDialog;
     dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
     // Near a screen's edge the centred dialog would reach past it.
     PullOntoScreen(*dialog, centre);
@@ -35,26 +33,26 @@ bool TFillDialogPrompt::Ask(QPoint centre, TFillValues& values)
 
 TFillValues TFillDialogPrompt::Current() const
 {
-    const TFillDlg* dialog = Windows().FillDlg;
+    const TFillDlg* dialog = &FDialog;
     return {dialog->DlgColor(), static_cast<qint8>(dialog->FadeValue()), static_cast<quint8>(dialog->BrightValue())};
 }
 
 void TFillDialogPrompt::Keep(const TFillValues& values)
 {
-    TFillDlg* dialog = Windows().FillDlg;
+    TFillDlg* dialog = &FDialog;
     dialog->SetDlgColor(values.Color);
     dialog->SetFadeValue(values.Fade);
     dialog->SetBrightValue(values.Bright);
 }
 
-TProject* TScreenCommands::Project()
+TProject* TScreenCommands::Project() const
 {
-    return Windows().Document().Project();
+    return FUses.Document.Project();
 }
 
-TDocument& TScreenCommands::Document()
+TDocument& TScreenCommands::Document() const
 {
-    return Windows().Document();
+    return FUses.Document;
 }
 
 void TScreenCommands::FitSelectionToScreen(TProject& project)
@@ -75,7 +73,7 @@ void TScreenCommands::ActCloneExecute()
     TProject* project = Project();
     if (!project)
         return;
-    const TOptionValues options = Windows().Opt->Values();
+    const TOptionValues options = FUses.Options.Values();
     qint32 dx = 0;
     qint32 dy = 0;
     if (options.CloneToFreeSpace) {
@@ -95,46 +93,46 @@ void TScreenCommands::ActCloneExecute()
 
 void TScreenCommands::Wire(const TActions& a)
 {
-    TLogSink& log = *Windows().Log;
+    TLogSink& log = FUses.Log;
     auto on = [&a, &log](const char* name, auto handler) { OnCommand(a[name], log, handler); };
     // Every handler finds the project anew: commands are disabled without one,
     // but a shortcut may still arrive in between.
-    auto withProject = [](auto work) {
-        return [work] {
+    auto withProject = [this](auto work) {
+        return [this, work] {
             if (TProject* project = Project())
                 work(*project);
         };
     };
-    TWorkScreen* screen = Windows().WorkScreen;
-    on("ActAddPix", withProject([screen](TProject&) { Document().AddPixel(screen->LastDownX(), screen->LastDownY()); }));
+    TWorkScreen* screen = &FUses.Screen;
+    on("ActAddPix", withProject([this, screen](TProject&) { Document().AddPixel(screen->LastDownX(), screen->LastDownY()); }));
     on("ActToolFill", [screen] {
         if (screen->Tool())
             screen->Tool()->MouseDown(Qt::RightButton, Qt::NoModifier, 0, 0);
     });
     on("ActToolSel", [screen] { screen->SelectTool(TWorkScreen::tkSelection); });
-    on("ActSelAll", withProject([](TProject& p) {
+    on("ActSelAll", withProject([this](TProject& p) {
            p.SelectAll();
            Document().SelectionEdited();
        }));
-    on("ActDelSel", withProject([](TProject&) { Document().DeleteSelected(); }));
+    on("ActDelSel", withProject([this](TProject&) { Document().DeleteSelected(); }));
     // Adding a frame or starting the preview moves on from the selected
     // frame: painting not stored there is offered to it first. Painting made
     // without a selected frame is what the new frame takes.
-    on("ActAddFrame", withProject([](TProject&) {
-           if (Windows().AnimForm->ConfirmColourChanges(true))
+    on("ActAddFrame", withProject([this](TProject&) {
+           if (FUses.FrameList.ConfirmColourChanges(true))
                Document().AddFrame();
        }));
-    on("ActShowGrid", withProject([](TProject& p) {
+    on("ActShowGrid", withProject([this](TProject& p) {
            p.Grid().SetVisibled(!p.Grid().Visibled());
            Document().ViewPropertiesEdited();
        }));
     on("ActSnapGrid", withProject([](TProject& p) { p.Grid().SetEnabled(!p.Grid().Enabled()); }));
-    on("ActOffAll", withProject([](TProject& p) {
+    on("ActOffAll", withProject([this](TProject& p) {
            std::vector<TPixel*> pixels(p.Template().Pixels().begin(), p.Template().Pixels().end());
            Document().ChangeColors(QStringLiteral("Off all pixels"), pixels, [&p] { p.ResetColors(); });
        }));
-    on("ActUpdateFrame", withProject([](TProject&) { Document().UpdateFrame(); }));
-    on("ActFillSel", withProject([screen](TProject& p) {
+    on("ActUpdateFrame", withProject([this](TProject&) { Document().UpdateFrame(); }));
+    on("ActFillSel", withProject([this, screen](TProject& p) {
            const auto* fill = dynamic_cast<const TToolFill*>(screen->Tool());
            if (!fill)
                return;
@@ -151,22 +149,22 @@ void TScreenCommands::Wire(const TActions& a)
                }
            });
        }));
-    on("ActDelAllFrames", withProject([](TProject&) { Document().ClearFrames(); }));
+    on("ActDelAllFrames", withProject([this](TProject&) { Document().ClearFrames(); }));
     on("ActClone", [this] { ActCloneExecute(); });
-    on("ActCloneErase", withProject([](TProject&) { Document().EraseClones(); }));
-    on("ActAniStart", [screen] {
-        if (screen->Project() && screen->Project()->FrameCount() > 0 && Windows().AnimForm->ConfirmColourChanges())
+    on("ActCloneErase", withProject([this](TProject&) { Document().EraseClones(); }));
+    on("ActAniStart", [this, screen] {
+        if (screen->Project() && screen->Project()->FrameCount() > 0 && FUses.FrameList.ConfirmColourChanges())
             screen->StartAnimation();
     });
-    on("ActAniFromHere", [screen] {
+    on("ActAniFromHere", [this, screen] {
         TProject* project = screen->Project();
-        if (project && project->FrameIndex() >= 0 && Windows().AnimForm->ConfirmColourChanges())
+        if (project && project->FrameIndex() >= 0 && FUses.FrameList.ConfirmColourChanges())
             screen->StartAnimation(project->FrameIndex());
     });
     on("ActAniStop", [screen] { screen->StopAnimation(); });
     // A transform and the move that keeps its result on the screen are one step.
-    const auto transform = [&withProject](const char* caption, auto change) {
-        return withProject([caption, change](TProject& p) {
+    const auto transform = [this, &withProject](const char* caption, auto change) {
+        return withProject([this, caption, change](TProject& p) {
             const std::vector<TClone*> items(p.Selection().begin(), p.Selection().end());
             Document().ChangePositions(QLatin1String(caption), items, [&p, change] { change(p); });
         });

@@ -4,7 +4,6 @@
 #include "opt.h"
 #include "ui/prompter.h"
 #include "ui/log.h"
-#include "windows.h"
 
 #include "document/document.h"
 #include "project/project.h"
@@ -20,17 +19,17 @@
 
 void TScriptCommands::ActScriptNewExecute()
 {
-    TScript* script = Windows().Script;
+    TScript* script = &FUses.Script;
     if (script->CanCloseScript())
         script->NewScript();
 }
 
 void TScriptCommands::ActScriptOpenExecute()
 {
-    TScript* script = Windows().Script;
+    TScript* script = &FUses.Script;
     if (!script->CanCloseScript())
         return;
-    const QString name = Windows().Prompter().OpenFileName(TFileKind::Script);
+    const QString name = FUses.Prompter().OpenFileName(TFileKind::Script);
     // A file that cannot be read is logged; the editor keeps its text.
     if (!name.isEmpty())
         script->OpenScript(name);
@@ -38,7 +37,7 @@ void TScriptCommands::ActScriptOpenExecute()
 
 bool TScriptCommands::OpenScriptAsked(const QString& fileName)
 {
-    TScript* script = Windows().Script;
+    TScript* script = &FUses.Script;
     if (!script->CanCloseScript())
         return false;
     script->OpenScript(fileName);
@@ -47,19 +46,19 @@ bool TScriptCommands::OpenScriptAsked(const QString& fileName)
 
 void TScriptCommands::ActScriptSaveExecute()
 {
-    Windows().Script->SaveScript();
+    FUses.Script.SaveScript();
 }
 
 void TScriptCommands::ActScriptSaveAsExecute()
 {
-    const QString name = Windows().Prompter().SaveFileName(TFileKind::Script);
+    const QString name = FUses.Prompter().SaveFileName(TFileKind::Script);
     if (!name.isEmpty())
-        Windows().Script->SaveScript(name);
+        FUses.Script.SaveScript(name);
 }
 
 void TScriptCommands::ActDebugExecute()
 {
-    TWorkScreen* screen = Windows().WorkScreen;
+    TWorkScreen* screen = &FUses.Screen;
     TProject* project = screen->Project();
     if (!project)
         return;
@@ -80,20 +79,20 @@ void TScriptCommands::ActDebugExecute()
 
 void TScriptCommands::ActExportToScriptExecute()
 {
-    TProject* project = Windows().Document().Project();
+    TProject* project = FUses.Document.Project();
     if (!project)
         return;
     QStringList lines;
     const std::optional<TExportedFrames> frames = ExportToScript(*project, lines);
     if (!frames || lines.isEmpty())
         return;
-    const TOptionValues options = Windows().Opt->Values();
+    const TOptionValues options = FUses.Options.Values();
     // The generated lines are replayed against the frames they came from, so
     // that a script showing anything else never goes out unnoticed.
     const TExportCheck check = CheckExport(*project, lines, *frames);
     if (!check.Passed())
         project->Host().Log().AddWarning(check.Summary());
-    TScript* script = Windows().Script;
+    TScript* script = &FUses.Script;
     QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     if (options.InsertScript) {
         if (options.Comment)
@@ -110,16 +109,16 @@ void TScriptCommands::ActExportToScriptExecute()
 
 void TScriptCommands::Wire(const TActions& a)
 {
-    TLogSink& log = *Windows().Log;
+    TLogSink& log = FUses.Log;
     auto on = [&a, &log](const char* name, auto handler) { OnCommand(a[name], log, handler); };
-    on("ActScriptNew", &ActScriptNewExecute);
-    on("ActScriptOpen", &ActScriptOpenExecute);
-    on("ActScriptSave", &ActScriptSaveExecute);
-    on("ActScriptSaveAs", &ActScriptSaveAsExecute);
-    on("ActExportToScript", &ActExportToScriptExecute);
-    TScript* script = Windows().Script;
+    on("ActScriptNew", [this] { ActScriptNewExecute(); });
+    on("ActScriptOpen", [this] { ActScriptOpenExecute(); });
+    on("ActScriptSave", [this] { ActScriptSaveExecute(); });
+    on("ActScriptSaveAs", [this] { ActScriptSaveAsExecute(); });
+    on("ActExportToScript", [this] { ActExportToScriptExecute(); });
+    TScript* script = &FUses.Script;
     script->SetActions(a);
-    on("ActDebug", &ActDebugExecute);
+    on("ActDebug", [this] { ActDebugExecute(); });
     on("ActDebugStep", [script] { script->Interpreter().ActDbgStepExecute(); });
     on("ActDebugRun", [script] { script->Interpreter().ActAutoRunExecute(); });
     on("ActDebugRunTo", [script] { script->Interpreter().ActRunToExecute(); });

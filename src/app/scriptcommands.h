@@ -2,26 +2,49 @@
 
 #include <QString>
 
+#include <functional>
+
 class TActions;
+class TDocument;
+class TLogSink;
+class TOptions;
+class TPrompter;
+class TScript;
+class TWorkScreen;
 
 // The script file commands and the debugger's commands: each action's
 // handler, wired once when the windows exist. The work is the script
 // panel's; these decide the order of questions and dialogs.
 class TScriptCommands {
 public:
+    // What the handlers work with, handed by the windows' composition root.
+    struct TUses {
+        TDocument& Document;
+        std::function<TPrompter&()> Prompter;
+        TLogSink& Log;
+        const TOptions& Options;
+        TScript& Script;
+        // Shows the animation while debugging.
+        TWorkScreen& Screen;
+    };
+    explicit TScriptCommands(const TUses& uses) : FUses(uses) {}
+
     void Wire(const TActions& actions);
 
-    static void ActScriptNewExecute();
-    static void ActScriptOpenExecute();
+    void ActScriptNewExecute();
+    void ActScriptOpenExecute();
     // Opens a script chosen elsewhere than in the open dialog as Open does:
     // only once the current script may go. False when the user kept it.
-    static bool OpenScriptAsked(const QString& fileName);
-    static void ActScriptSaveExecute();
-    static void ActScriptSaveAsExecute();
+    bool OpenScriptAsked(const QString& fileName);
+    void ActScriptSaveExecute();
+    void ActScriptSaveAsExecute();
     // Switches debugging and shows the animation as the script sees it; the
     // screen's mode tabs stay locked while debugging.
-    static void ActDebugExecute();
+    void ActDebugExecute();
     // Writes the project's animation into the script: at the caret, or in
     // place of the whole script once it may be dropped.
-    static void ActExportToScriptExecute();
+    void ActExportToScriptExecute();
+
+private:
+    TUses FUses;
 };

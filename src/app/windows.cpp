@@ -17,13 +17,34 @@
 #include "script/scriptpanel.h"
 #include "script/watchpanel.h"
 
+#include "effectcommands.h"
+#include "exportcommands.h"
+#include "framecommands.h"
+#include "helpcommands.h"
+#include "imagecommands.h"
+#include "projectcommands.h"
+#include "screencommands.h"
+#include "scriptcommands.h"
+
 #include "recovery.h"
 #include "settings.h"
 #include "settingswriter.h"
 
 #include "document/document.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QSettings>
+#include <QTableView>
+#include <QTextEdit>
 
 #include <cassert>
 
@@ -62,7 +83,46 @@ public:
     }
     void FinishPendingShow() override { Windows().WorkScreen->FinishPendingShow(); }
 };
+
+enum class TTextEdit { Cut, Copy, Paste };
+
+// The clipboard commands act on whichever text field has the keyboard.
+void EditFocusedText(TTextEdit edit)
+{
+    QWidget* focused = QApplication::focusWidget();
+    // Spin boxes and editable combo boxes keep their text in a line edit.
+    if (qobject_cast<QAbstractSpinBox*>(focused))
+        focused = focused->findChild<QLineEdit*>();
+    else if (auto* combo = qobject_cast<QComboBox*>(focused))
+        focused = combo->lineEdit();
+    const auto apply = [edit](auto* field) {
+        switch (edit) {
+        case TTextEdit::Cut: field->cut(); break;
+        case TTextEdit::Copy: field->copy(); break;
+        case TTextEdit::Paste: field->paste(); break;
+        }
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(focused))
+        apply(line);
+    else if (auto* text = qobject_cast<QTextEdit*>(focused))
+        apply(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
+        apply(plain);
+    else if (auto* script = qobject_cast<QsciScintilla*>(focused))
+        apply(script);
+}
 } // namespace
+
+struct TWindows::TCommands {
+    TProjectCommands Project;
+    TScreenCommands Screen;
+    TFrameCommands Frames;
+    TEffectCommands Effects;
+    TImageCommands Image;
+    TExportCommands Export;
+    TScriptCommands Script;
+    THelpCommands Help;
+};
 
 bool WindowsExist()
 {
@@ -124,7 +184,7 @@ TWindows::TWindows(const QString& settingsFile)
     InSection(FSettings.get(), "RecentFiles", [this](QSettings& s) { LCW->RecentFiles().Restore(s); });
 
     // The windows exist: connect what works across them.
-    LCW->WireCommands();
+    WireCommands();
 
     if (FSettings) {
         FSettingsWriter = std::make_unique<TSettingsWriter>(
@@ -208,6 +268,8 @@ TWindows::~TWindows()
     FillDlg = nullptr;
     delete Opt;
     Opt = nullptr;
+    // The handlers go with the main window whose commands they serve.
+    FCommands.reset();
     FMain.reset();
     LCW = nullptr;
     FDocument.reset();
@@ -222,4 +284,104 @@ void TWindows::SetPrompter(std::unique_ptr<TPrompter> prompter)
 QList<QWidget*> TWindows::All() const
 {
     return {LCW, Opt, FillDlg, NewPrjDlg, Log, AnimForm, Info, WorkScreen, PropForm, Script};
+}
+
+void TWindows::WireCommands()
+{
+    const TActions& actions = LCW->Actions();
+    const TMainMenus& menus = LCW->Menus();
+    // Tests put in a prompter of their own after the windows are made.
+    const auto prompter = [this]() -> TPrompter& { return Prompter(); };
+    TDocument& document = Document();
+    FCommands.reset(new TCommands{
+        .Project = TProjectCommands({.Document = document,
+                                     .Prompter = prompter,
+                                     .Log = *Log,
+                                     .Options = *Opt,
+                                     .NewProjectDialog = *NewPrjDlg,
+                                     .Main = *LCW,
+                                     .Screen = *WorkScreen,
+                                     .Script = *Script}),
+        .Screen = TScreenCommands({.Document = document,
+                                   .Log = *Log,
+                                   .Options = *Opt,
+                                   .Screen = *WorkScreen,
+                                   .FrameList = *AnimForm,
+                                   .FillDialog = *FillDlg}),
+        .Frames = TFrameCommands({.Document = document, .FrameList = *AnimForm, .Log = *Log}),
+        .Effects = TEffectCommands(
+            {.Document = document, .FrameList = *AnimForm, .Dialog = *EffectDlg, .Screen = *WorkScreen, .Log = *Log}),
+        .Image = TImageCommands({.Document = document,
+                                 .Prompter = prompter,
+                                 .Log = *Log,
+                                 .FrameList = *AnimForm,
+                                 .Dialog = *ImportImageDlg,
+                                 .Main = *LCW}),
+        .Export = TExportCommands({.Document = document, .Prompter = prompter, .Log = *Log}),
+        .Script = TScriptCommands({.Document = document,
+                                   .Prompter = prompter,
+                                   .Log = *Log,
+                                   .Options = *Opt,
+                                   .Script = *Script,
+                                   .Screen = *WorkScreen}),
+        .Help = THelpCommands({.Main = *LCW}),
+    });
+    LCW->SetCommands(FCommands->Project, FCommands->Script);
+    FCommands->Screen.Wire(actions);
+    FCommands->Frames.Wire(actions);
+    FCommands->Effects.Wire(actions);
+    FCommands->Image.Wire(actions);
+    FCommands->Export.Wire(actions);
+    FCommands->Script.Wire(actions);
+    FCommands->Help.Wire(actions);
+    WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
+    WorkScreen->SetInfoSink([info = Info](const QString& text) { info->SetInfoText(text); });
+    AnimForm->SetToolActions({actions["ActUpFrame"], actions["ActDnFrame"], actions["ActDelFrame"],
+                                      actions["ActDelAllFrames"]});
+    AnimForm->SetPopupActions({actions["ActInsertFrame"], actions["ActDuplicateFrames"],
+                                       actions["ActImportImage"], nullptr,
+                                       actions["ActCutFrames"], actions["ActCopyFrames"], actions["ActPasteFrames"],
+                                       nullptr, actions["ActUpFrame"], actions["ActDnFrame"], actions["ActDelFrame"],
+                                       actions["ActDelAllFrames"], nullptr, menus.Effects->menuAction(), nullptr,
+                                       actions["ActAniFromHere"]});
+    QObject::connect(WorkScreen, &TWorkScreen::PreviewFrameShown, AnimForm, &TAnimForm::ShowPlayingFrame);
+    AnimForm->SetKeyActions({actions["ActCutFrames"], actions["ActDuplicateFrames"], actions["ActInsertFrame"],
+                                     actions["ActDelFrame"]});
+    // The pop-up opens right after the press that chose its rows, before the
+    // program went idle again.
+    QObject::connect(AnimForm->PopupMenu(), &QMenu::aboutToShow, LCW, &TLCW::ActListUpdate);
+    LCW->WireHistory(Document());
+    LCW->WireProblems(*this);
+    LCW->WireWorkspace(*this);
+    AnimForm->SetOnRepaint([screen = WorkScreen] { screen->Repaint(); });
+    WorkScreen->SetFrameListWidget(AnimForm->FrameList());
+    FCommands->Project.Wire(actions);
+    LCW->RecentFiles().Wire(actions, menus, FCommands->Project, FCommands->Script);
+    for (TPanel* panel : std::initializer_list<TPanel*>{Log, WorkScreen, PropForm})
+        panel->SetReportsActivation(true);
+    const std::pair<const char*, TPanel*> panels[] = {
+        {"ActInfo", Info},          {"ActLog", Log},           {"ActScriptEditor", Script},
+        {"ActScreen", WorkScreen}, {"ActAnimation", AnimForm}, {"ActProp", PropForm},
+        {"ActHistory", History},    {"ActWatch", Watch},       {"ActProblems", Problems}};
+    for (const auto& [name, panel] : panels)
+        QObject::connect(actions[name], &QAction::triggered, LCW, [main = LCW, panel = panel] { main->ShowPanel(panel); });
+    QObject::connect(actions["ActExit"], &QAction::triggered, LCW, &QWidget::close);
+    QObject::connect(actions["ActOpt"], &QAction::triggered, LCW, [opt = Opt] { opt->exec(); });
+    // While the frame list has the keyboard the clipboard commands act on frames.
+    const auto orFrames = [main = LCW, list = AnimForm->FrameList()](TTextEdit edit, const char* frames) {
+        return [main, list, edit, frames] {
+            if (QApplication::focusWidget() != list) {
+                EditFocusedText(edit);
+                return;
+            }
+            main->ActListUpdate();
+            main->Actions()[frames]->trigger();
+        };
+    };
+    QObject::connect(actions["ActEditCut"], &QAction::triggered, LCW, orFrames(TTextEdit::Cut, "ActCutFrames"));
+    QObject::connect(actions["ActEditCopy"], &QAction::triggered, LCW, orFrames(TTextEdit::Copy, "ActCopyFrames"));
+    QObject::connect(actions["ActEditPaste"], &QAction::triggered, LCW, orFrames(TTextEdit::Paste, "ActPasteFrames"));
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, LCW,
+                     &TLCW::ActListUpdate);
+    LCW->ActListUpdate();
 }

@@ -27,8 +27,10 @@ class TScriptPanelHost;
 class TSettingsWriter;
 class TRecovery;
 
-// The program's ten windows, created once in a fixed order and reachable from
-// everywhere through Windows(). The log is fifth: nothing before it may log.
+// The program's ten windows, created once in a fixed order; Windows() is the
+// program-wide name of the set. The log is fifth: nothing before it may log.
+// The command handlers never reach for the set: it hands each what it works
+// with when it wires them.
 // Tests create and destroy their own set; only one set exists at a time.
 //
 // The windows' stored settings come from one ini file, each window in a
@@ -92,8 +94,15 @@ private:
     std::unique_ptr<TSettingsWriter> FSettingsWriter;
     std::unique_ptr<TRecovery> FRecovery;
 
+    // The command handlers, each made with the windows it works with.
+    struct TCommands;
+    std::unique_ptr<TCommands> FCommands;
+
     // Every window's stored values into the settings' sections.
     void StoreSettings(QSettings& settings) const;
+    // The composition root: makes the command handlers and connects the
+    // commands and the windows to one another, once all windows exist.
+    void WireCommands();
 };
 
 // The set of windows that exists now.

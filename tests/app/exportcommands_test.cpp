@@ -1,15 +1,20 @@
 // "Export animation as GIF..." and "Export animation as PNG sequence...",
 // run through the main window's commands with the dialogs answered.
 
+#include "app/exportcommands.h"
 #include "document/document.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
 #include "support/gifreading.h"
 #include "support/projectbuilder.h"
+#include "support/scriptedprompter.h"
+#include "support/testhost.h"
 #include "support/windowsfixture.h"
+#include "ui/actiontable.h"
 
 #include <QDir>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <string>
@@ -240,4 +245,40 @@ TEST_F(ExportCommandsTest, OfferedOnlyWithFrames)
     FWindows->Document().ClearFrames();
     EXPECT_FALSE(enabled("ActExportGif"));
     EXPECT_FALSE(enabled("ActExportPngs"));
+}
+
+// The commands work with what the composition root hands them: a document,
+// a prompter and a log of a test's own serve, with no window set at all.
+TEST(ExportCommandsHanded, ExportWithNothingButTheirOwnDocumentPrompterAndLog)
+{
+    ASSERT_FALSE(WindowsExist());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TTestHost host;
+    const QString path = TProjectBuilder()
+                             .Pixel(First.x(), First.y(), 0)
+                             .Frame(10).Entry(0, 255, 0, 0, 255)
+                             .Frame(20).Entry(0, 0, 0, 255, 255)
+                             .WriteTo(dir.filePath(QStringLiteral("two.lcwbp")));
+    TDocument document;
+    document.SetProject(TProject::Open(host, path).Project);
+    ASSERT_NE(document.Project(), nullptr);
+    TScriptedPrompter prompter;
+    TTestLog log;
+    QObject owner;
+    TActions actions(&owner);
+    TExportCommands commands({.Document = document, .Prompter = [&prompter]() -> TPrompter& { return prompter; },
+                              .Log = log});
+    commands.Wire(actions);
+
+    const QString gif = dir.filePath(QStringLiteral("two.gif"));
+    prompter.FileNames = {gif};
+    actions["ActExportGif"]->trigger();
+    EXPECT_EQ(prompter.Asked, QStringList{"save dialog 4"});
+    EXPECT_EQ(log.Entries,
+              (std::vector<TTestLog::TEntry>{{0, QStringLiteral("Export animation to \"%1\" (2 frames)").arg(gif)}}));
+    const TGifShown shown = ReadGifAsShown(gif);
+    ASSERT_TRUE(shown.Read);
+    EXPECT_EQ(shown.Delays, (std::vector<int>{100, 200}));
+    document.Close();
 }
