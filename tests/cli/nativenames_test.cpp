@@ -1,3 +1,4 @@
+#include "export/animationexport.h"
 #include "project/nativename.h"
 #include "support/guitest.h"
 #include "support/nativefiles.h"
@@ -100,4 +101,8 @@ TEST_F(NativeNamesTest, EveryVerbReadsTheFileItIsGivenByteForByte)
     EXPECT_EQ(effect.Status, 0) << effect.Err;
     EXPECT_NE(effect.Out.find("\"id\":1"), std::string::npos) << effect.Out;
     EXPECT_TRUE(ExistsNative(folder + "out\xe9/frames.ffconcat"));
+    // The pictures are known as an earlier export's, and go when replaced.
+    EXPECT_TRUE(AnimationExport::HoldsOnlyEarlierFrames(out));
+    EXPECT_EQ(AnimationExport::RemoveEarlierFrames(out), QString());
+    EXPECT_EQ(ListNative(folder + "out\xe9"), QByteArrayList());
 }
