@@ -126,7 +126,9 @@ QString TSaveFile::Commit()
     // crash just after the rename leaves an empty file in the old one's place.
     // A new file replaces nothing: a crash leaves it cut off, as one written
     // half-way, and a thousand pictures of a sequence need not wait for the disk.
-    if (!Failed() && FMode == smReplace && ::fsync(FDescriptor) != 0)
+    // A file system that cannot sync at all (EINVAL) keeps the bytes no
+    // worse than before; a failed sync is a failed write.
+    if (!Failed() && FMode == smReplace && ::fsync(FDescriptor) != 0 && errno != EINVAL && errno != ENOTSUP)
         Fail(errno);
     const int descriptor = FDescriptor;
     FDescriptor = -1;
