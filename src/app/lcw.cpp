@@ -18,6 +18,7 @@
 #include "document/document.h"
 
 #include "project/error.h"
+#include "project/nativename.h"
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
@@ -251,7 +252,7 @@ void TLCW::UpdateCaptions()
     const TProject* project = Windows().Document().Project();
     if (!project)
         return;
-    QString name = QFileInfo(project->FileName()).fileName();
+    QString name = NativeName::Display(QFileInfo(project->FileName()).fileName());
     // A modified project shows a star after its name, as desktop programs do;
     // one without a file goes by the script panel's word for an unnamed file.
     const QString star = project->Modyfied() ? QStringLiteral("*") : QString();

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 const char* const Keys[] = {"Projects", "Scripts"};
@@ -31,9 +33,38 @@ QString EntryText(int index, const QString& fileName)
 {
     QString number = QString::number(index + 1);
     number.insert(number.size() - 1, QLatin1Char('&'));
-    QString name = QFileInfo(fileName).fileName();
+    QString name = NativeName::Display(QFileInfo(fileName).fileName());
     name.replace(QLatin1Char('&'), QLatin1String("&&"));
     return number + QLatin1Char(' ') + name;
+}
+
+// The settings file is UTF-8 text, which has no way of spelling a byte of a
+// name that is not UTF-8: such a name is kept as its bytes. The list of
+// names that are all UTF-8 stays as it always was.
+QVariant Stored(const QStringList& files)
+{
+    if (std::all_of(files.cbegin(), files.cend(), [](const QString& file) { return NativeName::QtSpells(file); }))
+        return files;
+    QVariantList stored;
+    for (const QString& file : files)
+        stored << (NativeName::QtSpells(file) ? QVariant(file) : QVariant(NativeName::Encode(file)));
+    return stored;
+}
+
+QStringList FilesOf(const QVariant& value)
+{
+    QVariantList items;
+    if (value.typeId() == QMetaType::QVariantList)
+        items = value.toList();
+    else if (value.typeId() == QMetaType::QStringList)
+        for (const QString& file : value.toStringList())
+            items << file;
+    else if (value.isValid())
+        items << value;
+    QStringList files;
+    for (const QVariant& item : items)
+        files << (item.typeId() == QMetaType::QByteArray ? NativeName::Decode(item.toByteArray()) : item.toString());
+    return files;
 }
 
 } // namespace
@@ -53,7 +84,7 @@ void TRecentFiles::Clear(TKind kind)
 void TRecentFiles::Restore(QSettings& settings)
 {
     for (const TKind kind : {Projects, Scripts}) {
-        FSides[kind].List.SetFiles(settings.value(QLatin1String(Keys[kind])).toStringList());
+        FSides[kind].List.SetFiles(FilesOf(settings.value(QLatin1String(Keys[kind]))));
         Fill(kind);
     }
 }
@@ -61,7 +92,7 @@ void TRecentFiles::Restore(QSettings& settings)
 void TRecentFiles::Save(QSettings& settings) const
 {
     for (const TKind kind : {Projects, Scripts})
-        settings.setValue(QLatin1String(Keys[kind]), FSides[kind].List.Files());
+        settings.setValue(QLatin1String(Keys[kind]), Stored(FSides[kind].List.Files()));
 }
 
 void TRecentFiles::Wire(const TActions& actions, const TMainMenus& menus, TProjectCommands& projects,
@@ -122,7 +153,7 @@ void TRecentFiles::Fill(TKind kind)
     for (int i = 0; i < files.size(); ++i) {
         const QString file = files[i];
         QAction* entry = side.Menu->addAction(EntryText(i, file));
-        entry->setStatusTip(file);
+        entry->setStatusTip(NativeName::Display(file));
         OnCommand(entry, *Windows().Log, [this, kind, file] { Choose(kind, file); });
         side.Entries << entry;
     }

@@ -7,11 +7,10 @@
 #include "export/animationexport.h"
 #include "export/screenpicture.h"
 #include "project/project.h"
-#include "project/regularfile.h"
+#include "project/savefile.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
 #include <ostream>
 #include <limits>
 
@@ -40,20 +39,14 @@ QString WritePng(const QImage& image, const QString& fileName, std::ostream& out
             return QStringLiteral("Unable to encode the picture as PNG");
         return ToolOutput::Write(out, buffer.data());
     }
-    if (QString refused = CheckWriteTarget(fileName); !refused.isEmpty())
-        return refused;
-    QSaveFile file(fileName);
-    // Unbuffered, so that a write failing halfway is seen and never committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
-    if (!opaque.save(&file, "PNG")) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return WriteErrorMessage(fileName, reason);
+    TSaveFile file(fileName);
+    if (QString error = file.Open(); !error.isEmpty())
+        return error;
+    if (!opaque.save(&file, "PNG") && !file.Failed()) {
+        file.Cancel();
+        return QStringLiteral("Unable to encode the picture as PNG");
     }
-    if (!file.commit())
-        return WriteErrorMessage(fileName, file.errorString());
-    return {};
+    return file.Commit();
 }
 
 // Every frame as the preview shows it: a GIF when the name says so, a

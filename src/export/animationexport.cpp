@@ -6,14 +6,17 @@
 #include "project/nativename.h"
 #include "project/project.h"
 #include "project/regularfile.h"
+#include "project/savefile.h"
 #include "project/stream.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char* const AnimationExport::ConcatListName = "frames.ffconcat";
 
@@ -35,38 +38,57 @@ QString Seconds(int milliseconds)
     return QStringLiteral("%1.%2").arg(milliseconds / 1000).arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
 }
 
+// A file or folder in the folder, as the system's calls name it.
+QString Within(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// The names in a folder, byte for byte; false when it cannot be listed.
+bool ListFolder(const QString& folder, QStringList& names)
+{
+    DIR* listing = ::opendir(NativeName::Encode(folder).constData());
+    if (!listing)
+        return false;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != "..")
+            names << NativeName::Decode(name);
+    }
+    ::closedir(listing);
+    return true;
+}
+
 // The pictures of a PNG sequence in a folder that holds nothing else. Files
 // are created only where none is (so none of the user's is replaced, even
 // one that appears meanwhile), and a failure takes back what was written.
 class TPngFolder {
 public:
-    TPngFolder(const QString& folder, int count) : FDir(folder), FCount(count) {}
+    TPngFolder(const QString& folder, int count) : FFolder(folder), FCount(count) {}
     ~TPngFolder()
     {
         if (FError.isEmpty())
             return;
         for (const QString& name : FWritten)
-            FDir.remove(name);
+            ::unlink(NativeName::Encode(Within(FFolder, name)).constData());
         if (FCreated)
-            QDir().rmdir(FDir.path());
+            ::rmdir(NativeName::Encode(FFolder).constData());
     }
 
     bool Claim()
     {
-        const QString path = FDir.path();
-        // Qt would make a folder of a name it cannot spell under another one.
-        if (!NativeName::QtSpells(path))
-            return Fail(QStringLiteral("Unable to create folder \"%1\"").arg(path));
-        const QFileInfo info(path);
-        if (info.exists() && !info.isDir())
-            return Fail(QStringLiteral("\"%1\" is not a folder").arg(path));
-        if (info.exists()) {
-            if (!FDir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-                return Fail(QStringLiteral("The folder \"%1\" is not empty").arg(path));
+        const QByteArray path = NativeName::Encode(FFolder);
+        struct stat status {};
+        if (::stat(path.constData(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode))
+                return Fail(QStringLiteral("\"%1\" is not a folder").arg(FFolder));
+            QStringList names;
+            if (!ListFolder(FFolder, names) || !names.isEmpty())
+                return Fail(QStringLiteral("The folder \"%1\" is not empty").arg(FFolder));
             return true;
         }
-        if (!QDir().mkdir(path))
-            return Fail(QStringLiteral("Unable to create folder \"%1\"").arg(path));
+        if (::mkdir(path.constData(), 0777) != 0)
+            return Fail(QStringLiteral("Unable to create folder \"%1\"").arg(FFolder));
         FCreated = true;
         return true;
     }
@@ -74,15 +96,16 @@ public:
     bool Add(const QImage& picture, int milliseconds)
     {
         const QString name = AnimationExport::PictureName(FPictures + 1, FCount);
-        QFile file(FDir.filePath(name));
+        TSaveFile file(Within(FFolder, name), TSaveFile::smNewOnly);
         if (!Create(file, name))
             return false;
         // Opaque pictures: without the alpha channel the files are smaller
         // and every viewer shows the same colours.
         const bool saved = picture.convertToFormat(QImage::Format_RGB32).save(&file, "PNG");
-        file.close();
-        if (!saved || file.error() != QFileDevice::NoError)
-            return Fail(WriteErrorMessage(file.fileName(), file.errorString()));
+        if (!saved && !file.Failed())
+            return Fail(WriteErrorMessage(file.FileName(), QString()));
+        if (const QString error = file.Commit(); !error.isEmpty())
+            return Fail(error);
         FList += QStringLiteral("file '%1'\nduration %2\n").arg(name, Seconds(milliseconds));
         FLast = name;
         ++FPictures;
@@ -98,14 +121,14 @@ public:
         const QString list = QStringLiteral("ffconcat version 1.0\n") + FList
                              + QStringLiteral("# The last picture again, so that its duration counts.\n")
                              + QStringLiteral("file '%1'\n").arg(FLast);
-        QFile file(FDir.filePath(QLatin1String(AnimationExport::ConcatListName)));
-        if (!Create(file, QLatin1String(AnimationExport::ConcatListName)))
+        const QString name = QLatin1String(AnimationExport::ConcatListName);
+        TSaveFile file(Within(FFolder, name), TSaveFile::smNewOnly);
+        if (!Create(file, name))
             return FError;
         const QByteArray bytes = list.toUtf8();
-        const bool written = file.write(bytes) == bytes.size();
-        file.close();
-        if (!written || file.error() != QFileDevice::NoError)
-            Fail(WriteErrorMessage(file.fileName(), file.errorString()));
+        WriteFully(file, bytes.constData(), bytes.size());
+        if (const QString error = file.Commit(); !error.isEmpty())
+            Fail(error);
         return FError;
     }
 
@@ -119,15 +142,15 @@ private:
             FError = error;
         return false;
     }
-    bool Create(QFile& file, const QString& name)
+    bool Create(TSaveFile& file, const QString& name)
     {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return Fail(QStringLiteral("Unable to create file \"%1\"").arg(file.fileName()));
+        if (const QString error = file.Open(); !error.isEmpty())
+            return Fail(error);
         FWritten << name;
         return true;
     }
 
-    QDir FDir;
+    QString FFolder;
     int FCount;
     bool FCreated = false;
     int FPictures = 0;
@@ -147,25 +170,27 @@ namespace {
 QStringList EarlierFrames(const QString& folder)
 {
     static const QRegularExpression pictureName(QStringLiteral("^frame-[0-9]{4,}\\.png$"));
-    const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList entries;
+    if (!ListFolder(folder, entries))
+        return {};
     QStringList names;
-    for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || !entry.isFile())
+    for (const QString& entry : entries) {
+        const QString path = Within(folder, entry);
+        struct stat status {};
+        if (::lstat(NativeName::Encode(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
             return {};
-        const bool list = entry.fileName() == QLatin1String(AnimationExport::ConcatListName);
-        if (!list && !pictureName.match(entry.fileName()).hasMatch())
+        const bool list = entry == QLatin1String(AnimationExport::ConcatListName);
+        if (!list && !pictureName.match(entry).hasMatch())
             return {};
         const QByteArray start = list ? QByteArray("ffconcat version 1.0\n") : QByteArray("\x89PNG\r\n\x1a\n");
-        QFile file(entry.filePath());
+        QFile file;
         // An export killed while writing a picture leaves it empty or cut off.
-        if (!file.open(QIODevice::ReadOnly))
+        if (!OpenRegularFile(file, path).isEmpty())
             return {};
         const QByteArray head = file.read(start.size());
         if (!head.isEmpty() && !start.startsWith(head))
             return {};
-        names << entry.fileName();
+        names << entry;
     }
     return names;
 }
@@ -182,10 +207,9 @@ QString AnimationExport::RemoveEarlierFrames(const QString& folder)
     const QStringList names = EarlierFrames(folder);
     if (names.isEmpty())
         return QStringLiteral("The folder \"%1\" is not empty").arg(folder);
-    QDir dir(folder);
     for (const QString& name : names)
-        if (!dir.remove(name))
-            return QStringLiteral("Unable to delete file \"%1\"").arg(dir.filePath(name));
+        if (::unlink(NativeName::Encode(Within(folder, name)).constData()) != 0)
+            return QStringLiteral("Unable to delete file \"%1\"").arg(Within(folder, name));
     return {};
 }
 

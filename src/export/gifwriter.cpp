@@ -81,7 +81,7 @@ QString GifError(int code)
 
 int WriteToFile(GifFileType* gif, const GifByteType* data, int length)
 {
-    auto* file = static_cast<QSaveFile*>(gif->UserData);
+    auto* file = static_cast<TSaveFile*>(gif->UserData);
     return WriteFully(*file, reinterpret_cast<const char*>(data), length) ? length : 0;
 }
 
@@ -225,15 +225,14 @@ TGifWriter::~TGifWriter()
 {
     FThread.reset();
     CloseGif();
-    if (FFile.isOpen())
-        FFile.cancelWriting();
+    FFile.Cancel();
 }
 
 bool TGifWriter::Fail(const QString& error)
 {
     // giflib knows only that a write failed; the file knows why.
     if (FError.isEmpty())
-        FError = error == QLatin1String(StreamWriteError) ? WriteErrorMessage(FFile.fileName(), FFile.errorString())
+        FError = error == QLatin1String(StreamWriteError) ? WriteErrorMessage(FFile.FileName(), FFile.errorString())
                                                           : error;
     return false;
 }
@@ -253,12 +252,8 @@ bool TGifWriter::Open(QSize size)
 {
     if (size.isEmpty() || size.width() > MaxSide || size.height() > MaxSide)
         return Fail(QStringLiteral("A GIF picture cannot be %1 x %2 pixels").arg(size.width()).arg(size.height()));
-    if (QString refused = CheckWriteTarget(FFile.fileName()); !refused.isEmpty())
-        return Fail(refused);
-    // Unbuffered: a buffered QSaveFile may commit although its last flush
-    // failed, leaving a cut-off GIF in place of the old file.
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Fail(QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName()));
+    if (QString error = FFile.Open(); !error.isEmpty())
+        return Fail(error);
     int code = 0;
     FGif = EGifOpen(&FFile, WriteToFile, &code);
     if (!FGif)
@@ -373,11 +368,10 @@ QString TGifWriter::Finish()
         FThread.reset();
     }
     CloseGif();
-    if (FError.isEmpty() && !FFile.commit())
-        Fail(QString::fromLatin1(StreamWriteError));
+    if (FError.isEmpty())
+        FError = FFile.Commit();
     if (!FError.isEmpty()) {
-        if (FFile.isOpen())
-            FFile.cancelWriting();
+        FFile.Cancel();
         FFrameCount = 0;
     }
     FHeld = QImage();

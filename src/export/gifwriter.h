@@ -2,9 +2,10 @@
 
 #include "colourindexer.h"
 
+#include "project/savefile.h"
+
 #include <QImage>
 #include <QRect>
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
@@ -13,7 +14,7 @@ struct GifFileType;
 
 // An animated GIF, written picture by picture through giflib while the
 // pictures are drawn, so that a long animation never waits in memory. The
-// file goes through a QSaveFile: it appears only when it is complete, and a
+// file goes through a TSaveFile: it appears only when it is complete, and a
 // failure leaves whatever was there before.
 //
 // Every picture gets a colour table of its own (TColourIndexer): flat lamp
@@ -72,7 +73,7 @@ private:
     bool HandHeld(qint64 delay);
     void CloseGif();
 
-    QSaveFile FFile;
+    TSaveFile FFile;
     TLoop FLoop;
     GifFileType* FGif = nullptr;
     QString FError;

@@ -88,6 +88,18 @@ QStringList Arguments(int argc, const char* const* argv)
     return arguments;
 }
 
+QString Display(const QString& name)
+{
+    QString shown = name;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char16_t c = shown[i].unicode();
+        const bool paired = i > 0 && shown[i - 1].isHighSurrogate();
+        if (c >= Escape + 0x80 && c <= Escape + 0xFF && !paired)
+            shown[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return shown;
+}
+
 bool QtSpells(QStringView name)
 {
     return Encode(name) == name.toUtf8();

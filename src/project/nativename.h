@@ -16,6 +16,10 @@ QString Decode(QByteArrayView bytes);
 QByteArray Encode(QStringView name);
 // The program's arguments after its name.
 QStringList Arguments(int argc, const char* const* argv);
+// The name for people to read: each byte that is not UTF-8 shows as U+FFFD,
+// as other programs show it, where the name itself would hold a character
+// that no font can draw.
+QString Display(const QString& name);
 // Whether Qt's own file functions reach the file of this name: it holds no
 // byte that is not UTF-8.
 bool QtSpells(QStringView name);

@@ -4,10 +4,10 @@
 #include "error.h"
 #include "project.h"
 #include "regularfile.h"
+#include "savefile.h"
 #include "stream.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 const QByteArray Signature = "LCW project";
@@ -42,21 +42,15 @@ QString TProjectFile::Read(TProject& project, QIODevice& device, const QString& 
 
 QString TProjectFile::Write(const TProject& project, const QString& fileName)
 {
-    if (QString refused = CheckWriteTarget(fileName); !refused.isEmpty())
-        return refused;
-    QSaveFile file(fileName);
-    // Unbuffered: our stream buffers already, and Qt's own buffer would turn a
-    // write that fails halfway (disk full) into a committed, truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Unable to create file \"%1\"").arg(fileName);
-    if (QString error = Write(project, file); !error.isEmpty()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return error == QLatin1String(StreamWriteError) ? WriteErrorMessage(fileName, reason) : error;
+    TSaveFile file(fileName);
+    if (QString error = file.Open(); !error.isEmpty())
+        return error;
+    // A failed write has its message from the file, which knows the cause.
+    if (QString error = Write(project, file); !error.isEmpty() && error != QLatin1String(StreamWriteError)) {
+        file.Cancel();
+        return error;
     }
-    if (!file.commit())
-        return WriteErrorMessage(fileName, file.errorString());
-    return {};
+    return file.Commit();
 }
 
 QString TProjectFile::Write(const TProject& project, QIODevice& device)

@@ -32,7 +32,7 @@ bool IsSpecialFile(const QString& fileName)
 {
     struct stat status {};
     // stat follows links: a link to a device counts as the device.
-    return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    return ::stat(NativeName::Encode(fileName).constData(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 QString CheckWriteTarget(const QString& fileName)

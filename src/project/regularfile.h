@@ -13,12 +13,12 @@ QString OpenRegularFile(QFile& file, const QString& fileName);
 // a link to one: a folder, a device, a FIFO, a socket.
 bool IsSpecialFile(const QString& fileName);
 
-// Whether a file may be written under this name: nothing is there yet, or a
-// regular file (or a link to one) is. Our writers replace the target by
-// renaming a finished temporary file over it, which would turn a device, a
-// FIFO or a folder into a plain file; nor may a name hold a byte that is not
-// UTF-8, which Qt's writers would spell as another name. Returns the error's
-// message, or an empty string.
+// Whether Qt's own writers (QSaveFile, QSettings) may write under this name:
+// nothing is there yet, or a regular file (or a link to one) is. They replace
+// the target by renaming a finished temporary file over it, which would turn
+// a device, a FIFO or a folder into a plain file; nor may a name hold a byte
+// that is not UTF-8, which they would spell as another name (TSaveFile writes
+// such names). Returns the error's message, or an empty string.
 QString CheckWriteTarget(const QString& fileName);
 
 // The message for a write that failed: the file's name and the system's

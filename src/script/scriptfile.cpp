@@ -79,29 +79,17 @@ QString ScriptFile::Write(const QString& fileName, const QStringList& lines, con
 
 QString ScriptFile::TWriter::Open()
 {
-    if (QString refused = CheckWriteTarget(FFile.fileName()); !refused.isEmpty())
-        return refused;
-    // Unbuffered, so that a write failing halfway is seen and never committed.
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Unable to create file \"%1\"").arg(FFile.fileName());
-    return {};
+    return FFile.Open();
 }
 
 void ScriptFile::TWriter::Append(QByteArrayView bytes)
 {
-    if (!FFailed && !WriteFully(FFile, bytes.data(), bytes.size())) {
-        FFailed = true;
-        FReason = FFile.errorString();
-    }
+    // The first failure is kept for Commit, which reports it.
+    if (!FFile.Failed())
+        WriteFully(FFile, bytes.data(), bytes.size());
 }
 
 QString ScriptFile::TWriter::Commit()
 {
-    if (FFailed) {
-        FFile.cancelWriting();
-        return WriteErrorMessage(FFile.fileName(), FReason);
-    }
-    if (!FFile.commit())
-        return WriteErrorMessage(FFile.fileName(), FFile.errorString());
-    return {};
+    return FFile.Commit();
 }

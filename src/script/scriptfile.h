@@ -1,9 +1,9 @@
 #pragma once
 
 #include "project/bytetext.h"
+#include "project/savefile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -64,9 +64,7 @@ public:
     QString Commit();
 
 private:
-    QSaveFile FFile;
-    bool FFailed = false;
-    QString FReason;
+    TSaveFile FFile;
 };
 
 } // namespace ScriptFile

@@ -6,6 +6,7 @@
 #include "findbar.h"
 #include "scripteditor.h"
 #include "scriptfile.h"
+#include "project/nativename.h"
 #include "project/project.h"
 
 #include <QAction>
@@ -116,7 +117,7 @@ void TScript::UpdateCaption()
         const QString directory = FFileName.left(slash + 1);
         name = directory.left(10) + QStringLiteral(" ... ") + directory.right(5) + FFileName.mid(slash + 1);
     }
-    SetCaption(QStringLiteral("Script [%1]").arg(name.isEmpty() ? QStringLiteral("noname") : name));
+    SetCaption(QStringLiteral("Script [%1]").arg(name.isEmpty() ? QStringLiteral("noname") : NativeName::Display(name)));
 }
 
 void TScript::NewScript()

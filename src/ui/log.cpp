@@ -2,6 +2,8 @@
 
 #include "logicons.h"
 
+#include "project/nativename.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -97,7 +99,8 @@ TLog::TLog(TPanelHost* main)
 void TLog::Add(const QString& text, int kind)
 {
     const QTime now = QTime::currentTime();
-    FModel->Append(kind, FormatLogTime(now), text);
+    // A file name's byte that is not UTF-8 shows as other programs show it.
+    FModel->Append(kind, FormatLogTime(now), NativeName::Display(text));
     EchoLogLine(now, kind, text);
     FLogList->scrollToBottom();
     // An error must be seen: a failed open or save changes nothing else in

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct TFilter {
@@ -49,19 +51,49 @@ TFilter ChosenFilter(TFileKind kind)
 }
 
 // Qt's dialog finds no file under the name it made of one whose name is not
-// UTF-8, and would say it is not there.
+// UTF-8, and would say it is not there, or save over it without asking.
 class TFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
     void accept() override
     {
         const QStringList files = selectedFiles();
-        if (fileMode() == QFileDialog::ExistingFile && files.size() == 1 && !QFileInfo::exists(files.front()) &&
-            NativeName::Exists(NativeName::FromQtReading(files.front()))) {
-            QDialog::accept();
+        const QString listed = files.size() == 1 ? files.front() : QString();
+        const QString native = NativeName::FromQtReading(listed);
+        if (listed.isEmpty() || native == listed || QFileInfo::exists(listed) || !NativeName::Exists(native)) {
+            QFileDialog::accept();
             return;
         }
-        QFileDialog::accept();
+        switch (fileMode()) {
+        case QFileDialog::ExistingFile:
+            QDialog::accept();
+            return;
+        case QFileDialog::Directory:
+            if (IsFolder(native))
+                QDialog::accept();
+            else
+                QFileDialog::accept();
+            return;
+        case QFileDialog::AnyFile:
+            if (IsFolder(native))
+                return;
+            // Qt's own question, which it asks of the names it can spell.
+            if (acceptMode() == QFileDialog::AcceptOpen ||
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(listed).fileName()),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+                QDialog::accept();
+            return;
+        default:
+            QFileDialog::accept();
+        }
+    }
+
+private:
+    static bool IsFolder(const QString& name)
+    {
+        struct stat status {};
+        return ::stat(NativeName::Encode(name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
     }
 };
 
@@ -105,10 +137,9 @@ QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    // Qt lists a name with a byte that is not UTF-8 as a name it cannot open.
-    const QString chosen = mode == QFileDialog::AcceptOpen
-                               ? NativeName::FromQtReading(dialog.selectedFiles().constFirst())
-                               : dialog.selectedFiles().constFirst();
+    // Qt lists a name with a byte that is not UTF-8 as a name it cannot open;
+    // a file saved into such a folder, or over such a file, goes there too.
+    const QString chosen = NativeName::FromQtReading(dialog.selectedFiles().constFirst());
     // A folder dialog, too, next opens where the chosen folder lies.
     SetFolder(kind, QFileInfo(chosen).absolutePath());
     return chosen;
@@ -117,7 +148,8 @@ QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
 TPrompter::TAnswer TDialogPrompter::AskYesNoCancel(QMessageBox::Icon icon, const QString& caption,
                                                    const QString& text)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    // A file name in the text may hold a byte that is not UTF-8.
+    QMessageBox box(icon, caption, NativeName::Display(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     FParent);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -148,7 +180,7 @@ QString TDialogPrompter::FolderName(TFileKind kind)
 void TDialogPrompter::Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,
                              QMessageBox::StandardButton button)
 {
-    QMessageBox box(icon, caption, text, button, FParent);
+    QMessageBox box(icon, caption, NativeName::Display(text), button, FParent);
     box.exec();
 }
 

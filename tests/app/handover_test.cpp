@@ -4,6 +4,7 @@
 
 #include "app/commandline.h"
 #include "app/handover.h"
+#include "app/mainmenu.h"
 #include "app/recentfiles.h"
 #include "app/singleinstance.h"
 #include "document/document.h"
@@ -12,20 +13,22 @@
 #include "screen/workscreen.h"
 #include "script/scripteditor.h"
 #include "script/scriptpanel.h"
+#include "support/nativefiles.h"
 #include "support/projectbuilder.h"
 #include "support/windowsfixture.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMenu>
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,24 +270,13 @@ TEST_F(HandOverTest, EveryNameLessStartBringsTheWindowForwardAndTellsTheLogOnce)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-namespace {
-
-void WriteNative(const QByteArray& path, const QByteArray& data)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0) << path.toStdString();
-    ASSERT_EQ(::write(fd, data.constData(), size_t(data.size())), data.size());
-    ::close(fd);
-}
-
-} // namespace
-
 // Names of Latin-1 bytes, as a desktop hands them over, beside the files Qt
 // would take them for: the command line and a real second start (whose
 // arguments QProcess could not even pass) open the named files.
 TEST_F(HandOverTest, NamesThatAreNotUtf8OpenTheirOwnFiles)
 {
     const QByteArray folder = QFile::encodeName(TempPath(QStringLiteral("caf\u00e9"))) + "\xe9";
+    const TNativeCleanup cleanup(QFile::encodeName(FDir.path()));
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     TProjectBuilder two;
     two.Pixel(26, 26, 0).Pixel(78, 26, 1);
@@ -328,4 +320,77 @@ TEST_F(HandOverTest, NamesThatAreNotUtf8OpenTheirOwnFiles)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     Idle();
     EXPECT_EQ(Script().FileName(), script);
+}
+
+// A project under such a name is saved, saved as, shown and remembered by
+// the window under its own bytes, and shown with U+FFFD for the byte.
+TEST_F(HandOverTest, NamesThatAreNotUtf8AreSavedShownAndRemembered)
+{
+    const QByteArray folder = QFile::encodeName(FDir.path()) + "/f\xe9";
+    const TNativeCleanup cleanup(QFile::encodeName(FDir.path()));
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    TProjectBuilder two;
+    two.Pixel(26, 26, 0).Pixel(78, 26, 1);
+    WriteNative(folder + "/p\xe9.lcwbp", two.Bytes());
+    const QByteArray other = TProjectBuilder().Pixel(26, 26, 0).Bytes();
+    WriteNative(folder + "/q\xef\xbf\xbd.lcwbp", other);
+    const QString project = NativeName::Decode(folder + "/p\xe9.lcwbp");
+    const QString copy = NativeName::Decode(folder + "/q\xe9.lcwbp");
+
+    StartWith({project});
+    ASSERT_EQ(Project()->FileName(), project);
+    Project()->AddPixel(0, 0);
+    const int logged = LogCount();
+    RunCommand("ActSave");
+    EXPECT_FALSE(Project()->Modyfied());
+    const QByteArray saved = ReadNative(folder + "/p\xe9.lcwbp");
+    EXPECT_NE(saved, two.Bytes());
+
+    // Another program writes the file: the next save asks first.
+    WriteNative(folder + "/p\xe9.lcwbp", other);
+    Project()->AddPixel(0, 26);
+    FPrompter->Answers = {TPrompter::No};
+    RunCommand("ActSave");
+    EXPECT_EQ(FPrompter->Asked.size(), 1);
+    EXPECT_TRUE(FPrompter->Asked.value(0).contains(QStringLiteral("was changed by another program")))
+        << FPrompter->Asked.join('|').toStdString();
+    EXPECT_EQ(ReadNative(folder + "/p\xe9.lcwbp"), other);
+
+    FPrompter->FileNames = {copy};
+    RunCommand("ActSaveAs");
+    EXPECT_EQ(Project()->FileName(), copy);
+    EXPECT_TRUE(ReadNative(folder + "/q\xe9.lcwbp").startsWith(QByteArray("\x0b\0\0\0LCW project", 15)));
+    EXPECT_EQ(ReadNative(folder + "/q\xef\xbf\xbd.lcwbp"), other) << "the file Qt would take it for is untouched";
+    for (const TEntry& entry : LogEntries(logged)) {
+        EXPECT_NE(entry.first, 2) << entry.second.toStdString();
+        EXPECT_TRUE(NativeName::QtSpells(entry.second)) << "the log shows the byte readably";
+    }
+    EXPECT_TRUE(FWindows->LCW->windowTitle().startsWith(QStringLiteral("q\ufffd.lcwbp - ")))
+        << FWindows->LCW->windowTitle().toStdString();
+
+    // The recent list keeps the bytes through the settings file, shows the
+    // name readably and opens the file of those bytes.
+    ASSERT_EQ(Recent(TRecentFiles::Projects).value(0), copy);
+    RestartWindows();
+    ASSERT_EQ(Recent(TRecentFiles::Projects), (QStringList{copy, project}));
+    // This process keeps what it wrote in memory; a copy of the file is read
+    // from the disk, as the next start reads it.
+    const QString stored = TempPath(QStringLiteral("stored.ini"));
+    ASSERT_TRUE(QFile::copy(SettingsFile(), stored));
+    {
+        QSettings fresh(stored, QSettings::IniFormat);
+        fresh.beginGroup(QStringLiteral("RecentFiles"));
+        TRecentFiles read;
+        read.Restore(fresh);
+        EXPECT_EQ(read.List(TRecentFiles::Projects).Files(), (QStringList{copy, project}));
+    }
+    QMenu* menu = FWindows->LCW->Menus().RecentProjects;
+    ASSERT_NE(menu, nullptr);
+    QAction* entry = menu->actions().value(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("&1 q\ufffd.lcwbp"));
+    Idle();
+    entry->trigger();
+    EXPECT_TRUE(RunUntil([&] { return Project() && Project()->FileName() == copy; }));
+    EXPECT_EQ(Project()->PixelCount(), 4);
 }

@@ -8,12 +8,15 @@
 #include "script/scriptpanel.h"
 #include "script/watchpanel.h"
 #include "project/nativename.h"
+#include "support/nativefiles.h"
 #include "support/projectbuilder.h"
 #include "support/windowsfixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -336,6 +339,7 @@ TEST_F(WorkspaceTest, AFileDialogOpensANameThatIsNotUtf8)
 {
     TDialogPrompter prompter(nullptr);
     const QByteArray folder = QFile::encodeName(TempPath(QStringLiteral("shows")));
+    const TNativeCleanup cleanup(folder);
     ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
     const QByteArray file = folder + "/caf\xe9.lcwbp";
     const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -365,6 +369,70 @@ TEST_F(WorkspaceTest, AFileDialogOpensANameThatIsNotUtf8)
     const QString chosen = prompter.OpenFileName(TFileKind::Project);
     EXPECT_FALSE(refused) << "the dialog did not take the file";
     EXPECT_EQ(NativeName::Encode(chosen), file);
+}
+
+// Saving through the dialog under names Qt lists with U+FFFD: over such a
+// file (after the question Qt asks of any file that is there), into such a
+// folder, and a picture sequence into such a folder.
+TEST_F(WorkspaceTest, FileDialogsSaveUnderNamesThatAreNotUtf8)
+{
+    TDialogPrompter prompter(nullptr);
+    const QString shows = TempPath(QStringLiteral("shows"));
+    ASSERT_TRUE(QDir().mkpath(shows));
+    const QByteArray folder = QFile::encodeName(shows);
+    const TNativeCleanup cleanup(folder);
+    WriteNative(folder + "/caf\xe9.lcwbp", "old");
+    ASSERT_EQ(::mkdir((folder + "/f\xe9").constData(), 0700), 0);
+    QStringList boxes;
+    bool refused = false;
+    // Puts the name as the dialog lists it in the name field, presses Enter
+    // and clicks Yes on any box that asks; a dialog still open a moment
+    // later is cancelled.
+    const auto answer = [&](const QString& listed) {
+        QTimer::singleShot(0, [&, listed] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(field, nullptr);
+                    field->setFocus();
+                    field->setText(listed);
+                    QTimer::singleShot(300, [&, dialog] {
+                        for (QWidget* other : QApplication::topLevelWidgets())
+                            if (auto* box = qobject_cast<QMessageBox*>(other); box && box->isVisible()) {
+                                boxes << box->text();
+                                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                                if (yes)
+                                    QTest::mouseClick(yes, Qt::LeftButton);
+                                else
+                                    box->reject();
+                            }
+                        QTimer::singleShot(100, [&refused, dialog] {
+                            if (dialog->isVisible()) {
+                                refused = true;
+                                dialog->reject();
+                            }
+                        });
+                    });
+                    QTest::keyClick(field, Qt::Key_Return);
+                }
+        });
+    };
+
+    answer(shows + QStringLiteral("/caf\ufffd.lcwbp"));
+    EXPECT_EQ(NativeName::Encode(prompter.SaveFileName(TFileKind::Project)), folder + "/caf\xe9.lcwbp");
+    EXPECT_EQ(boxes, QStringList{"caf\ufffd.lcwbp already exists.\nDo you want to replace it?"});
+    EXPECT_FALSE(refused);
+
+    boxes.clear();
+    answer(shows + QStringLiteral("/f\ufffd/hall.gif"));
+    EXPECT_EQ(NativeName::Encode(prompter.SaveFileName(TFileKind::Gif)), folder + "/f\xe9/hall.gif");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    EXPECT_FALSE(refused);
+
+    answer(shows + QStringLiteral("/f\ufffd"));
+    EXPECT_EQ(NativeName::Encode(prompter.FolderName(TFileKind::PngSequence)), folder + "/f\xe9");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    EXPECT_FALSE(refused) << "the dialog did not take the folder";
 }
 
 TEST_F(WorkspaceTest, ExportDialogsOfferTheirKindAndKeepTheirFolders)

@@ -2,6 +2,7 @@
 #include "project/projectfile.h"
 #include "project/regularfile.h"
 #include "script/scriptfile.h"
+#include "support/nativefiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,15 +17,6 @@ namespace {
 std::string Hex(const QByteArray& bytes)
 {
     return bytes.toHex(' ').toStdString();
-}
-
-// Writes the bytes to a file whose name is given byte for byte.
-void WriteNative(const QByteArray& path, const QByteArray& data)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0) << path.toStdString();
-    ASSERT_EQ(::write(fd, data.constData(), size_t(data.size())), data.size());
-    ::close(fd);
 }
 
 // Qt's own listing would show both names as one.
@@ -65,13 +57,20 @@ TEST(NativeNameTest, EveryByteOfANameComesBackAndUtf8ReadsAsQtReadsIt)
         const QString name = NativeName::Decode(c.Bytes);
         EXPECT_EQ(Hex(NativeName::Encode(name)), Hex(c.Bytes)) << c.Name;
         EXPECT_EQ(NativeName::QtSpells(name), c.Utf8) << c.Name;
+        // Shown, each byte that is not UTF-8 is a U+FFFD of its own.
+        const QString shown = NativeName::Display(name);
+        EXPECT_TRUE(NativeName::QtSpells(shown)) << c.Name;
+        EXPECT_EQ(shown.size(), name.size()) << c.Name;
         if (c.Utf8) {
             EXPECT_EQ(name, QString::fromUtf8(c.Bytes)) << c.Name;
+            EXPECT_EQ(shown, name) << c.Name;
         }
     }
     // A character above U+FFFF is a surrogate pair, not two escapes.
     const QString pair = QString::fromUtf8("\xf3\xa0\x80\x80");
     EXPECT_EQ(Hex(NativeName::Encode(pair)), Hex(pair.toUtf8()));
+    EXPECT_EQ(NativeName::Display(pair), pair);
+    EXPECT_EQ(NativeName::Display(NativeName::Decode("caf\xe9.lcwbp")), QStringLiteral("caf\ufffd.lcwbp"));
 
     const char* argv[] = {"cuewright-tool", "info", "caf\xe9.lcwbp"};
     const QStringList arguments = NativeName::Arguments(3, argv);
@@ -80,12 +79,12 @@ TEST(NativeNameTest, EveryByteOfANameComesBackAndUtf8ReadsAsQtReadsIt)
 }
 
 // Beside the file stands the one whose name Qt would make of it: only the
-// named one is read, and nothing is written under a name that is not the one
-// given.
+// named one is read and written.
 TEST(NativeNameTest, ANameThatIsNotUtf8ReachesItsOwnFileOnly)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const TNativeCleanup cleanup(QFile::encodeName(dir.path()));
     const QByteArray folder = QFile::encodeName(dir.path()) + "/";
     WriteNative(folder + "caf\xe9.sc", "PNT\n\n");
     WriteNative(folder + "caf\xef\xbf\xbd.sc", "CLR\n\n");
@@ -97,13 +96,11 @@ TEST(NativeNameTest, ANameThatIsNotUtf8ReachesItsOwnFileOnly)
     ASSERT_EQ(ScriptFile::Read(name, content), QString());
     EXPECT_EQ(content.Lines, QStringList({QStringLiteral("PNT"), QString()}));
 
-    // Written, it would land on the other file: it is refused instead.
-    EXPECT_EQ(ScriptFile::Write(name, {QStringLiteral("WT=01"), QString()}),
-              QStringLiteral("Unable to create file \"%1\"").arg(name));
+    EXPECT_EQ(ScriptFile::Write(name, {QStringLiteral("WT=01"), QString()}), QString());
     ASSERT_EQ(ScriptFile::Read(NativeName::Decode(folder + "caf\xef\xbf\xbd.sc"), content), QString());
     EXPECT_EQ(content.Lines, QStringList({QStringLiteral("CLR"), QString()}));
     ASSERT_EQ(ScriptFile::Read(name, content), QString());
-    EXPECT_EQ(content.Lines, QStringList({QStringLiteral("PNT"), QString()}));
+    EXPECT_EQ(content.Lines, QStringList({QStringLiteral("WT=01"), QString()}));
     EXPECT_EQ(Entries(folder), 2);
 }
 
@@ -113,6 +110,7 @@ TEST(NativeNameTest, ANameAsQtListsItFindsTheOneEntryItStandsFor)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const TNativeCleanup cleanup(QFile::encodeName(dir.path()));
     const QByteArray root = QFile::encodeName(dir.path());
     ASSERT_EQ(::mkdir((root + "/d\xe9").constData(), 0700), 0);
     WriteNative(root + "/d\xe9/one\xe9.lcwbp", "1");

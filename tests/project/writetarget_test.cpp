@@ -1,8 +1,10 @@
 #include "export/gifwriter.h"
 #include "project/project.h"
+#include "project/nativename.h"
 #include "project/projectfile.h"
 #include "project/regularfile.h"
 #include "script/scriptfile.h"
+#include "support/nativefiles.h"
 #include "support/specialfiles.h"
 #include "support/testhost.h"
 
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -75,12 +78,12 @@ struct TKind {
 TKind KindOf(const QString& path)
 {
     struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::lstat(NativeName::Encode(path).constData(), &status) != 0)
         return {};
     TKind kind{mode_t(status.st_mode & S_IFMT), {}};
     if (S_ISLNK(status.st_mode)) {
         char target[4096];
-        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+        const ssize_t length = ::readlink(NativeName::Encode(path).constData(), target, sizeof target);
         kind.LinkTarget = QByteArray(target, int(std::max<ssize_t>(length, 0)));
     }
     return kind;
@@ -158,10 +161,51 @@ TEST_F(WriteTargetTest, RegularFilesAndLinksToThemAreStillWritten)
         const qint64 size = QFileInfo(file).size();
         EXPECT_GT(size, 0);
         ASSERT_TRUE(QFile::link(file, link));
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
         EXPECT_EQ(writer.Write(link), QString());
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
         EXPECT_EQ(QFileInfo(file).size(), size);
+        EXPECT_EQ(QFileInfo(file).permissions() & 0x0777, 0x0640) << "the replaced file keeps its mode";
     }
+}
+
+// A name holding a byte that is not UTF-8 (Latin-1 "é"), beside the name Qt
+// would make of it: each writer writes the one it is given, with the same
+// guarantees as under any other name.
+TEST_F(WriteTargetTest, NamesThatAreNotUtf8AreWrittenUnderThemselves)
+{
+    const QByteArray folder = QFile::encodeName(FDir.path()) + '/';
+    const TNativeCleanup cleanup(QFile::encodeName(FDir.path()));
+    ASSERT_EQ(::mkfifo((folder + "fifo\xe9").constData(), 0600), 0);
+    WriteNative(folder + "kept\xe9", "old");
+    for (const TWriterCase& writer : Writers(FHost)) {
+        SCOPED_TRACE(writer.Name);
+        ::unlink((folder + "caf\xe9").constData());
+        ::unlink((folder + "link\xe9").constData());
+        EXPECT_EQ(writer.Write(NativeName::Decode(folder + "caf\xe9")), QString());
+        const QByteArray written = ReadNative(folder + "caf\xe9");
+        EXPECT_FALSE(written.isEmpty());
+        EXPECT_FALSE(ExistsNative(folder + "caf\xef\xbf\xbd")) << "written under another name";
+
+        ASSERT_EQ(::symlink("caf\xe9", (folder + "link\xe9").constData()), 0);
+        EXPECT_EQ(writer.Write(NativeName::Decode(folder + "link\xe9")), QString());
+        EXPECT_EQ(KindOf(NativeName::Decode(folder + "link\xe9")).Type, mode_t(S_IFLNK)) << "the link stays a link";
+        EXPECT_EQ(ReadNative(folder + "caf\xe9"), written);
+
+        const QString fifo = NativeName::Decode(folder + "fifo\xe9");
+        EXPECT_EQ(writer.Write(fifo), QStringLiteral("Unable to create file \"%1\": not a regular file").arg(fifo));
+        EXPECT_EQ(KindOf(fifo).Type, mode_t(S_IFIFO));
+
+        const QString kept = NativeName::Decode(folder + "kept\xe9");
+        {
+            const TFileSizeLimit limit(100);
+            EXPECT_EQ(writer.Write(kept), QStringLiteral("Stream write error on file \"%1\": File too large").arg(kept));
+        }
+        EXPECT_EQ(ReadNative(folder + "kept\xe9"), "old");
+    }
+    QByteArrayList left = ListNative(QFile::encodeName(FDir.path()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (QByteArrayList{"caf\xe9", "fifo\xe9", "kept\xe9", "link\xe9"})) << "no temporary file may be left behind";
 }
 
 TEST_F(WriteTargetTest, AFailedWriteNamesTheFileAndTheCauseAndKeepsTheOldFile)
