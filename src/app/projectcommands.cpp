@@ -4,7 +4,7 @@
 #include "lcw.h"
 #include "ui/log.h"
 #include "newprjdlg.h"
-#include "opt.h"
+#include "appsettings.h"
 #include "ui/prompter.h"
 #include "projectwatch.h"
 #include "propform.h"
@@ -159,7 +159,7 @@ TLogSink& TProjectCommands::Log()
 
 TOptionValues TProjectCommands::Options() const
 {
-    return Windows().Opt->Values();
+    return Windows().Settings().Values();
 }
 
 void TProjectCommands::RequestRepaint()

@@ -3,7 +3,7 @@
 #include "ui/actiontable.h"
 #include "filldlg.h"
 #include "lcw.h"
-#include "opt.h"
+#include "appsettings.h"
 #include "ui/log.h"
 #include "ui/placement.h"
 #include "windows.h"
@@ -75,7 +75,7 @@ void TScreenCommands::ActCloneExecute()
     TProject* project = Project();
     if (!project)
         return;
-    const TOptionValues options = Windows().Opt->Values();
+    const TOptionValues options = Windows().Settings().Values();
     qint32 dx = 0;
     qint32 dy = 0;
     if (options.CloneToFreeSpace) {

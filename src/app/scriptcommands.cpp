@@ -1,7 +1,7 @@
 #include "scriptcommands.h"
 
 #include "ui/actiontable.h"
-#include "opt.h"
+#include "appsettings.h"
 #include "ui/prompter.h"
 #include "ui/log.h"
 #include "windows.h"
@@ -87,7 +87,7 @@ void TScriptCommands::ActExportToScriptExecute()
     const std::optional<TExportedFrames> frames = ExportToScript(*project, lines);
     if (!frames || lines.isEmpty())
         return;
-    const TOptionValues options = Windows().Opt->Values();
+    const TOptionValues options = Windows().Settings().Values();
     // The generated lines are replayed against the frames they came from, so
     // that a script showing anything else never goes out unnoticed.
     const TExportCheck check = CheckExport(*project, lines, *frames);
