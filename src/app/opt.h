@@ -38,7 +38,6 @@ class TOpt : public QDialog {
 public:
     TOpt(QWidget* parent, TSettings& settings);
 
-    TSettings& Settings() const { return FSettings; }
     // The values as the controls show them.
     TOptionValues Values() const;
     // Hands the values to the settings, as the user's changes are handed.
