@@ -6,7 +6,7 @@
 #include "info.h"
 #include "lcw.h"
 #include "ui/log.h"
-#include "opt.h"
+#include "appsettings.h"
 #include "propform.h"
 #include "windows.h"
 
@@ -87,7 +87,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.HistoryInSight = InSight(w.History);
     s.ProblemsInSight = InSight(w.Problems);
     s.WatchInSight = InSight(w.Watch);
-    s.HideToolBar = w.Opt->Values().HideToolBar;
+    s.HideToolBar = w.Settings().HideToolBar();
     // The commands the tools make visible.
     static const QList<const char*> offered = ToolOfferedCommands();
     for (const char* name : offered)

@@ -6,6 +6,7 @@
 #include "layoutfile.h"
 #include "ui/log.h"
 #include "newprjdlg.h"
+#include "appsettings.h"
 #include "opt.h"
 #include "ui/panel.h"
 #include "ui/prompter.h"
@@ -421,7 +422,7 @@ void TLCW::setVisible(bool visible)
 
 void TLCW::FormShow()
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint, Windows().Opt->Values().OnTop);
+    setWindowFlag(Qt::WindowStaysOnTopHint, Windows().Settings().OnTop());
     ApplyAutosave();
 }
 
@@ -432,10 +433,10 @@ void TLCW::UniqueInstanceOtherInstance(int, const QStringList& parameters)
 
 void TLCW::ApplyAutosave()
 {
-    const TOptionValues options = Windows().Opt->Values();
+    const TSettings& settings = Windows().Settings();
     constexpr int minute = 60000;
-    FAutoSaveTimer->setInterval(options.Interval * minute);
-    if (options.Autosave && options.Interval > 0)
+    FAutoSaveTimer->setInterval(settings.Interval() * minute);
+    if (settings.Autosave() && settings.Interval() > 0)
         FAutoSaveTimer->start();
     else
         FAutoSaveTimer->stop();

@@ -1,16 +1,7 @@
 #include "opt.h"
 
 #include "controls.h"
-#include "lcw.h"
-#include "settings.h"
 #include "ui/placement.h"
-#include "windows.h"
-
-#include "document/document.h"
-
-#include "grid/grid.h"
-#include "project/project.h"
-#include "screen/workscreen.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -22,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -79,8 +69,6 @@ void AddRow(QBoxLayout* layout, QWidget* parent, const QString& label, QWidget* 
     layout->addLayout(row);
 }
 
-const TOptionValues Defaults;
-
 } // namespace
 
 TColorButton::TColorButton(QWidget* parent) : QToolButton(parent)
@@ -110,8 +98,9 @@ void TColorButton::Choose()
         SetButtonColor(RGBToColor(quint8(chosen.red()), quint8(chosen.green()), quint8(chosen.blue())));
 }
 
-TOpt::TOpt(QWidget* parent) : QDialog(parent)
+TOpt::TOpt(QWidget* parent, TSettings& settings) : QDialog(parent), FSettings(settings)
 {
+    const TOptionValues shown = settings.Values();
     setObjectName(QStringLiteral("Opt"));
     setWindowTitle(QStringLiteral("Options"));
     setFixedSize(437, 270);
@@ -126,10 +115,10 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
     auto* grid = Named(new QGroupBox(QStringLiteral("Grid"), project), "GridGroup",
                        QStringLiteral("Project grid properties"));
     auto* gridLayout = new QVBoxLayout(grid);
-    FGridShow = NewCheck(grid, "GridShow", QStringLiteral("Show grid"), Defaults.GridShow);
-    FGridSnap = NewCheck(grid, "GridSnap", QStringLiteral("Snap to grid"), Defaults.GridSnap);
-    FGridSquare = NewRadio(grid, "GridSquare", QStringLiteral("Square"), Defaults.GridSquare);
-    FGridHexagon = NewRadio(grid, "GridHexagon", QStringLiteral("Hexagon"), Defaults.GridHexagon);
+    FGridShow = NewCheck(grid, "GridShow", QStringLiteral("Show grid"), shown.GridShow);
+    FGridSnap = NewCheck(grid, "GridSnap", QStringLiteral("Snap to grid"), shown.GridSnap);
+    FGridSquare = NewRadio(grid, "GridSquare", QStringLiteral("Square"), shown.GridSquare);
+    FGridHexagon = NewRadio(grid, "GridHexagon", QStringLiteral("Hexagon"), shown.GridHexagon);
     gridLayout->addWidget(FGridShow);
     gridLayout->addWidget(FGridSnap);
     gridLayout->addWidget(new QLabel(QStringLiteral("Friendly for"), grid));
@@ -139,11 +128,11 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
     auto* clones = Named(new QGroupBox(QStringLiteral("Pixels and clones"), project), "ClonesGroup",
                          QStringLiteral("Options for place and  show clones"));
     auto* clonesLayout = new QVBoxLayout(clones);
-    FCloneVisible = NewCheck(clones, "CloneVisible", QStringLiteral("Clone visible"), Defaults.CloneVisible);
+    FCloneVisible = NewCheck(clones, "CloneVisible", QStringLiteral("Clone visible"), shown.CloneVisible);
     FCloneToFreeSpace =
-        NewCheck(clones, "CloneToFreeSpace", QStringLiteral("Clone to free space"), Defaults.CloneToFreeSpace);
-    FCloneToRight = NewRadio(clones, "CloneToRight", QStringLiteral("Left to right"), Defaults.CloneToRight);
-    FCloneToBottom = NewRadio(clones, "CloneToBottom", QStringLiteral("Top to bottom"), !Defaults.CloneToRight);
+        NewCheck(clones, "CloneToFreeSpace", QStringLiteral("Clone to free space"), shown.CloneToFreeSpace);
+    FCloneToRight = NewRadio(clones, "CloneToRight", QStringLiteral("Left to right"), shown.CloneToRight);
+    FCloneToBottom = NewRadio(clones, "CloneToBottom", QStringLiteral("Top to bottom"), !shown.CloneToRight);
     for (QWidget* w : std::initializer_list<QWidget*>{FCloneVisible, FCloneToFreeSpace, FCloneToRight, FCloneToBottom})
         clonesLayout->addWidget(w);
     groups->addWidget(clones);
@@ -157,9 +146,10 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
                            QStringLiteral("Properties of added pixel"));
     auto* newPixelLayout = new QVBoxLayout(newPixel);
     FPixelColor = Named(new TColorButton(newPixel), "PixelColor");
-    FPixelColor->SetButtonColor(Defaults.PixelColor);
-    FFade = NewSpinEdit(newPixel, QStringLiteral("Fade"), -128, 127, Defaults.Fade);
-    FBright = NewSpinEdit(newPixel, QStringLiteral("Bright"), 0, 255, Defaults.Bright);
+    FPixelColor->SetButtonColor(shown.PixelColor);
+    FFade = NewSpinEdit(newPixel, QStringLiteral("Fade"), TSettings::FadeRange.Min, TSettings::FadeRange.Max, shown.Fade);
+    FBright = NewSpinEdit(newPixel, QStringLiteral("Bright"), TSettings::BrightRange.Min, TSettings::BrightRange.Max,
+                          shown.Bright);
     AddRow(newPixelLayout, newPixel, QStringLiteral("Color"), FPixelColor);
     AddRow(newPixelLayout, newPixel, QStringLiteral("Fade"), FFade);
     AddRow(newPixelLayout, newPixel, QStringLiteral("Bright"), FBright);
@@ -167,9 +157,10 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
     auto* animation = Named(new QGroupBox(QStringLiteral("New Animation"), pixels), "NewAnimationGroup",
                             QStringLiteral("Properties of added frame"));
     auto* animationLayout = new QVBoxLayout(animation);
-    FDuration = NewSpinEdit(animation, QStringLiteral("Duration"), 0, 255, Defaults.Duration);
+    FDuration = NewSpinEdit(animation, QStringLiteral("Duration"), TSettings::DurationRange.Min,
+                            TSettings::DurationRange.Max, shown.Duration);
     FBackground = Named(new TColorButton(animation), "Background");
-    FBackground->SetButtonColor(Defaults.Background);
+    FBackground->SetButtonColor(shown.Background);
     AddRow(animationLayout, animation, QStringLiteral("Frame duration"), FDuration);
     AddRow(animationLayout, animation, QStringLiteral("Background color"), FBackground);
     animationLayout->addStretch();
@@ -178,11 +169,11 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
 
     QWidget* script = NewPage(pages, QStringLiteral("Script"),
                               QStringLiteral("Options for LUMAWEAVE scrip generate, edit and debug"), page);
-    FOptimize = NewCheck(script, "Optimize", QStringLiteral("Optimize automatic generated script"), Defaults.Optimize);
-    FComment = NewCheck(script, "Comment", QStringLiteral("Allow comment in script"), Defaults.Comment);
-    FOneFrame = NewCheck(script, "OneFrame", QStringLiteral("Export only selected frame"), Defaults.OneFrame);
+    FOptimize = NewCheck(script, "Optimize", QStringLiteral("Optimize automatic generated script"), shown.Optimize);
+    FComment = NewCheck(script, "Comment", QStringLiteral("Allow comment in script"), shown.Comment);
+    FOneFrame = NewCheck(script, "OneFrame", QStringLiteral("Export only selected frame"), shown.OneFrame);
     FInsertScript =
-        NewCheck(script, "InsertScript", QStringLiteral("Insert to current script position"), Defaults.InsertScript);
+        NewCheck(script, "InsertScript", QStringLiteral("Insert to current script position"), shown.InsertScript);
     for (QWidget* w : std::initializer_list<QWidget*>{FOptimize, FComment, FOneFrame, FInsertScript})
         page->addWidget(w);
     page->addStretch();
@@ -193,17 +184,19 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
     // The rule always holds; the box only shows it.
     FOneInstance->setEnabled(false);
     page->addWidget(FOneInstance);
-    FAutosave = NewCheck(other, "Autosave", QStringLiteral("Autosave unsaved files every"), Defaults.Autosave);
-    FInterval = NewSpinEdit(other, QStringLiteral("Interval"), 0, 60, Defaults.Interval);
-    FInterval->setEnabled(false);
+    FAutosave = NewCheck(other, "Autosave", QStringLiteral("Autosave unsaved files every"), shown.Autosave);
+    FAutosave->setEnabled(settings.AutosaveEnabled());
+    FInterval = NewSpinEdit(other, QStringLiteral("Interval"), TSettings::IntervalRange.Min,
+                            TSettings::IntervalRange.Max, shown.Interval);
+    FInterval->setEnabled(shown.Autosave);
     auto* autosave = new QHBoxLayout;
     autosave->addWidget(FAutosave);
     autosave->addWidget(FInterval);
     autosave->addWidget(new QLabel(QStringLiteral("minutes"), other));
     autosave->addStretch();
     page->addLayout(autosave);
-    FHideToolBar = NewCheck(other, "HideToolBar", QStringLiteral("Do not show local buttons panel"), Defaults.HideToolBar);
-    FOnTop = NewCheck(other, "OnTop", QStringLiteral("Main window always on top (for next session)"), Defaults.OnTop);
+    FHideToolBar = NewCheck(other, "HideToolBar", QStringLiteral("Do not show local buttons panel"), shown.HideToolBar);
+    FOnTop = NewCheck(other, "OnTop", QStringLiteral("Main window always on top (for next session)"), shown.OnTop);
     page->addWidget(FHideToolBar);
     page->addWidget(FOnTop);
     page->addStretch();
@@ -216,12 +209,37 @@ TOpt::TOpt(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    connect(FGridShow, &QCheckBox::toggled, this, &TOpt::GridShowChange);
-    connect(FGridSnap, &QCheckBox::toggled, this, &TOpt::GridSnapChange);
-    // Changing one radio button changes the other: one handler serves both.
-    connect(FGridSquare, &QRadioButton::toggled, this, &TOpt::GridSquareChange);
-    connect(FCloneVisible, &QCheckBox::toggled, this, &TOpt::CloneVisibleChange);
+    // The user's changes go to the settings; the settings' changes, from
+    // wherever they come, come back to the controls. A value that is already
+    // held changes nothing, so neither way echoes.
+    TSettings* store = &settings;
+    const auto onToggle = [store](QAbstractButton* box, void (TSettings::*set)(bool)) {
+        QObject::connect(box, &QAbstractButton::toggled, store, [store, box, set] { (store->*set)(box->isChecked()); });
+    };
+    onToggle(FGridShow, &TSettings::SetGridShow);
+    onToggle(FGridSnap, &TSettings::SetGridSnap);
+    // Changing one radio button changes the other: the first speaks for both.
+    onToggle(FGridSquare, &TSettings::SetGridSquare);
+    onToggle(FCloneVisible, &TSettings::SetCloneVisible);
+    onToggle(FCloneToFreeSpace, &TSettings::SetCloneToFreeSpace);
+    onToggle(FCloneToRight, &TSettings::SetCloneToRight);
+    onToggle(FOptimize, &TSettings::SetOptimize);
+    onToggle(FComment, &TSettings::SetComment);
+    onToggle(FOneFrame, &TSettings::SetOneFrame);
+    onToggle(FInsertScript, &TSettings::SetInsertScript);
+    onToggle(FAutosave, &TSettings::SetAutosave);
+    onToggle(FHideToolBar, &TSettings::SetHideToolBar);
+    onToggle(FOnTop, &TSettings::SetOnTop);
+    connect(FFade, &QSpinBox::valueChanged, store, &TSettings::SetFade);
+    connect(FBright, &QSpinBox::valueChanged, store, &TSettings::SetBright);
+    connect(FDuration, &QSpinBox::valueChanged, store, &TSettings::SetDuration);
+    connect(FInterval, &QSpinBox::valueChanged, store, &TSettings::SetInterval);
+    connect(FPixelColor, &TColorButton::ColorChanged, store,
+            [this] { FSettings.SetPixelColor(FPixelColor->ButtonColor()); });
+    connect(FBackground, &TColorButton::ColorChanged, store,
+            [this] { FSettings.SetBackground(FBackground->ButtonColor()); });
     connect(FAutosave, &QCheckBox::toggled, this, &TOpt::AutosaveChange);
+    connect(store, &TSettings::Changed, this, &TOpt::ShowValue);
 }
 
 TOptionValues TOpt::Values() const
@@ -250,56 +268,37 @@ TOptionValues TOpt::Values() const
     return v;
 }
 
-void TOpt::SetValues(const TOptionValues& v)
+void TOpt::SetValues(const TOptionValues& values)
 {
-    FGridShow->setChecked(v.GridShow);
-    FGridSnap->setChecked(v.GridSnap);
-    (v.GridHexagon ? FGridHexagon : FGridSquare)->setChecked(true);
-    FCloneVisible->setChecked(v.CloneVisible);
-    FCloneToFreeSpace->setChecked(v.CloneToFreeSpace);
-    (v.CloneToRight ? FCloneToRight : FCloneToBottom)->setChecked(true);
-    FPixelColor->SetButtonColor(v.PixelColor);
-    FFade->setValue(v.Fade);
-    FBright->setValue(v.Bright);
-    FDuration->setValue(v.Duration);
-    FBackground->SetButtonColor(v.Background);
-    FOptimize->setChecked(v.Optimize);
-    FComment->setChecked(v.Comment);
-    FOneFrame->setChecked(v.OneFrame);
-    FInsertScript->setChecked(v.InsertScript);
-    FAutosave->setChecked(v.Autosave);
-    FInterval->setValue(v.Interval);
-    FHideToolBar->setChecked(v.HideToolBar);
-    FOnTop->setChecked(v.OnTop);
+    FSettings.SetValues(values);
 }
 
-namespace {
-const std::initializer_list<TStoredProperty> OptProperties = {
-    {"Autosave", "Checked"},         {"Autosave", "Enabled"},      {"Background", "ButtonColor"},
-    {"Bright", "Value"},             {"CloneToBottom", "Checked"}, {"CloneToFreeSpace", "Checked"},
-    {"CloneToRight", "Checked"},     {"CloneVisible", "Checked"},  {"Comment", "Checked"},
-    {"Duration", "Value"},           {"Fade", "Value"},            {"GridHexagon", "Checked"},
-    {"GridShow", "Checked"},         {"GridSnap", "Checked"},      {"GridSquare", "Checked"},
-    {"HideToolBar", "Checked"},      {"InsertScript", "Checked"},  {"Interval", "Value"},
-    {"OneFrame", "Checked"},         {"Optimize", "Checked"},      {"PixelColor", "ButtonColor"},
-    {"OnTop", "Checked"},
-};
-} // namespace
-
-void TOpt::SaveSettings(QSettings& settings) const
+void TOpt::ShowValue(TSettings::TKey key)
 {
-    StoredProperty::Save(settings, *this, OptProperties);
-}
-
-void TOpt::RestoreSettings(QSettings& settings)
-{
-    StoredProperty::Restore(settings, *this, OptProperties);
-}
-
-bool TOpt::ProjectEditable()
-{
-    const TWindows& w = Windows();
-    return w.LCW && w.LCW->isVisible() && w.Document().Project();
+    using TKey = TSettings::TKey;
+    const TSettings& s = FSettings;
+    switch (key) {
+    case TKey::GridShow: FGridShow->setChecked(s.GridShow()); break;
+    case TKey::GridSnap: FGridSnap->setChecked(s.GridSnap()); break;
+    case TKey::GridSquare: (s.GridSquare() ? FGridSquare : FGridHexagon)->setChecked(true); break;
+    case TKey::CloneVisible: FCloneVisible->setChecked(s.CloneVisible()); break;
+    case TKey::CloneToFreeSpace: FCloneToFreeSpace->setChecked(s.CloneToFreeSpace()); break;
+    case TKey::CloneToRight: (s.CloneToRight() ? FCloneToRight : FCloneToBottom)->setChecked(true); break;
+    case TKey::PixelColor: FPixelColor->SetButtonColor(s.PixelColor()); break;
+    case TKey::Fade: FFade->setValue(s.Fade()); break;
+    case TKey::Bright: FBright->setValue(s.Bright()); break;
+    case TKey::Duration: FDuration->setValue(s.Duration()); break;
+    case TKey::Background: FBackground->SetButtonColor(s.Background()); break;
+    case TKey::Optimize: FOptimize->setChecked(s.Optimize()); break;
+    case TKey::Comment: FComment->setChecked(s.Comment()); break;
+    case TKey::OneFrame: FOneFrame->setChecked(s.OneFrame()); break;
+    case TKey::InsertScript: FInsertScript->setChecked(s.InsertScript()); break;
+    case TKey::Autosave: FAutosave->setChecked(s.Autosave()); break;
+    case TKey::AutosaveEnabled: FAutosave->setEnabled(s.AutosaveEnabled()); break;
+    case TKey::Interval: FInterval->setValue(s.Interval()); break;
+    case TKey::HideToolBar: FHideToolBar->setChecked(s.HideToolBar()); break;
+    case TKey::OnTop: FOnTop->setChecked(s.OnTop()); break;
+    }
 }
 
 void TOpt::showEvent(QShowEvent* event)
@@ -311,9 +310,7 @@ void TOpt::showEvent(QShowEvent* event)
 void TOpt::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    // The autosave settings count from the moment the dialog closes.
-    if (WindowsExist() && Windows().LCW)
-        Windows().LCW->ApplyAutosave();
+    emit Hidden();
 }
 
 void TOpt::FormShow()
@@ -323,46 +320,6 @@ void TOpt::FormShow()
         move(main->geometry().center() - rect().center());
     // The whole dialog on the screen.
     PullOntoScreen(*this, main ? main->geometry().center() : geometry().center());
-}
-
-void TOpt::GridShowChange()
-{
-    if (!ProjectEditable())
-        return;
-    TProject* project = Windows().Document().Project();
-    project->Grid().SetVisibled(FGridShow->isChecked());
-    Windows().WorkScreen->Repaint();
-}
-
-void TOpt::GridSnapChange()
-{
-    if (!ProjectEditable())
-        return;
-    Windows().Document().Project()->Grid().SetEnabled(FGridSnap->isChecked());
-    Windows().WorkScreen->Repaint();
-}
-
-void TOpt::GridSquareChange()
-{
-    if (!ProjectEditable())
-        return;
-    std::unique_ptr<TGrid> grid;
-    if (FGridSquare->isChecked())
-        grid = std::make_unique<TSquareGrid>(PixelRadius);
-    else
-        grid = std::make_unique<THexagonGrid>(PixelRadius);
-    grid->SetVisibled(FGridShow->isChecked());
-    grid->SetEnabled(FGridSnap->isChecked());
-    Windows().Document().Project()->SetGrid(std::move(grid));
-    Windows().WorkScreen->Repaint();
-}
-
-void TOpt::CloneVisibleChange()
-{
-    if (!ProjectEditable())
-        return;
-    // Clone visibility belongs to the project: the change is a step.
-    Windows().Document().SetCloneVisible(FCloneVisible->isChecked());
 }
 
 void TOpt::AutosaveChange()

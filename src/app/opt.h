@@ -1,13 +1,12 @@
 #pragma once
 
-#include "project/options.h"
+#include "appsettings.h"
 
 #include <QDialog>
 #include <QToolButton>
 
 class QCheckBox;
 class QRadioButton;
-class QSettings;
 class QSpinBox;
 
 // A button that shows a colour and lets the user choose another.
@@ -31,35 +30,34 @@ private:
     TColor FColor = 0;
 };
 
-// The options dialog. Its controls are the program's settings: readers take
-// the values at the moment they need them, and a few act at once on the
-// open project.
-class TOpt : public QDialog, public TOptions {
+// The options dialog: an editor of the settings. Each change of a control
+// goes to the settings at once (there is no Cancel: every change stays), and
+// the controls follow the settings however they change.
+class TOpt : public QDialog {
     Q_OBJECT
 public:
-    explicit TOpt(QWidget* parent);
+    TOpt(QWidget* parent, TSettings& settings);
 
-    TOptionValues Values() const override;
-    // Sets the controls as the user would, so their change handlers run.
+    // The values as the controls show them.
+    TOptionValues Values() const;
+    // Hands the values to the settings, as the user's changes are handed.
     void SetValues(const TOptionValues& values);
 
-    void SaveSettings(QSettings& settings) const;
-    void RestoreSettings(QSettings& settings);
+signals:
+    // The dialog went: the autosave settings count from here.
+    void Hidden();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // The handlers act on the project only while the user can edit it, not
-    // while the stored values are restored at start-up.
-    static bool ProjectEditable();
     void FormShow();
-    void GridShowChange();
-    void GridSnapChange();
-    void GridSquareChange();
-    void CloneVisibleChange();
+    // Shows the settings' value in its control.
+    void ShowValue(TSettings::TKey key);
     void AutosaveChange();
+
+    TSettings& FSettings;
 
     QCheckBox* FGridShow;
     QCheckBox* FGridSnap;

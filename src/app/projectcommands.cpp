@@ -4,7 +4,7 @@
 #include "lcw.h"
 #include "ui/log.h"
 #include "newprjdlg.h"
-#include "opt.h"
+#include "appsettings.h"
 #include "ui/prompter.h"
 #include "projectwatch.h"
 #include "propform.h"

@@ -2,7 +2,7 @@
 
 #include "ui/actiontable.h"
 #include "filldlg.h"
-#include "opt.h"
+#include "appsettings.h"
 #include "ui/log.h"
 #include "ui/placement.h"
 

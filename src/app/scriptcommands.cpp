@@ -1,7 +1,7 @@
 #include "scriptcommands.h"
 
 #include "ui/actiontable.h"
-#include "opt.h"
+#include "appsettings.h"
 #include "ui/prompter.h"
 #include "ui/log.h"
 

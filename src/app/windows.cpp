@@ -26,8 +26,10 @@
 #include "screencommands.h"
 #include "scriptcommands.h"
 
+#include "appsettings.h"
 #include "recovery.h"
 #include "settings.h"
+#include "settingseffects.h"
 #include "settingswriter.h"
 
 #include "document/document.h"
@@ -142,6 +144,8 @@ TWindows::TWindows(const QString& settingsFile)
     if (!settingsFile.isEmpty())
         FSettings = std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
     FDocument = std::make_unique<TDocument>();
+    FOptions = std::make_unique<TSettings>();
+    InSection(FSettings.get(), "Opt", [this](QSettings& s) { FOptions->Load(s); });
     FMain = std::make_unique<TLCW>();
     LCW = FMain.get();
     auto prompter = std::make_unique<TDialogPrompter>(LCW);
@@ -153,8 +157,9 @@ TWindows::TWindows(const QString& settingsFile)
         prompter->SetFolder(TFileKind::PngSequence, s.value(QStringLiteral("PngSequenceFolder")).toString());
     });
     FPrompter = std::move(prompter);
-    Opt = new TOpt(LCW);
-    InSection(FSettings.get(), "Opt", [this](QSettings& s) { Opt->RestoreSettings(s); });
+    Opt = new TOpt(LCW, *FOptions);
+    // The autosave settings count from the moment the dialog closes.
+    QObject::connect(Opt, &TOpt::Hidden, LCW, &TLCW::ApplyAutosave);
     FillDlg = new TFillDlg(LCW);
     InSection(FSettings.get(), "FillDlg", [this](QSettings& s) {
         StoredProperty::Restore(s, *FillDlg, FillDlgProperties);
@@ -168,6 +173,8 @@ TWindows::TWindows(const QString& settingsFile)
     AnimForm = new TAnimForm(LCW, *FDocument, [this]() -> TPrompter& { return Prompter(); });
     Info = new TInfo(LCW);
     WorkScreen = new TWorkScreen(LCW, *FDocument, *Log);
+    FOptionEffects = std::make_unique<TSettingsEffects>(
+        *FOptions, *FDocument, [this] { return LCW->isVisible(); }, [this] { WorkScreen->Repaint(); });
     InSection(FSettings.get(), "WorkScreen",
               [this](QSettings& s) { StoredProperty::Restore(s, *WorkScreen, WorkScreenProperties); });
     PropForm = new TPropForm(LCW, *FDocument);
@@ -195,6 +202,8 @@ TWindows::TWindows(const QString& settingsFile)
         QObject::connect(FDocument.get(), &TDocument::ProjectReplaced, writer, &TSettingsWriter::Poke);
         QObject::connect(FDocument.get(), &TDocument::Saved, writer, &TSettingsWriter::Poke);
         QObject::connect(Script, &TScript::FileOpenedOrSaved, writer, &TSettingsWriter::Poke);
+        // The settings may also change where no input is seen.
+        QObject::connect(FOptions.get(), &TSettings::Changed, writer, &TSettingsWriter::Poke);
         writer->Also([this] { LCW->SaveChangedLayout(); });
     }
 }
@@ -216,7 +225,7 @@ void TWindows::StoreSettings(QSettings& settings) const
             s.setValue(QStringLiteral("PngSequenceFolder"), dialogs->Folder(TFileKind::PngSequence));
         });
     }
-    InSection(target, "Opt", [this](QSettings& s) { Opt->SaveSettings(s); });
+    InSection(target, "Opt", [this](QSettings& s) { FOptions->Save(s); });
     InSection(target, "FillDlg", [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
     InSection(target, "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
     InSection(target, "EffectDlg", [this](QSettings& s) { EffectDlg->SaveSettings(s); });
@@ -231,6 +240,8 @@ TWindows::~TWindows()
     // Whatever the windows do as they go is no reason to drop or rewrite the
     // copy of the project: only a normal close removes it.
     FRecovery.reset();
+    // The windows it acts on are about to go.
+    FOptionEffects.reset();
     if (FSettingsWriter) {
         FSettingsWriter->WriteAll();
         FSettingsWriter.reset();
@@ -272,6 +283,7 @@ TWindows::~TWindows()
     FCommands.reset();
     FMain.reset();
     LCW = nullptr;
+    FOptions.reset();
     FDocument.reset();
     CurrentWindows = nullptr;
 }
@@ -297,14 +309,14 @@ void TWindows::WireCommands()
         .Project = TProjectCommands({.Document = document,
                                      .Prompter = prompter,
                                      .Log = *Log,
-                                     .Options = *Opt,
+                                     .Options = *FOptions,
                                      .NewProjectDialog = *NewPrjDlg,
                                      .Main = *LCW,
                                      .Screen = *WorkScreen,
                                      .Script = *Script}),
         .Screen = TScreenCommands({.Document = document,
                                    .Log = *Log,
-                                   .Options = *Opt,
+                                   .Options = *FOptions,
                                    .Screen = *WorkScreen,
                                    .FrameList = *AnimForm,
                                    .FillDialog = *FillDlg}),
@@ -321,7 +333,7 @@ void TWindows::WireCommands()
         .Script = TScriptCommands({.Document = document,
                                    .Prompter = prompter,
                                    .Log = *Log,
-                                   .Options = *Opt,
+                                   .Options = *FOptions,
                                    .Script = *Script,
                                    .Screen = *WorkScreen}),
         .Help = THelpCommands({.Main = *LCW}),

@@ -26,6 +26,8 @@ class TDocument;
 class TScriptPanelHost;
 class TSettingsWriter;
 class TRecovery;
+class TSettings;
+class TSettingsEffects;
 
 // The program's ten windows, created once in a fixed order; Windows() is the
 // program-wide name of the set. The log is fifth: nothing before it may log.
@@ -54,6 +56,9 @@ public:
     // The open project and its history; the windows that show or edit it
     // are handed it when they are made.
     TDocument& Document() const { return *FDocument; }
+    // The user's settings, which the options dialog edits; made before the
+    // windows, from the file's "Opt" section.
+    TSettings& Settings() const { return *FOptions; }
 
     // Keeps copies of the modified project in folder, named after the
     // instance's identifier. Off until started; the program starts it, and
@@ -86,6 +91,9 @@ public:
 private:
     // Made first and freed last: every window may refer to it.
     std::unique_ptr<TDocument> FDocument;
+    std::unique_ptr<TSettings> FOptions;
+    // What the settings change at once in the open project.
+    std::unique_ptr<TSettingsEffects> FOptionEffects;
     // How the script panel reaches the other windows.
     std::unique_ptr<TScriptPanelHost> FScriptHost;
     std::unique_ptr<TLCW> FMain;

@@ -2,9 +2,10 @@
 
 #include "pixel.h"
 
-// The user's settings as the rest of the program reads them. The options
-// dialog holds them; readers ask for them at the moment they need a value, so
-// a change in the dialog counts from the next use on.
+// The user's settings as the rest of the program reads them. The program's
+// settings object holds them (the options dialog is only its editor); readers
+// ask for them at the moment they need a value, so a change counts from the
+// next use on.
 struct TOptionValues {
     // Project
     bool GridShow = true;
