@@ -16,9 +16,6 @@
 
 #include <unordered_set>
 
-const char* const EffectCommands::Commands[6] = {"ActEffectChase",  "ActEffectWipe",  "ActEffectRainbow",
-                                                 "ActEffectFade",   "ActEffectCycle", "ActEffectTwinkle"};
-
 namespace {
 
 using Effects::TKind;
@@ -104,7 +101,6 @@ void RunEffect(TKind kind)
 void EffectCommands::Wire(const TActions& actions)
 {
     TLogSink& log = *Windows().Log;
-    const TKind kinds[6] = {TKind::Chase, TKind::Wipe, TKind::Rainbow, TKind::Fade, TKind::ColourCycle, TKind::Twinkle};
-    for (int k = 0; k < 6; ++k)
-        OnCommand(actions[Commands[k]], log, [kind = kinds[k]] { RunEffect(kind); });
+    for (const Effects::TDescriptor& effect : Effects::Descriptors())
+        OnCommand(actions[effect.Command], log, [kind = effect.Kind] { RunEffect(kind); });
 }

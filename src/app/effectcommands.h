@@ -9,7 +9,4 @@ namespace EffectCommands {
 
 void Wire(const TActions& actions);
 
-// The effects' commands, in the order of the menu.
-extern const char* const Commands[6];
-
 } // namespace EffectCommands

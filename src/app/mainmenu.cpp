@@ -2,6 +2,8 @@
 
 #include "ui/actiontable.h"
 
+#include "project/effects.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -118,9 +120,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     menus.Effects = AddSubmenu(menus.Tools, actions["ActAniStart"], "Effects", QStringLiteral("Effects"),
                                QStringLiteral("Write frames of a moving pattern after the selected frames"));
     menus.Effects->menuAction()->setIcon(ActionIcon("ActEffectRainbow"));
-    AddItems(menus.Effects, actions,
-             {"ActEffectChase", "ActEffectWipe", "ActEffectRainbow", "ActEffectFade", "ActEffectCycle",
-              "ActEffectTwinkle"});
+    for (const Effects::TDescriptor& effect : Effects::Descriptors())
+        menus.Effects->addAction(actions[effect.Command]);
 
     QToolBar* tools = window.addToolBar(QStringLiteral("Commands"));
     menus.ToolBar1 = tools;

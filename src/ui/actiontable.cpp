@@ -1,5 +1,6 @@
 #include "actiontable.h"
 
+#include "project/effects.h"
 #include "project/logsink.h"
 
 #include <QAction>
@@ -7,8 +8,37 @@
 #include <QIcon>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <stdexcept>
+
+namespace {
+
+// The effects that write frames, from the Tools menu's Effects submenu, as
+// their descriptors tell them; they open a dialog, hence the "...". They go
+// before the picture import, where the keys window has always listed them.
+const QList<TActionRow>& WithEffectRows(const QList<TActionRow>& rows)
+{
+    static const QList<TActionRow> all = [&rows] {
+        // The rows point to their captions: the list of them never moves.
+        static std::deque<QByteArray> captions;
+        QList<TActionRow> result;
+        for (const TActionRow& row : rows) {
+            if (std::strcmp(row.Name, "ActImportImage") == 0)
+                for (const Effects::TDescriptor& effect : Effects::Descriptors()) {
+                    captions.push_back(QByteArray(effect.Name) + "...");
+                    TActionRow command{effect.Command, "Tool", captions.back().constData(), effect.Hint, QKeySequence()};
+                    command.Icon = effect.Icon;
+                    result << command;
+                }
+            result << row;
+        }
+        return result;
+    }();
+    return all;
+}
+
+} // namespace
 
 const QList<TActionRow>& ActionRows()
 {
@@ -123,14 +153,7 @@ const QList<TActionRow>& ActionRows()
          K(Qt::CTRL | Qt::Key_D), true},
         {"ActInsertFrame", "Tool", "Insert frame", "Insert a new frame from design before the selected frames",
          K(Qt::Key_Insert), true},
-        // Effects that write frames, from the Tools menu's Effects submenu.
-        {"ActEffectChase", "Tool", "Chase...", "Write frames in which a lit run moves along the pixels", K()},
-        {"ActEffectWipe", "Tool", "Wipe...", "Write frames in which a colour fills the pixels up", K()},
-        {"ActEffectRainbow", "Tool", "Rainbow...", "Write frames in which a rainbow moves along the pixels", K()},
-        {"ActEffectFade", "Tool", "Fade in/out...", "Write frames in which the pixels fade in, out, or in and out", K()},
-        {"ActEffectCycle", "Tool", "Colour cycle...",
-         "Write frames in which the pixels go round the colour wheel together", K()},
-        {"ActEffectTwinkle", "Tool", "Twinkle...", "Write frames in which random pixels light up", K()},
+        // The effects that write frames stand here; see EffectRows below.
         {"ActImportImage", "Tool", "Import image into frame...",
          "Import a picture or an animated GIF into the selected frame or as new frames", K(), true},
         // F1 is the desktop's help key; no other command and nothing in the
@@ -143,7 +166,7 @@ const QList<TActionRow>& ActionRows()
         {"ActExportPngs", "File", "Export animation as PNG sequence...",
          "Export animation preview to numbered PNG files with a list for ffmpeg", K()},
     };
-    return rows;
+    return WithEffectRows(rows);
 }
 
 QList<const char*> ToolCommands(TToolOffer tool)
@@ -180,10 +203,19 @@ static void InitIconResources()
 }
 
 // ":/icons/addpix.svg" for ActAddPix.
-QIcon ActionIcon(const char* name)
+QString IconPath(const TActionRow& row)
 {
     InitIconResources();
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name).mid(3).toString().toLower()));
+    const QString icon = row.Icon ? QLatin1String(row.Icon) : QLatin1String(row.Name).mid(3).toString().toLower();
+    return QStringLiteral(":/icons/%1.svg").arg(icon);
+}
+
+QIcon ActionIcon(const char* name)
+{
+    for (const TActionRow& row : ActionRows())
+        if (std::strcmp(row.Name, name) == 0)
+            return QIcon(IconPath(row));
+    return QIcon(IconPath(TActionRow{name, "", "", "", QKeySequence()}));
 }
 
 namespace {
@@ -262,7 +294,7 @@ TActions::TActions(QObject* parent)
                 keys << row.Also;
             action->setShortcuts(keys);
         }
-        action->setIcon(ActionIcon(row.Name));
+        action->setIcon(QIcon(IconPath(row)));
         // Qt would find two commands on Ctrl+V and run neither; the screen
         // dispatches the mirror's key itself. A widget shortcut on a widget
         // that never takes the keyboard keeps the key shown in the menu.

@@ -39,6 +39,9 @@ struct TActionRow {
     TToolPlace Offer = {};
     // A second key for the same command (Ctrl+Y beside Ctrl+Shift+Z).
     QKeySequence Also = {};
+    // The picture's name in the program's icon set; null for the command's
+    // name without "Act", in lower case ("addpix" for ActAddPix).
+    const char* Icon = nullptr;
 };
 
 // The keys of a command as the menus show them: "Ctrl+Shift+Z, Ctrl+Y",
@@ -50,6 +53,8 @@ QString KeysPlace(const TActionRow& row);
 
 // The command's picture from the program's icon set.
 QIcon ActionIcon(const char* name);
+// Where the program's icon set keeps a command's picture (a resource path).
+QString IconPath(const TActionRow& row);
 
 // Every command, in the order of the main window's action list.
 const QList<TActionRow>& ActionRows();
