@@ -213,14 +213,8 @@ void TLCW::WireCommands()
     HelpCommands::Wire(FActions, this);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
     windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
-    windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
-                                      FActions["ActDelAllFrames"]});
-    windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"],
-                                       FActions["ActImportImage"], nullptr,
-                                       FActions["ActCutFrames"], FActions["ActCopyFrames"], FActions["ActPasteFrames"],
-                                       nullptr, FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
-                                       FActions["ActDelAllFrames"], nullptr, FMenus.Effects->menuAction(), nullptr,
-                                       FActions["ActAniFromHere"]});
+    windows.AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, FActions, FMenus));
+    windows.AnimForm->SetPopupActions(BarActions(TBar::FramePopup, FActions, FMenus));
     connect(windows.WorkScreen, &TWorkScreen::PreviewFrameShown, windows.AnimForm, &TAnimForm::ShowPlayingFrame);
     windows.AnimForm->SetKeyActions({FActions["ActCutFrames"], FActions["ActDuplicateFrames"], FActions["ActInsertFrame"],
                                      FActions["ActDelFrame"]});

@@ -307,7 +307,8 @@ const std::vector<TDescriptor>& Descriptors()
 
 const TParamUse* TDescriptor::Use(TParam param) const
 {
-    const auto found = std::find_if(Uses.begin(), Uses.end(), [param](const TParamUse& use) { return use.Param == param; });
+    const auto found =
+        std::find_if(Uses.begin(), Uses.end(), [param](const TParamUse& use) { return use.Param == param; });
     return found == Uses.end() ? nullptr : &*found;
 }
 

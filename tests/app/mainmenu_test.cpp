@@ -2,6 +2,8 @@
 #include "app/mainmenu.h"
 #include "app/opt.h"
 #include "project/effects.h"
+#include "screen/animform.h"
+#include "screen/workscreen.h"
 #include "script/scriptpanel.h"
 #include "support/windowsfixture.h"
 
@@ -171,6 +173,22 @@ TEST_F(MainMenuTest, ToolBarHoldsItsButtonsAndTheVersionAtTheRightEdge)
     EXPECT_EQ(version->statusTip(), "Version info");
     const QRect text = version->contentsRect();
     EXPECT_EQ(bar->width() - version->mapTo(bar, text.topRight()).x() - 1, 10) << "10 pixels from the edge";
+}
+
+TEST_F(MainMenuTest, TheScreensAndTheFrameListsToolBarsHoldTheirButtonsInOrder)
+{
+    EXPECT_EQ(Entries(*FWindows->WorkScreen->ToolBar()),
+              (QStringList{"ActAddPix", "ActSelAll", "ActDelSel", "ActToolFill", "ActFillSel", "ActAddFrame",
+                           "ActOffAll", "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart",
+                           "ActAniStop", "ActAniFromHere", "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH",
+                           "ActMirrorV"}));
+    EXPECT_EQ(Entries(*FWindows->AnimForm->ToolBar()),
+              (QStringList{"ActUpFrame", "ActDnFrame", "ActDelFrame", "ActDelAllFrames"}));
+    QStringList tools;
+    for (const char* name : BarCommands(TBar::ToolsMenu))
+        tools << (name ? QLatin1String(name) : QLatin1String("-"));
+    EXPECT_EQ(tools.count(QStringLiteral("ActDelFrame")), 2) << "the frame list's delete command stands twice";
+    EXPECT_FALSE(tools.contains(QStringLiteral("-"))) << "the Tools menu has no separators";
 }
 
 TEST_F(MainMenuTest, ScriptAndDebugMenusFollowTheScriptPanel)
