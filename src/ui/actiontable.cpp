@@ -34,6 +34,10 @@ constexpr TBarPlace FramePopup(int group, int order)
 {
     return {TBar::FramePopup, group, order};
 }
+constexpr TBarPlace ScriptBar(int group, int order)
+{
+    return {TBar::ScriptToolBar, group, order};
+}
 
 // Submenus stand on bars as commands do; the window makes them.
 struct TSubmenuRow {
@@ -143,16 +147,21 @@ const QList<TActionRow>& ActionRows()
         {"ActEditCopy", "Edit", "Copy", "Копировать", K(Qt::CTRL | Qt::Key_C)},
         {"ActEditPaste", "Edit", "Paste", "Вставить", K(Qt::CTRL | Qt::Key_V)},
         {"ActDebug", "Debug", "Debug", "Start or stop debug of script", K(), false, true, false, {}, {}, {Bar(3, 4)}},
-        {"ActDebugRun", "Debug", "Run", "Execute script automatic", K(Qt::Key_F9)},
-        {"ActDebugStep", "Debug", "Step", "Execute current script line", K(Qt::Key_F8)},
-        {"ActDebugStop", "Debug", "Stop", "Stop automatic execution", K()},
-        {"ActDebugRunTo", "Debug", "Run to line", "Automatic execute script to current line", K(Qt::Key_F4)},
+        {"ActDebugRun", "Debug", "Run", "Execute script automatic", K(Qt::Key_F9), false, false, false, {}, {},
+         {ScriptBar(1, 4)}},
+        {"ActDebugStep", "Debug", "Step", "Execute current script line", K(Qt::Key_F8), false, false, false, {}, {},
+         {ScriptBar(1, 1)}},
+        {"ActDebugStop", "Debug", "Stop", "Stop automatic execution", K(), false, false, false, {}, {},
+         {ScriptBar(1, 3)}},
+        {"ActDebugRunTo", "Debug", "Run to line", "Automatic execute script to current line", K(Qt::Key_F4), false,
+         false, false, {}, {}, {ScriptBar(1, 2)}},
         // No other command and nothing in the script editor takes Ctrl+B.
         {"ActBreakpoint", "Debug", "Toggle breakpoint", "Set or clear a breakpoint on the script's current line",
          K(Qt::CTRL | Qt::Key_B)},
-        {"ActScriptNew", "Script", "New", "Create new script", K()},
-        {"ActScriptOpen", "Script", "Open", "Open LUMAWEAVE script file", K()},
-        {"ActScriptSave", "Script", "Save", "Save script to file", K()},
+        {"ActScriptNew", "Script", "New", "Create new script", K(), false, false, false, {}, {}, {ScriptBar(0, 1)}},
+        {"ActScriptOpen", "Script", "Open", "Open LUMAWEAVE script file", K(), false, false, false, {}, {},
+         {ScriptBar(0, 2)}},
+        {"ActScriptSave", "Script", "Save", "Save script to file", K(), false, false, false, {}, {}, {ScriptBar(0, 3)}},
         {"ActScriptSaveAs", "Script", "Save as...", "Savescript as new file", K()},
         // The script's search keys belong to the script panel (see
         // ScriptPanelKeys below). Ctrl+H is the mirror's, so replacing takes

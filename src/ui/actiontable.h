@@ -28,7 +28,7 @@ struct TToolPlace {
 
 // The menus and tool bars whose entries the command table places (the mouse
 // tools' pop-up menus follow Offer).
-enum class TBar { ToolsMenu, ToolBar, ScreenToolBar, FrameToolBar, FramePopup };
+enum class TBar { ToolsMenu, ToolBar, ScreenToolBar, FrameToolBar, FramePopup, ScriptToolBar };
 
 // Where a command stands on a bar: groups in ascending order with a
 // separator between them, and by order within a group. A command may stand
