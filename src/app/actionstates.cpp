@@ -1,6 +1,6 @@
 #include "actionstates.h"
 
-#include "effectcommands.h"
+#include "project/effects.h"
 
 const TActionState& TActionStates::operator[](std::string_view name) const
 {
@@ -114,8 +114,8 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     // A new frame takes the template's colours, as Add frame does.
     set("ActInsertFrame", {notD && p && s.AnimationEditMode && notA, frames, {}});
     // An effect writes frames from the colours shown, in any mode.
-    for (const char* name : TEffectCommands::Commands)
-        enable(name, notD && p && s.PixelCount > 0 && notA);
+    for (const Effects::TDescriptor& effect : Effects::Descriptors())
+        enable(effect.Command, notD && p && s.PixelCount > 0 && notA);
     // A picture brings its own colours: any mode will do, and without a
     // chosen row its frames go at the end.
     set("ActImportImage", {notD && p && notA, frames, {}});

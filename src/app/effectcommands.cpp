@@ -15,9 +15,6 @@
 
 #include <unordered_set>
 
-const char* const TEffectCommands::Commands[6] = {"ActEffectChase",  "ActEffectWipe",  "ActEffectRainbow",
-                                                  "ActEffectFade",   "ActEffectCycle", "ActEffectTwinkle"};
-
 namespace {
 
 using Effects::TKind;
@@ -102,7 +99,6 @@ void RunEffect(const TEffectCommands::TUses& uses, TKind kind)
 void TEffectCommands::Wire(const TActions& actions)
 {
     TLogSink& log = FUses.Log;
-    const TKind kinds[6] = {TKind::Chase, TKind::Wipe, TKind::Rainbow, TKind::Fade, TKind::ColourCycle, TKind::Twinkle};
-    for (int k = 0; k < 6; ++k)
-        OnCommand(actions[Commands[k]], log, [this, kind = kinds[k]] { RunEffect(FUses, kind); });
+    for (const Effects::TDescriptor& effect : Effects::Descriptors())
+        OnCommand(actions[effect.Command], log, [this, kind = effect.Kind] { RunEffect(FUses, kind); });
 }

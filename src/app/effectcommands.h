@@ -24,9 +24,6 @@ public:
 
     void Wire(const TActions& actions);
 
-    // The effects' commands, in the order of the menu.
-    static const char* const Commands[6];
-
 private:
     TUses FUses;
 };

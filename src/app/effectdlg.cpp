@@ -19,8 +19,6 @@
 
 namespace {
 
-using Effects::TKind;
-
 const std::initializer_list<TStoredProperty> StoredProperties = {
     {"EffectColour", "ButtonColor"}, {"EffectBackground", "ButtonColor"}, {"EffectFrames", "Value"},
     {"EffectTime", "Value"},         {"EffectWidth", "Value"},            {"EffectDirection", "currentIndex"},
@@ -43,30 +41,6 @@ QComboBox* NewComboBox(QWidget* parent, const QString& name, const QStringList& 
     box->addItems(items);
     box->setStatusTip(hint);
     return box;
-}
-
-// Which rows an effect uses.
-struct TRows {
-    bool Colour, Background, Width, Direction, FadeWay, Seed;
-};
-
-TRows RowsOf(TKind kind)
-{
-    switch (kind) {
-    case TKind::Chase:
-        return {true, true, true, true, false, false};
-    case TKind::Wipe:
-        return {true, true, false, true, false, false};
-    case TKind::Rainbow:
-        return {false, false, false, true, false, false};
-    case TKind::Fade:
-        return {true, false, false, false, true, false};
-    case TKind::ColourCycle:
-        return {false, false, false, false, false, false};
-    case TKind::Twinkle:
-        return {true, true, true, false, false, true};
-    }
-    return {};
 }
 
 } // namespace
@@ -157,21 +131,36 @@ void TEffectDlg::Prepare(Effects::TKind kind, int selectedPixels, int chosenRows
     FKind = kind;
     FChosenRows = chosenRows;
     FLastChosenRow = lastChosenRow;
-    setWindowTitle(Effects::Name(kind));
-    const TRows rows = RowsOf(kind);
-    FForm->setRowVisible(FColour, rows.Colour);
-    FForm->setRowVisible(FBackground, rows.Background);
-    FForm->setRowVisible(FWidth, rows.Width);
-    FForm->setRowVisible(FDirection, rows.Direction);
-    FForm->setRowVisible(FReverse, rows.Direction);
-    FForm->setRowVisible(FFadeWay, rows.FadeWay);
-    FForm->setRowVisible(FKeepColours, rows.FadeWay);
-    FForm->setRowVisible(FSeed, rows.Seed);
-    FColour->setEnabled(kind != TKind::Fade || !FKeepColours->isChecked());
-    if (auto* label = qobject_cast<QLabel*>(FForm->labelForField(FWidth))) {
-        label->setText(kind == TKind::Twinkle ? QStringLiteral("Pixels lit") : QStringLiteral("Run width"));
-        FWidth->setStatusTip(kind == TKind::Twinkle ? QStringLiteral("Number of pixels lit in every frame")
-                                                    : QStringLiteral("Number of places the lit run covers"));
+    const Effects::TDescriptor& effect = Effects::Describe(kind);
+    setWindowTitle(QString::fromUtf8(effect.Name));
+    using Effects::TParam;
+    // A parameter's row, and the row that goes with it.
+    struct TRow {
+        TParam Param;
+        QWidget* Control;
+        QWidget* Along;
+    };
+    const TRow rows[] = {
+        {TParam::Colour, FColour, nullptr},
+        {TParam::Background, FBackground, nullptr},
+        {TParam::Width, FWidth, nullptr},
+        {TParam::Direction, FDirection, FReverse},
+        {TParam::FadeWay, FFadeWay, FKeepColours},
+        {TParam::Seed, FSeed, nullptr},
+    };
+    for (const TRow& row : rows) {
+        const bool used = effect.Use(row.Param) != nullptr;
+        FForm->setRowVisible(row.Control, used);
+        if (row.Along)
+            FForm->setRowVisible(row.Along, used);
+    }
+    // The lamps' own colours leave no colour to choose.
+    FColour->setEnabled(!effect.Use(TParam::FadeWay) || !FKeepColours->isChecked());
+    if (const Effects::TParamUse* width = effect.Use(TParam::Width)) {
+        if (auto* label = qobject_cast<QLabel*>(FForm->labelForField(FWidth)))
+            label->setText(QString::fromUtf8(width->Label));
+        FWidth->setStatusTip(QString::fromUtf8(width->Hint));
+        FWidth->setRange(width->Min, width->Max);
     }
     // A selection is what the user meant to work on; without one, all.
     {

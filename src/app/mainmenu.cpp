@@ -2,6 +2,8 @@
 
 #include "ui/actiontable.h"
 
+#include "project/effects.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -11,6 +13,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cstring>
 
 #include <initializer_list>
 
@@ -57,18 +60,41 @@ QMenu* AddMenu(QMenuBar* bar, const char* objectName, const QString& title, cons
     return menu;
 }
 
-// A submenu placed before an entry of the menu.
-QMenu* AddSubmenu(QMenu* menu, QAction* before, const char* objectName, const QString& title, const QString& hint)
+// A submenu of a menu, not placed yet.
+QMenu* NewSubmenu(QMenu* menu, const char* objectName, const QString& title, const QString& hint)
 {
     auto* submenu = new QMenu(title, menu);
     submenu->setObjectName(QLatin1String(objectName));
     submenu->menuAction()->setObjectName(QLatin1String(objectName));
     submenu->menuAction()->setStatusTip(hint);
+    return submenu;
+}
+
+// A submenu placed before an entry of the menu.
+QMenu* AddSubmenu(QMenu* menu, QAction* before, const char* objectName, const QString& title, const QString& hint)
+{
+    QMenu* submenu = NewSubmenu(menu, objectName, title, hint);
     menu->insertMenu(before, submenu);
     return submenu;
 }
 
 } // namespace
+
+QList<QAction*> BarActions(TBar bar, const TActions& actions, const TMainMenus& menus)
+{
+    const std::pair<const char*, QMenu*> submenus[] = {{"Effects", menus.Effects}};
+    QList<QAction*> entries;
+    for (const char* name : BarCommands(bar)) {
+        QAction* entry = nullptr;
+        if (name) {
+            const auto submenu = std::find_if(std::begin(submenus), std::end(submenus),
+                                              [name](const auto& s) { return std::strcmp(s.first, name) == 0; });
+            entry = submenu != std::end(submenus) ? submenu->second->menuAction() : actions[name];
+        }
+        entries << entry;
+    }
+    return entries;
+}
 
 TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
 {
@@ -91,13 +117,20 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
              {"ActDebug", nullptr, "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop", nullptr,
               "ActBreakpoint"});
     menus.Tools = AddMenu(bar, "Tools", QStringLiteral("Tools"));
+    menus.Effects = NewSubmenu(menus.Tools, "Effects", QStringLiteral("Effects"),
+                               QStringLiteral("Write frames of a moving pattern after the selected frames"));
+    menus.Effects->menuAction()->setIcon(ActionIcon("ActEffectRainbow"));
+    for (const Effects::TDescriptor& effect : Effects::Descriptors())
+        menus.Effects->addAction(actions[effect.Command]);
     // The frame list's delete command stands twice.
-    AddItems(menus.Tools, actions,
-             {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame", "ActSelAll", "ActClone",
-              "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame", "ActDelFrame", "ActUpFrame", "ActDnFrame",
-              "ActInsertFrame", "ActDuplicateFrames", "ActImportImage", "ActCutFrames", "ActCopyFrames",
-              "ActPasteFrames", "ActAniStart", "ActAniStop", "ActAniFromHere", "ActRotateR", "ActRotateL", "ActMirrorH",
-              "ActMirrorV"});
+    for (QAction* entry : BarActions(TBar::ToolsMenu, actions, menus)) {
+        if (!entry)
+            menus.Tools->addSeparator();
+        else if (menus.Tools->actions().contains(entry))
+            menus.Tools->addAction(MirrorOf(entry, menus.Tools));
+        else
+            menus.Tools->addAction(entry);
+    }
     menus.Service = AddMenu(bar, "Service", QStringLiteral("Service"));
     AddItems(menus.Service, actions, {nullptr, "ActOpt"});
     menus.Window = AddMenu(bar, "Window", QStringLiteral("Window"), QStringLiteral("View commands"));
@@ -115,13 +148,6 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
                                      QStringLiteral("Recent scripts"),
                                      QStringLiteral("Open one of the scripts opened or saved last"));
 
-    menus.Effects = AddSubmenu(menus.Tools, actions["ActAniStart"], "Effects", QStringLiteral("Effects"),
-                               QStringLiteral("Write frames of a moving pattern after the selected frames"));
-    menus.Effects->menuAction()->setIcon(ActionIcon("ActEffectRainbow"));
-    AddItems(menus.Effects, actions,
-             {"ActEffectChase", "ActEffectWipe", "ActEffectRainbow", "ActEffectFade", "ActEffectCycle",
-              "ActEffectTwinkle"});
-
     QToolBar* tools = window.addToolBar(QStringLiteral("Commands"));
     menus.ToolBar1 = tools;
     tools->setObjectName(QStringLiteral("ToolBar1"));
@@ -133,22 +159,15 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     tools->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
     // Its place is fixed: no hiding it through the window's context menu.
     tools->toggleViewAction()->setEnabled(false);
-    const auto button = [&](const char* name) {
-        tools->addAction(actions[name]);
-        if (QWidget* widget = tools->widgetForAction(actions[name]))
+    for (QAction* entry : BarActions(TBar::ToolBar, actions, menus)) {
+        if (!entry) {
+            tools->addSeparator();
+            continue;
+        }
+        tools->addAction(entry);
+        if (QWidget* widget = tools->widgetForAction(entry))
             widget->setFixedSize(40, 40);
-    };
-    for (const char* name : {"ActNew", "ActOpen", "ActSave"})
-        button(name);
-    tools->addSeparator();
-    for (const char* name : {"ActUndo", "ActRedo"})
-        button(name);
-    tools->addSeparator();
-    for (const char* name : {"ActScriptEditor", "ActScreen", "ActInfo", "ActLog", "ActProp"})
-        button(name);
-    tools->addSeparator();
-    for (const char* name : {"ActOpt", "ActAnimation", "ActSaveAll", "ActDebug"})
-        button(name);
+    }
 
     // The version label keeps to the right edge, however wide the window.
     auto* spacer = new QWidget(tools);

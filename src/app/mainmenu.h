@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QList>
+
+class QAction;
 class QMainWindow;
 class QMenu;
 class QToolBar;
 class TActions;
+enum class TBar;
 
 // The main window's menu bar and tool bar. They only point to the commands;
 // what a command does and when it is offered is decided elsewhere.
@@ -25,3 +29,7 @@ struct TMainMenus {
 };
 
 TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions);
+
+// The entries of a bar as the command table places them: the commands, the
+// submenus' entries, null for a separator.
+QList<QAction*> BarActions(TBar bar, const TActions& actions, const TMainMenus& menus);

@@ -6,6 +6,7 @@
 #include "importimagedlg.h"
 #include "info.h"
 #include "lcw.h"
+#include "mainmenu.h"
 #include "ui/log.h"
 #include "newprjdlg.h"
 #include "opt.h"
@@ -348,14 +349,8 @@ void TWindows::WireCommands()
     FCommands->Help.Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoSink([info = Info](const QString& text) { info->SetInfoText(text); });
-    AnimForm->SetToolActions({actions["ActUpFrame"], actions["ActDnFrame"], actions["ActDelFrame"],
-                                      actions["ActDelAllFrames"]});
-    AnimForm->SetPopupActions({actions["ActInsertFrame"], actions["ActDuplicateFrames"],
-                                       actions["ActImportImage"], nullptr,
-                                       actions["ActCutFrames"], actions["ActCopyFrames"], actions["ActPasteFrames"],
-                                       nullptr, actions["ActUpFrame"], actions["ActDnFrame"], actions["ActDelFrame"],
-                                       actions["ActDelAllFrames"], nullptr, menus.Effects->menuAction(), nullptr,
-                                       actions["ActAniFromHere"]});
+    AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));
+    AnimForm->SetPopupActions(BarActions(TBar::FramePopup, actions, menus));
     QObject::connect(WorkScreen, &TWorkScreen::PreviewFrameShown, AnimForm, &TAnimForm::ShowPlayingFrame);
     AnimForm->SetKeyActions({actions["ActCutFrames"], actions["ActDuplicateFrames"], actions["ActInsertFrame"],
                                      actions["ActDelFrame"]});

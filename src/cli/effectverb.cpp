@@ -11,16 +11,33 @@
 #include <limits>
 #include <set>
 
-const char* const EffectVerbUsage =
-    "FILE chase|wipe|rainbow|fade|cycle|twinkle -o OUT [--frames N] [--time T] [--colour RRGGBB] "
-    "[--background RRGGBB] [--width W] [--direction left-right|top-bottom|numbers|centre] [--reverse] "
-    "[--bright B] [--fade F] [--way in|out|in-out] [--keep-colours] [--seed S] [--only IDS]";
-
 namespace {
+
+// "chase|wipe|...": the words of the effects, in the order of the menu.
+QByteArray EffectWords()
+{
+    QByteArrayList words;
+    for (const Effects::TDescriptor& effect : Effects::Descriptors())
+        words << effect.Word;
+    return words.join('|');
+}
+
+// The width's range over all effects that have one; each takes what it can.
+std::pair<int, int> WidthRange()
+{
+    int min = std::numeric_limits<int>::max();
+    int max = std::numeric_limits<int>::min();
+    for (const Effects::TDescriptor& effect : Effects::Descriptors())
+        if (const Effects::TParamUse* width = effect.Use(Effects::TParam::Width)) {
+            min = std::min(min, width->Min);
+            max = std::max(max, width->Max);
+        }
+    return {min, max};
+}
+
 
 using Effects::TDirection;
 using Effects::TFadeWay;
-using Effects::TKind;
 
 TColor ParseColour(const QString& option, const QString& text)
 {
@@ -51,6 +68,17 @@ std::set<qint32> ParseIds(const QString& text)
 
 } // namespace
 
+// Made before main, from the effects' table: the table is made when first
+// asked for and needs nothing of its own made before main.
+const char* const EffectVerbUsage = [] {
+    static const QByteArray usage =
+        "FILE " + EffectWords() +
+        " -o OUT [--frames N] [--time T] [--colour RRGGBB] "
+        "[--background RRGGBB] [--width W] [--direction left-right|top-bottom|numbers|centre] [--reverse] "
+        "[--bright B] [--fade F] [--way in|out|in-out] [--keep-colours] [--seed S] [--only IDS]";
+    return usage.constData();
+}();
+
 int RunEffectVerb(const QStringList& args, TVerbIo& io)
 {
     QString file;
@@ -76,7 +104,8 @@ int RunEffectVerb(const QStringList& args, TVerbIo& io)
     arguments.AddInteger(QStringLiteral("time"), 0, 255, time);
     arguments.AddText(QStringLiteral("--colour"), colour);
     arguments.AddText(QStringLiteral("--background"), background);
-    arguments.AddInteger(QStringLiteral("width"), 1, 65535, width);
+    const auto [widthMin, widthMax] = WidthRange();
+    arguments.AddInteger(QStringLiteral("width"), widthMin, widthMax, width);
     arguments.AddChoice(QStringLiteral("direction"),
                         {{QStringLiteral("left-right"), int(TDirection::LeftToRight)},
                          {QStringLiteral("top-bottom"), int(TDirection::TopToBottom)},
@@ -96,17 +125,12 @@ int RunEffectVerb(const QStringList& args, TVerbIo& io)
     arguments.AddText(QStringLiteral("--only"), only);
     arguments.Parse(args);
 
-    static const std::pair<const char*, TKind> kinds[] = {
-        {"chase", TKind::Chase}, {"wipe", TKind::Wipe},         {"rainbow", TKind::Rainbow},
-        {"fade", TKind::Fade},   {"cycle", TKind::ColourCycle}, {"twinkle", TKind::Twinkle},
-    };
-    const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
-                                   [&](const auto& k) { return kindWord == QLatin1String(k.first); });
-    if (kind == std::end(kinds))
+    const Effects::TDescriptor* effect = Effects::FindWord(kindWord);
+    if (!effect)
         throw EUsageError(QStringLiteral("unknown effect \"%1\"").arg(kindWord));
     if (out.isEmpty())
         throw EUsageError(QStringLiteral("missing option -o OUT"));
-    p.Kind = kind->second;
+    p.Kind = effect->Kind;
     p.Frames = frames;
     p.Time = quint8(time);
     p.Width = width;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <stdexcept>
 
 namespace Effects {
 
@@ -87,91 +88,111 @@ private:
     const TParams& FParams;
 };
 
-void WriteFrame(int f, TFrame& frame, const std::vector<TLamp>& lamps, const TPlaces& places, const TParams& p,
-                TSplitMix& random, std::vector<int>& order)
+} // namespace
+
+// One frame to write: its number, the lamps and their places, and what the
+// effect needs to carry from frame to frame.
+struct TFrameWork {
+    int F;
+    TWriter& Out;
+    const std::vector<TLamp>& Lamps;
+    const TPlaces& Places;
+    const TParams& P;
+    TSplitMix& Random;
+    std::vector<int>& Order;
+    // The number of places, at least one, for the whole-number arithmetic.
+    qint64 Count;
+};
+
+namespace {
+
+void WriteChase(const TFrameWork& w)
 {
-    TWriter write(frame, p);
-    const int n = p.Frames;
-    const qint64 count = std::max(places.Count, 1);
-    switch (p.Kind) {
-    case TKind::Chase:
-        // The first frame shows the run at the start; it moves a place per
-        // frame and comes round again, so frames as many as places loop
-        // seamlessly.
-        for (size_t k = 0; k < lamps.size(); ++k) {
-            const qint64 head = f + p.Width - 1;
-            const qint64 behind = ((head - places.Place[k]) % count + count) % count;
-            if (behind < p.Width)
-                write.Lit(lamps[k], p.Colour);
-            else
-                write.Unlit(lamps[k]);
-        }
-        break;
-    case TKind::Wipe: {
-        // The last frame has every place filled.
-        const qint64 filled = ((f + 1) * count + n - 1) / n;
-        for (size_t k = 0; k < lamps.size(); ++k) {
-            if (places.Place[k] < filled)
-                write.Lit(lamps[k], p.Colour);
-            else
-                write.Unlit(lamps[k]);
-        }
-        break;
-    }
-    case TKind::Rainbow: {
-        // One rainbow over all the places, moving along by a whole turn over
-        // the frames.
-        const qint64 turn = count * n;
-        for (size_t k = 0; k < lamps.size(); ++k) {
-            const qint64 at = ((places.Place[k] * qint64(n) - qint64(f) * count) % turn + turn) % turn;
-            write.Lit(lamps[k], HueColor(int(at * 360 / turn)));
-        }
-        break;
-    }
-    case TKind::Fade: {
-        const int last = n - 1;
-        int bright = p.Bright;
-        if (last > 0) {
-            int level = 0;
-            switch (p.FadeWay) {
-            case TFadeWay::In:
-                level = f;
-                break;
-            case TFadeWay::Out:
-                level = last - f;
-                break;
-            case TFadeWay::InOut:
-                level = last - std::abs(2 * f - last);
-                break;
-            }
-            bright = RoundedDivision(qint64(p.Bright) * level, last);
-        }
-        for (const TLamp& lamp : lamps) {
-            const TColor colour = p.KeepColours ? write.Base(lamp).PlainColor() : p.Colour;
-            write.Set(lamp, colour, quint8(bright), p.Fade);
-        }
-        break;
-    }
-    case TKind::ColourCycle: {
-        const TColor colour = HueColor(int(qint64(f) * 360 / n));
-        for (const TLamp& lamp : lamps)
-            write.Lit(lamp, colour);
-        break;
-    }
-    case TKind::Twinkle: {
-        // A partial shuffle picks the lit lamps: each lamp at most once a frame.
-        const int lit = std::clamp(p.Width, 0, int(lamps.size()));
-        std::iota(order.begin(), order.end(), 0);
-        for (int k = 0; k < lit; ++k)
-            std::swap(order[size_t(k)], order[size_t(k + random.Below(int(order.size()) - k))]);
-        for (const TLamp& lamp : lamps)
-            write.Unlit(lamp);
-        for (int k = 0; k < lit; ++k)
-            write.Lit(lamps[size_t(order[size_t(k)])], p.Colour);
-        break;
-    }
+    // The first frame shows the run at the start; it moves a place per
+    // frame and comes round again, so frames as many as places loop
+    // seamlessly.
+    for (size_t k = 0; k < w.Lamps.size(); ++k) {
+        const qint64 head = w.F + w.P.Width - 1;
+        const qint64 behind = ((head - w.Places.Place[k]) % w.Count + w.Count) % w.Count;
+        if (behind < w.P.Width)
+            w.Out.Lit(w.Lamps[k], w.P.Colour);
+        else
+            w.Out.Unlit(w.Lamps[k]);
     }
 }
+
+void WriteWipe(const TFrameWork& w)
+{
+    // The last frame has every place filled.
+    const qint64 filled = ((w.F + 1) * w.Count + w.P.Frames - 1) / w.P.Frames;
+    for (size_t k = 0; k < w.Lamps.size(); ++k) {
+        if (w.Places.Place[k] < filled)
+            w.Out.Lit(w.Lamps[k], w.P.Colour);
+        else
+            w.Out.Unlit(w.Lamps[k]);
+    }
+}
+
+void WriteRainbow(const TFrameWork& w)
+{
+    // One rainbow over all the places, moving along by a whole turn over
+    // the frames.
+    const qint64 n = w.P.Frames;
+    const qint64 turn = w.Count * n;
+    for (size_t k = 0; k < w.Lamps.size(); ++k) {
+        const qint64 at = ((w.Places.Place[k] * n - qint64(w.F) * w.Count) % turn + turn) % turn;
+        w.Out.Lit(w.Lamps[k], HueColor(int(at * 360 / turn)));
+    }
+}
+
+void WriteFade(const TFrameWork& w)
+{
+    const int last = w.P.Frames - 1;
+    int bright = w.P.Bright;
+    if (last > 0) {
+        int level = 0;
+        switch (w.P.FadeWay) {
+        case TFadeWay::In:
+            level = w.F;
+            break;
+        case TFadeWay::Out:
+            level = last - w.F;
+            break;
+        case TFadeWay::InOut:
+            level = last - std::abs(2 * w.F - last);
+            break;
+        }
+        bright = RoundedDivision(qint64(w.P.Bright) * level, last);
+    }
+    for (const TLamp& lamp : w.Lamps) {
+        const TColor colour = w.P.KeepColours ? w.Out.Base(lamp).PlainColor() : w.P.Colour;
+        w.Out.Set(lamp, colour, quint8(bright), w.P.Fade);
+    }
+}
+
+void WriteColourCycle(const TFrameWork& w)
+{
+    const TColor colour = HueColor(int(qint64(w.F) * 360 / w.P.Frames));
+    for (const TLamp& lamp : w.Lamps)
+        w.Out.Lit(lamp, colour);
+}
+
+void WriteTwinkle(const TFrameWork& w)
+{
+    // A partial shuffle picks the lit lamps: each lamp at most once a frame.
+    const int lit = std::clamp(w.P.Width, 0, int(w.Lamps.size()));
+    std::iota(w.Order.begin(), w.Order.end(), 0);
+    for (int k = 0; k < lit; ++k)
+        std::swap(w.Order[size_t(k)], w.Order[size_t(k + w.Random.Below(int(w.Order.size()) - k))]);
+    for (const TLamp& lamp : w.Lamps)
+        w.Out.Unlit(lamp);
+    for (int k = 0; k < lit; ++k)
+        w.Out.Lit(w.Lamps[size_t(w.Order[size_t(k)])], w.P.Colour);
+}
+
+constexpr TParamUse UsesColour{TParam::Colour};
+constexpr TParamUse UsesBackground{TParam::Background};
+constexpr TParamUse UsesDirection{TParam::Direction};
 
 } // namespace
 
@@ -249,30 +270,68 @@ std::vector<TFrame> Generate(const std::vector<TFramePixel>& base, const std::ve
     std::vector<int> order(inside.size());
     std::vector<TFrame> frames;
     frames.reserve(size_t(p.Frames));
+    const TWriteFrame write = Describe(p.Kind).Write;
     for (int f = 0; f < p.Frames; ++f) {
         frames.emplace_back(owner, p.Time, base);
-        WriteFrame(f, frames.back(), inside, places, p, random, order);
+        TWriter out(frames.back(), p);
+        write({f, out, inside, places, p, random, order, std::max(places.Count, 1)});
     }
     return frames;
 }
 
+const std::vector<TDescriptor>& Descriptors()
+{
+    static const std::vector<TDescriptor> effects = {
+        {TKind::Chase, "chase", "Chase", "ActEffectChase", "Write frames in which a lit run moves along the pixels",
+         "effectchase",
+         {UsesColour, UsesBackground,
+          {TParam::Width, "Run width", "Number of places the lit run covers", 1, 65535}, UsesDirection},
+         WriteChase},
+        {TKind::Wipe, "wipe", "Wipe", "ActEffectWipe", "Write frames in which a colour fills the pixels up",
+         "effectwipe", {UsesColour, UsesBackground, UsesDirection}, WriteWipe},
+        {TKind::Rainbow, "rainbow", "Rainbow", "ActEffectRainbow",
+         "Write frames in which a rainbow moves along the pixels", "effectrainbow", {UsesDirection}, WriteRainbow},
+        {TKind::Fade, "fade", "Fade in/out", "ActEffectFade",
+         "Write frames in which the pixels fade in, out, or in and out", "effectfade",
+         {UsesColour, {TParam::FadeWay}}, WriteFade},
+        {TKind::ColourCycle, "cycle", "Colour cycle", "ActEffectCycle",
+         "Write frames in which the pixels go round the colour wheel together", "effectcycle", {}, WriteColourCycle},
+        {TKind::Twinkle, "twinkle", "Twinkle", "ActEffectTwinkle", "Write frames in which random pixels light up",
+         "effecttwinkle",
+         {UsesColour, UsesBackground, {TParam::Width, "Pixels lit", "Number of pixels lit in every frame", 1, 65535},
+          {TParam::Seed}},
+         WriteTwinkle},
+    };
+    return effects;
+}
+
+const TParamUse* TDescriptor::Use(TParam param) const
+{
+    const auto found =
+        std::find_if(Uses.begin(), Uses.end(), [param](const TParamUse& use) { return use.Param == param; });
+    return found == Uses.end() ? nullptr : &*found;
+}
+
+const TDescriptor& Describe(TKind kind)
+{
+    for (const TDescriptor& effect : Descriptors())
+        if (effect.Kind == kind)
+            return effect;
+    // Every kind has its descriptor; a kind without one is a slip of ours.
+    throw std::logic_error("an effect without a descriptor");
+}
+
+const TDescriptor* FindWord(const QString& word)
+{
+    for (const TDescriptor& effect : Descriptors())
+        if (word == QLatin1String(effect.Word))
+            return &effect;
+    return nullptr;
+}
+
 QString Name(TKind kind)
 {
-    switch (kind) {
-    case TKind::Chase:
-        return QStringLiteral("Chase");
-    case TKind::Wipe:
-        return QStringLiteral("Wipe");
-    case TKind::Rainbow:
-        return QStringLiteral("Rainbow");
-    case TKind::Fade:
-        return QStringLiteral("Fade in/out");
-    case TKind::ColourCycle:
-        return QStringLiteral("Colour cycle");
-    case TKind::Twinkle:
-        return QStringLiteral("Twinkle");
-    }
-    return {};
+    return QString::fromUtf8(Describe(kind).Name);
 }
 
 } // namespace Effects

@@ -70,6 +70,52 @@ TColor HueColor(int hue);
 std::vector<TFrame> Generate(const std::vector<TFramePixel>& base, const std::vector<TLamp>& lamps,
                              const TParams& params, TProject* owner = nullptr);
 
+// The parameters beyond those every effect has (frames, frame time,
+// brightness, fade step). Direction brings its "other way", FadeWay the
+// choice of the lamps' own colours.
+enum class TParam { Colour, Background, Width, Direction, FadeWay, Seed };
+
+// A parameter an effect uses. Width means something else to each effect that
+// has it, so it comes with its label, hint and range.
+struct TParamUse {
+    TParam Param;
+    const char* Label = nullptr;
+    const char* Hint = nullptr;
+    int Min = 0;
+    int Max = 0;
+};
+
+// What one frame of an effect is written from; see effects.cpp.
+struct TFrameWork;
+using TWriteFrame = void (*)(const TFrameWork& work);
+
+// Everything the program knows of one effect: the menus, the dialog, the
+// tool's words and the tests are all built from these.
+struct TDescriptor {
+    TKind Kind;
+    // The word of cuewright-tool: "chase".
+    const char* Word;
+    // The dialog's title and the undo step: "Chase"; the command adds "...".
+    const char* Name;
+    // The command's name in the command table: "ActEffectChase".
+    const char* Command;
+    // The command's hint.
+    const char* Hint;
+    // The command's picture in the program's icon set: "effectchase".
+    const char* Icon;
+    std::vector<TParamUse> Uses;
+    TWriteFrame Write;
+
+    // The use of a parameter, or null when the effect has none.
+    const TParamUse* Use(TParam param) const;
+};
+
+// Every effect, in the order of the menu.
+const std::vector<TDescriptor>& Descriptors();
+const TDescriptor& Describe(TKind kind);
+// The effect of a cuewright-tool word, or null.
+const TDescriptor* FindWord(const QString& word);
+
 // The effect's name as its command and its undo step call it.
 QString Name(TKind kind);
 

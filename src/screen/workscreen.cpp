@@ -190,11 +190,12 @@ void TWorkScreen::SetActions(const TActions* actions, TFillPrompt* fillPrompt)
     FActions = actions;
     FFillPrompt = fillPrompt;
     FToolBar->clear();
-    for (const char* name : {"ActAddPix", "ActSelAll", "ActDelSel", "ActToolFill", "ActFillSel", "ActAddFrame",
-                             "ActOffAll", "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart",
-                             "ActAniStop", "ActAniFromHere", "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH",
-                             "ActMirrorV"})
-        FToolBar->addAction((*actions)[name]);
+    for (const char* name : BarCommands(TBar::ScreenToolBar)) {
+        if (name)
+            FToolBar->addAction((*actions)[name]);
+        else
+            FToolBar->addSeparator();
+    }
     // From the keyboard the zoom keeps the point under the pointer when the
     // pointer is over the screen, else the middle of the panel.
     const auto pointer = [this]() -> std::optional<QPoint> {

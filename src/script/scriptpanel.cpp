@@ -94,11 +94,12 @@ void TScript::SetActions(const TActions& actions)
         if (QWidget* button = FToolBar->widgetForAction(action))
             button->setFixedSize(40, 40);
     };
-    for (const char* name : {"ActScriptNew", "ActScriptOpen", "ActScriptSave"})
-        add(actions[name]);
-    FToolActions << FToolBar->insertSeparator(FRunSpeedAction);
-    for (const char* name : {"ActDebugStep", "ActDebugRunTo", "ActDebugStop", "ActDebugRun"})
-        add(actions[name]);
+    for (const char* name : BarCommands(TBar::ScriptToolBar)) {
+        if (name)
+            add(actions[name]);
+        else
+            FToolActions << FToolBar->insertSeparator(FRunSpeedAction);
+    }
     FFindBar->SetKeyActions({actions["ActFind"], actions["ActFindNext"], actions["ActFindPrev"],
                              actions["ActReplace"], actions["ActGotoLine"]});
 }

@@ -1,5 +1,6 @@
 #include "actiontable.h"
 
+#include "project/effects.h"
 #include "project/logsink.h"
 
 #include <QAction>
@@ -7,68 +8,160 @@
 #include <QIcon>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <stdexcept>
+
+namespace {
+
+constexpr TBarPlace Tools(int order)
+{
+    return {TBar::ToolsMenu, 0, order};
+}
+constexpr TBarPlace Bar(int group, int order)
+{
+    return {TBar::ToolBar, group, order};
+}
+constexpr TBarPlace Screen(int order)
+{
+    return {TBar::ScreenToolBar, 0, order};
+}
+constexpr TBarPlace FrameBar(int order)
+{
+    return {TBar::FrameToolBar, 0, order};
+}
+constexpr TBarPlace FramePopup(int group, int order)
+{
+    return {TBar::FramePopup, group, order};
+}
+constexpr TBarPlace ScriptBar(int group, int order)
+{
+    return {TBar::ScriptToolBar, group, order};
+}
+
+// Submenus stand on bars as commands do; the window makes them.
+struct TSubmenuRow {
+    const char* Name;
+    QList<TBarPlace> Bars;
+};
+
+const QList<TSubmenuRow>& SubmenuRows()
+{
+    static const QList<TSubmenuRow> rows = {
+        {"Effects", {Tools(21), FramePopup(3, 1)}},
+    };
+    return rows;
+}
+
+// The effects that write frames, from the Tools menu's Effects submenu, as
+// their descriptors tell them; they open a dialog, hence the "...". They go
+// before the picture import, where the keys window has always listed them.
+const QList<TActionRow>& WithEffectRows(const QList<TActionRow>& rows)
+{
+    static const QList<TActionRow> all = [&rows] {
+        // The rows point to their captions: the list of them never moves.
+        static std::deque<QByteArray> captions;
+        QList<TActionRow> result;
+        for (const TActionRow& row : rows) {
+            if (std::strcmp(row.Name, "ActImportImage") == 0)
+                for (const Effects::TDescriptor& effect : Effects::Descriptors()) {
+                    captions.push_back(QByteArray(effect.Name) + "...");
+                    TActionRow command{effect.Command, "Tool", captions.back().constData(), effect.Hint,
+                                       QKeySequence()};
+                    command.Icon = effect.Icon;
+                    result << command;
+                }
+            result << row;
+        }
+        return result;
+    }();
+    return all;
+}
+
+} // namespace
 
 const QList<TActionRow>& ActionRows()
 {
     using K = QKeySequence;
     using T = TToolOffer;
     static const QList<TActionRow> rows = {
-        {"ActInfo", "View", "Info", "Show Information panel", K(Qt::ALT | Qt::Key_I)},
-        {"ActLog", "View", "Log", "Show Log panel", K(Qt::ALT | Qt::Key_L)},
+        {"ActInfo", "View", "Info", "Show Information panel", K(Qt::ALT | Qt::Key_I), false, false, false, {}, {},
+         {Bar(2, 3)}},
+        {"ActLog", "View", "Log", "Show Log panel", K(Qt::ALT | Qt::Key_L), false, false, false, {}, {}, {Bar(2, 4)}},
         {"ActExit", "File", "Exit", "Close application", K()},
-        {"ActSave", "File", "Save", "Save project", K(Qt::CTRL | Qt::Key_S)},
+        {"ActSave", "File", "Save", "Save project", K(Qt::CTRL | Qt::Key_S), false, false, false, {}, {},
+         {Bar(0, 3)}},
         {"ActSaveAs", "File", "Save as...", "Save project as  other file", K()},
-        {"ActNew", "File", "New", "Create new project", K(Qt::CTRL | Qt::Key_N)},
-        {"ActOpen", "File", "Open", "Open project file", K(Qt::CTRL | Qt::Key_O)},
-        {"ActScriptEditor", "View", "Script", "Show LUMAWEAVE script editor", K(Qt::ALT | Qt::Key_E)},
-        {"ActScreen", "View", "Screen", "Show virtual screen panel", K(Qt::ALT | Qt::Key_S)},
-        {"ActAnimation", "View", "Animation", "Show animation panel", K(Qt::ALT | Qt::Key_A)},
-        {"ActProp", "View", "Properties", "Show panel with properties of selected object", K(Qt::ALT | Qt::Key_P)},
-        {"ActOpt", "Service", "Options", "Setup programm options", K()},
+        {"ActNew", "File", "New", "Create new project", K(Qt::CTRL | Qt::Key_N), false, false, false, {}, {},
+         {Bar(0, 1)}},
+        {"ActOpen", "File", "Open", "Open project file", K(Qt::CTRL | Qt::Key_O), false, false, false, {}, {},
+         {Bar(0, 2)}},
+        {"ActScriptEditor", "View", "Script", "Show LUMAWEAVE script editor", K(Qt::ALT | Qt::Key_E),
+         false, false, false, {}, {}, {Bar(2, 1)}},
+        {"ActScreen", "View", "Screen", "Show virtual screen panel", K(Qt::ALT | Qt::Key_S),
+         false, false, false, {}, {}, {Bar(2, 2)}},
+        {"ActAnimation", "View", "Animation", "Show animation panel", K(Qt::ALT | Qt::Key_A),
+         false, false, false, {}, {}, {Bar(3, 2)}},
+        {"ActProp", "View", "Properties", "Show panel with properties of selected object", K(Qt::ALT | Qt::Key_P),
+         false, false, false, {}, {}, {Bar(2, 5)}},
+        {"ActOpt", "Service", "Options", "Setup programm options", K(), false, false, false, {}, {}, {Bar(3, 1)}},
         {"ActAddPix", "Tool", "Add new pixel", "Place new pixel at current position", K(Qt::KeypadModifier | Qt::Key_Plus),
-         true, false, false, {T::Selection, 1}},
-        {"ActToolFill", "Tool", "Fill mode...", "Fill color tool", K(), true, false, false, {T::Fill, 1}},
+         true, false, false, {T::Selection, 1}, {}, {Screen(1), Tools(2)}},
+        {"ActToolFill", "Tool", "Fill mode...", "Fill color tool", K(), true, false, false, {T::Fill, 1}, {},
+         {Screen(4), Tools(9)}},
         {"ActToolSel", "Tool", "Select", "Selection tool", K(), true, true, true},
         {"ActSelAll", "Tool", "Select all", "Select all pixels and clones", K(Qt::CTRL | Qt::Key_A),
-         true, false, false, {T::Selection, 11}},
+         true, false, false, {T::Selection, 11}, {}, {Screen(2), Tools(6)}},
         {"ActDelSel", "Tool", "Delete selected", "Delete all selected pixels with clones", K(Qt::Key_Delete),
-         true, false, false, {T::Selection, 12}},
+         true, false, false, {T::Selection, 12}, {}, {Screen(3), Tools(3)}},
         {"ActAddFrame", "Tool", "Add frame", "Add new animation frame from design", K(),
-         true, false, false, {T::Fill, 2}},
-        {"ActShowGrid", "Tool", "Show grid", "Show or hide grid lines", K(), true, true, true, {T::Selection, 2}},
+         true, false, false, {T::Fill, 2}, {}, {Screen(6), Tools(1)}},
+        {"ActShowGrid", "Tool", "Show grid", "Show or hide grid lines", K(), true, true, true, {T::Selection, 2}, {},
+         {Screen(9)}},
         {"ActOffAll", "Tool", "Off all pixels", "Set all pixels to off-state (Black color)", K(),
-         true, false, false, {T::Fill, 4}},
+         true, false, false, {T::Fill, 4}, {}, {Screen(7), Tools(4)}},
         {"ActUpdateFrame", "Tool", "Update frame", "Update current animation frame from design", K(),
-         true, false, false, {T::Fill, 3}},
-        {"ActUpFrame", "Tool", "Up frame", "Move frame to up in list", K(), true},
-        {"ActDnFrame", "Tool", "Down frame", "Move frame down in list", K(), true},
-        {"ActDelFrame", "Tool", "Delete frame", "Delete selected frame(s)", K(Qt::Key_Delete), true},
+         true, false, false, {T::Fill, 3}, {}, {Screen(8), Tools(5)}},
+        {"ActUpFrame", "Tool", "Up frame", "Move frame to up in list", K(), true, false, false, {}, {},
+         {FrameBar(1), FramePopup(2, 1), Tools(13)}},
+        {"ActDnFrame", "Tool", "Down frame", "Move frame down in list", K(), true, false, false, {}, {},
+         {FrameBar(2), FramePopup(2, 2), Tools(14)}},
+        {"ActDelFrame", "Tool", "Delete frame", "Delete selected frame(s)", K(Qt::Key_Delete),
+         true, false, false, {}, {}, {FrameBar(3), FramePopup(2, 3), Tools(11), Tools(12)}},
         {"ActSnapGrid", "Tool", "Snap to grid", "Snap pixels to grid lines when move", K(),
-         true, true, false, {T::Selection, 5}},
-        {"ActClone", "Tool", "Cloning pixel", "Clone pixels", K(), true, false, false, {T::Selection, 3}},
-        {"ActDelAllFrames", "Tool", "Delete animation", "Delete animation", K()},
-        {"ActAniStart", "Tool", "Start animation", "Start preview animation", K(), true, false, false, {T::Preview, 1}},
-        {"ActAniStop", "Tool", "Stop animation", "Stop animation preview", K(), true, false, false, {T::Preview, 2}},
+         true, true, false, {T::Selection, 5}, {}, {Screen(10)}},
+        {"ActClone", "Tool", "Cloning pixel", "Clone pixels", K(), true, false, false, {T::Selection, 3}, {},
+         {Screen(11), Tools(7)}},
+        {"ActDelAllFrames", "Tool", "Delete animation", "Delete animation", K(), false, false, false, {}, {},
+         {FrameBar(4), FramePopup(2, 4)}},
+        {"ActAniStart", "Tool", "Start animation", "Start preview animation", K(),
+         true, false, false, {T::Preview, 1}, {}, {Screen(12), Tools(22)}},
+        {"ActAniStop", "Tool", "Stop animation", "Stop animation preview", K(), true, false, false, {T::Preview, 2}, {},
+         {Screen(13), Tools(23)}},
         {"ActAniFromHere", "Tool", "Play from here", "Start preview animation at the selected frame", K(), true, false,
-         false, {T::Preview, 3}},
-        {"ActCloneErase", "Tool", "Delete clones", "Delete all clones", K(), true, false, false, {T::Selection, 4}},
+         false, {T::Preview, 3}, {}, {Screen(14), FramePopup(4, 1), Tools(24)}},
+        {"ActCloneErase", "Tool", "Delete clones", "Delete all clones", K(), true, false, false, {T::Selection, 4}, {},
+         {Screen(15), Tools(8)}},
         {"ActExportToScript", "Script", "Import from animation", "Export animation to LUMAWEAVE script commands", K()},
         {"ActEditCut", "Edit", "Cut", "Вырезать", K(Qt::SHIFT | Qt::Key_Delete)},
         {"ActEditCopy", "Edit", "Copy", "Копировать", K(Qt::CTRL | Qt::Key_C)},
         {"ActEditPaste", "Edit", "Paste", "Вставить", K(Qt::CTRL | Qt::Key_V)},
-        {"ActDebug", "Debug", "Debug", "Start or stop debug of script", K(), false, true},
-        {"ActDebugRun", "Debug", "Run", "Execute script automatic", K(Qt::Key_F9)},
-        {"ActDebugStep", "Debug", "Step", "Execute current script line", K(Qt::Key_F8)},
-        {"ActDebugStop", "Debug", "Stop", "Stop automatic execution", K()},
-        {"ActDebugRunTo", "Debug", "Run to line", "Automatic execute script to current line", K(Qt::Key_F4)},
+        {"ActDebug", "Debug", "Debug", "Start or stop debug of script", K(), false, true, false, {}, {}, {Bar(3, 4)}},
+        {"ActDebugRun", "Debug", "Run", "Execute script automatic", K(Qt::Key_F9), false, false, false, {}, {},
+         {ScriptBar(1, 4)}},
+        {"ActDebugStep", "Debug", "Step", "Execute current script line", K(Qt::Key_F8), false, false, false, {}, {},
+         {ScriptBar(1, 1)}},
+        {"ActDebugStop", "Debug", "Stop", "Stop automatic execution", K(), false, false, false, {}, {},
+         {ScriptBar(1, 3)}},
+        {"ActDebugRunTo", "Debug", "Run to line", "Automatic execute script to current line", K(Qt::Key_F4), false,
+         false, false, {}, {}, {ScriptBar(1, 2)}},
         // No other command and nothing in the script editor takes Ctrl+B.
         {"ActBreakpoint", "Debug", "Toggle breakpoint", "Set or clear a breakpoint on the script's current line",
          K(Qt::CTRL | Qt::Key_B)},
-        {"ActScriptNew", "Script", "New", "Create new script", K()},
-        {"ActScriptOpen", "Script", "Open", "Open LUMAWEAVE script file", K()},
-        {"ActScriptSave", "Script", "Save", "Save script to file", K()},
+        {"ActScriptNew", "Script", "New", "Create new script", K(), false, false, false, {}, {}, {ScriptBar(0, 1)}},
+        {"ActScriptOpen", "Script", "Open", "Open LUMAWEAVE script file", K(), false, false, false, {}, {},
+         {ScriptBar(0, 2)}},
+        {"ActScriptSave", "Script", "Save", "Save script to file", K(), false, false, false, {}, {}, {ScriptBar(0, 3)}},
         {"ActScriptSaveAs", "Script", "Save as...", "Savescript as new file", K()},
         // The script's search keys belong to the script panel (see
         // ScriptPanelKeys below). Ctrl+H is the mirror's, so replacing takes
@@ -79,22 +172,24 @@ const QList<TActionRow>& ActionRows()
          K(Qt::SHIFT | Qt::Key_F3)},
         {"ActReplace", "Script", "Replace...", "Replace text in the script", K(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
         {"ActGotoLine", "Script", "Go to line...", "Move the caret to a line of the script", K(Qt::CTRL | Qt::Key_G)},
-        {"ActSaveAll", "File", "Save all", "Save all modyfied files", K(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+        {"ActSaveAll", "File", "Save all", "Save all modyfied files", K(Qt::SHIFT | Qt::CTRL | Qt::Key_S),
+         false, false, false, {}, {}, {Bar(3, 3)}},
         {"ActRotateR", "Transform", "Rotate right", "Rotate selection to right", K(Qt::CTRL | Qt::Key_R),
-         true, false, false, {T::Selection, 14}},
+         true, false, false, {T::Selection, 14}, {}, {Screen(16), Tools(25)}},
         {"ActMirrorH", "Transform", "Horizontal mirror", "Mirror selection horizontally", K(Qt::CTRL | Qt::Key_H),
-         true, false, false, {T::Selection, 16}},
+         true, false, false, {T::Selection, 16}, {}, {Screen(18), Tools(27)}},
         // Ctrl+V is paste as well: the virtual screen hands the key to this
         // command while it has the keyboard (see TWorkScreen::event).
         {"ActMirrorV", "Transform", "Vertical mirror", "Mirror selection vertically", K(Qt::CTRL | Qt::Key_V),
-         true, false, false, {T::Selection, 15}},
+         true, false, false, {T::Selection, 15}, {}, {Screen(19), Tools(28)}},
         {"ActRotateL", "Transform", "Rotate left", "Rotate selection to left", K(Qt::CTRL | Qt::Key_L),
-         true, false, false, {T::Selection, 13}},
+         true, false, false, {T::Selection, 13}, {}, {Screen(17), Tools(26)}},
         {"ActFillSel", "Tool", "Fill selection", "Paint every selected pixel with the fill colour", K(), true, false,
-         false, {T::Fill, 5}},
-        {"ActUndo", "Edit", "Undo", "Undo the last change of the project", K(Qt::CTRL | Qt::Key_Z)},
+         false, {T::Fill, 5}, {}, {Screen(5), Tools(10)}},
+        {"ActUndo", "Edit", "Undo", "Undo the last change of the project", K(Qt::CTRL | Qt::Key_Z),
+         false, false, false, {}, {}, {Bar(1, 1)}},
         {"ActRedo", "Edit", "Redo", "Redo the change undone last", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false, false,
-         false, {}, K(Qt::CTRL | Qt::Key_Y)},
+         false, {}, K(Qt::CTRL | Qt::Key_Y), {Bar(1, 2)}},
         {"ActHistory", "View", "History", "Show the panel of the project's changes", K(Qt::ALT | Qt::Key_H)},
         {"ActDockAll", "View", "Dock all panels", "Put every panel into the main window as one workspace", K()},
         {"ActFloatAll", "View", "Float all panels", "Give every panel a window of its own again", K()},
@@ -114,25 +209,19 @@ const QList<TActionRow>& ActionRows()
         // The frame list's commands keep their keys to the list (see
         // FrameListKeys below).
         {"ActCopyFrames", "Tool", "Copy frames", "Copy the selected frames to the clipboard", K(Qt::CTRL | Qt::Key_C),
-         true},
+         true, false, false, {}, {}, {FramePopup(1, 2), Tools(19)}},
         {"ActCutFrames", "Tool", "Cut frames", "Move the selected frames to the clipboard", K(Qt::CTRL | Qt::Key_X),
-         true},
+         true, false, false, {}, {}, {FramePopup(1, 1), Tools(18)}},
         {"ActPasteFrames", "Tool", "Paste frames", "Insert the frames on the clipboard after the selected frames",
-         K(Qt::CTRL | Qt::Key_V), true},
+         K(Qt::CTRL | Qt::Key_V), true, false, false, {}, {}, {FramePopup(1, 3), Tools(20)}},
         {"ActDuplicateFrames", "Tool", "Duplicate frames", "Insert copies of the selected frames after them",
-         K(Qt::CTRL | Qt::Key_D), true},
+         K(Qt::CTRL | Qt::Key_D), true, false, false, {}, {}, {FramePopup(0, 2), Tools(16)}},
         {"ActInsertFrame", "Tool", "Insert frame", "Insert a new frame from design before the selected frames",
-         K(Qt::Key_Insert), true},
-        // Effects that write frames, from the Tools menu's Effects submenu.
-        {"ActEffectChase", "Tool", "Chase...", "Write frames in which a lit run moves along the pixels", K()},
-        {"ActEffectWipe", "Tool", "Wipe...", "Write frames in which a colour fills the pixels up", K()},
-        {"ActEffectRainbow", "Tool", "Rainbow...", "Write frames in which a rainbow moves along the pixels", K()},
-        {"ActEffectFade", "Tool", "Fade in/out...", "Write frames in which the pixels fade in, out, or in and out", K()},
-        {"ActEffectCycle", "Tool", "Colour cycle...",
-         "Write frames in which the pixels go round the colour wheel together", K()},
-        {"ActEffectTwinkle", "Tool", "Twinkle...", "Write frames in which random pixels light up", K()},
+         K(Qt::Key_Insert), true, false, false, {}, {}, {FramePopup(0, 1), Tools(15)}},
+        // The effects that write frames stand here; see EffectRows below.
         {"ActImportImage", "Tool", "Import image into frame...",
-         "Import a picture or an animated GIF into the selected frame or as new frames", K(), true},
+         "Import a picture or an animated GIF into the selected frame or as new frames", K(), true, false, false, {},
+         {}, {FramePopup(0, 3), Tools(17)}},
         // F1 is the desktop's help key; no other command and nothing in the
         // script editor takes it.
         {"ActHelpKeys", "Help", "Keyboard shortcuts", "List every command and key of the program", K(Qt::Key_F1)},
@@ -143,7 +232,7 @@ const QList<TActionRow>& ActionRows()
         {"ActExportPngs", "File", "Export animation as PNG sequence...",
          "Export animation preview to numbered PNG files with a list for ffmpeg", K()},
     };
-    return rows;
+    return WithEffectRows(rows);
 }
 
 QList<const char*> ToolCommands(TToolOffer tool)
@@ -172,6 +261,34 @@ QList<const char*> ToolOfferedCommands()
     return names;
 }
 
+QList<const char*> BarCommands(TBar bar)
+{
+    struct TEntry {
+        const char* Name;
+        TBarPlace Place;
+    };
+    QList<TEntry> entries;
+    const auto collect = [&](const char* name, const QList<TBarPlace>& places) {
+        for (const TBarPlace& place : places)
+            if (place.Bar == bar)
+                entries << TEntry{name, place};
+    };
+    for (const TActionRow& row : ActionRows())
+        collect(row.Name, row.Bars);
+    for (const TSubmenuRow& row : SubmenuRows())
+        collect(row.Name, row.Bars);
+    std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+        return std::pair(a.Place.Group, a.Place.Order) < std::pair(b.Place.Group, b.Place.Order);
+    });
+    QList<const char*> names;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i > 0 && entries[i].Place.Group != entries[i - 1].Place.Group)
+            names << nullptr;
+        names << entries[i].Name;
+    }
+    return names;
+}
+
 // The icons live in a static library: its resources must be registered by
 // hand, from the global namespace.
 static void InitIconResources()
@@ -180,10 +297,19 @@ static void InitIconResources()
 }
 
 // ":/icons/addpix.svg" for ActAddPix.
-QIcon ActionIcon(const char* name)
+QString IconPath(const TActionRow& row)
 {
     InitIconResources();
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name).mid(3).toString().toLower()));
+    const QString icon = row.Icon ? QLatin1String(row.Icon) : QLatin1String(row.Name).mid(3).toString().toLower();
+    return QStringLiteral(":/icons/%1.svg").arg(icon);
+}
+
+QIcon ActionIcon(const char* name)
+{
+    for (const TActionRow& row : ActionRows())
+        if (std::strcmp(row.Name, name) == 0)
+            return QIcon(IconPath(row));
+    return QIcon(IconPath(TActionRow{name, "", "", "", QKeySequence()}));
 }
 
 namespace {
@@ -262,7 +388,7 @@ TActions::TActions(QObject* parent)
                 keys << row.Also;
             action->setShortcuts(keys);
         }
-        action->setIcon(ActionIcon(row.Name));
+        action->setIcon(QIcon(IconPath(row)));
         // Qt would find two commands on Ctrl+V and run neither; the screen
         // dispatches the mirror's key itself. A widget shortcut on a widget
         // that never takes the keyboard keeps the key shown in the menu.

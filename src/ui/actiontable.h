@@ -26,6 +26,19 @@ struct TToolPlace {
     int Place = 0;
 };
 
+// The menus and tool bars whose entries the command table places (the mouse
+// tools' pop-up menus follow Offer).
+enum class TBar { ToolsMenu, ToolBar, ScreenToolBar, FrameToolBar, FramePopup, ScriptToolBar };
+
+// Where a command stands on a bar: groups in ascending order with a
+// separator between them, and by order within a group. A command may stand
+// twice on one bar.
+struct TBarPlace {
+    TBar Bar;
+    int Group = 0;
+    int Order = 0;
+};
+
 // One command of the program as the menus, tool bars and pop-up menus show it.
 struct TActionRow {
     const char* Name;
@@ -39,6 +52,10 @@ struct TActionRow {
     TToolPlace Offer = {};
     // A second key for the same command (Ctrl+Y beside Ctrl+Shift+Z).
     QKeySequence Also = {};
+    QList<TBarPlace> Bars = {};
+    // The picture's name in the program's icon set; null for the command's
+    // name without "Act", in lower case ("addpix" for ActAddPix).
+    const char* Icon = nullptr;
 };
 
 // The keys of a command as the menus show them: "Ctrl+Shift+Z, Ctrl+Y",
@@ -50,6 +67,8 @@ QString KeysPlace(const TActionRow& row);
 
 // The command's picture from the program's icon set.
 QIcon ActionIcon(const char* name);
+// Where the program's icon set keeps a command's picture (a resource path).
+QString IconPath(const TActionRow& row);
 
 // Every command, in the order of the main window's action list.
 const QList<TActionRow>& ActionRows();
@@ -58,6 +77,10 @@ const QList<TActionRow>& ActionRows();
 QList<const char*> ToolCommands(TToolOffer tool);
 // Every command that some tool offers, in table order.
 QList<const char*> ToolOfferedCommands();
+
+// The entries of a bar, from the table: command names, the names of the
+// submenus placed there ("Effects"), null for a separator.
+QList<const char*> BarCommands(TBar bar);
 
 // Runs handler whenever the command is triggered. An error it raises is
 // logged there and the program goes on: no exception leaves a signal handler.

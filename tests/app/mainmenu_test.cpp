@@ -1,11 +1,15 @@
 #include "ui/actiontable.h"
 #include "app/mainmenu.h"
 #include "app/opt.h"
+#include "project/effects.h"
+#include "screen/animform.h"
+#include "screen/workscreen.h"
 #include "script/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +24,16 @@ QStringList Entries(const QWidget& holder)
     QStringList names;
     for (const QAction* action : holder.actions())
         names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return names;
+}
+
+// The effects' commands in the order of their descriptors, which the
+// effects' own test holds one by one.
+QStringList EffectCommands()
+{
+    QStringList names;
+    for (const Effects::TDescriptor& effect : Effects::Descriptors())
+        names << QLatin1String(effect.Command);
     return names;
 }
 
@@ -53,9 +67,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActImportImage", "ActCutFrames", "ActCopyFrames", "ActPasteFrames", "Effects",
                                     "ActAniStart", "ActAniStop", "ActAniFromHere",
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
-        {menus.Effects, "Effects", "Write frames of a moving pattern after the selected frames",
-         {"ActEffectChase", "ActEffectWipe", "ActEffectRainbow", "ActEffectFade", "ActEffectCycle",
-          "ActEffectTwinkle"}},
+        {menus.Effects, "Effects", "Write frames of a moving pattern after the selected frames", EffectCommands()},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
          {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
@@ -122,6 +134,24 @@ TEST_F(MainMenuTest, TheToolsMenuOffersEveryCommandOfTheMouseTools)
     EXPECT_EQ(ToolCommands(TToolOffer::Selection).indexOf(nullptr), 5);
 }
 
+TEST_F(MainMenuTest, EveryCommandHasItsPictureAndTheEffectsTheirCaptions)
+{
+    for (const TActionRow& row : ActionRows()) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_TRUE(QFile::exists(IconPath(row))) << IconPath(row).toStdString();
+        QAction* action = FWindows->LCW->Actions()[row.Name];
+        EXPECT_FALSE(action->icon().pixmap(16, 16).isNull());
+    }
+    // An effect's command opens its dialog: its caption says so.
+    for (const Effects::TDescriptor& effect : Effects::Descriptors()) {
+        QAction* action = FWindows->LCW->Actions()[effect.Command];
+        EXPECT_EQ(action->text(), QString::fromUtf8(effect.Name) + QStringLiteral("...")) << effect.Command;
+        EXPECT_EQ(action->statusTip(), QString::fromUtf8(effect.Hint)) << effect.Command;
+        EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << effect.Command;
+    }
+    EXPECT_FALSE(FWindows->LCW->Menus().Effects->menuAction()->icon().pixmap(16, 16).isNull());
+}
+
 TEST_F(MainMenuTest, ToolBarHoldsItsButtonsAndTheVersionAtTheRightEdge)
 {
     QToolBar* bar = FWindows->LCW->Menus().ToolBar1;
@@ -143,6 +173,22 @@ TEST_F(MainMenuTest, ToolBarHoldsItsButtonsAndTheVersionAtTheRightEdge)
     EXPECT_EQ(version->statusTip(), "Version info");
     const QRect text = version->contentsRect();
     EXPECT_EQ(bar->width() - version->mapTo(bar, text.topRight()).x() - 1, 10) << "10 pixels from the edge";
+}
+
+TEST_F(MainMenuTest, TheScreensAndTheFrameListsToolBarsHoldTheirButtonsInOrder)
+{
+    EXPECT_EQ(Entries(*FWindows->WorkScreen->ToolBar()),
+              (QStringList{"ActAddPix", "ActSelAll", "ActDelSel", "ActToolFill", "ActFillSel", "ActAddFrame",
+                           "ActOffAll", "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart",
+                           "ActAniStop", "ActAniFromHere", "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH",
+                           "ActMirrorV"}));
+    EXPECT_EQ(Entries(*FWindows->AnimForm->ToolBar()),
+              (QStringList{"ActUpFrame", "ActDnFrame", "ActDelFrame", "ActDelAllFrames"}));
+    QStringList tools;
+    for (const char* name : BarCommands(TBar::ToolsMenu))
+        tools << (name ? QLatin1String(name) : QLatin1String("-"));
+    EXPECT_EQ(tools.count(QStringLiteral("ActDelFrame")), 2) << "the frame list's delete command stands twice";
+    EXPECT_FALSE(tools.contains(QStringLiteral("-"))) << "the Tools menu has no separators";
 }
 
 TEST_F(MainMenuTest, ScriptAndDebugMenusFollowTheScriptPanel)

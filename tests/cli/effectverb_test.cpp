@@ -3,6 +3,7 @@
 #include "support/testhost.h"
 #include "support/toolrun.h"
 
+#include "project/effects.h"
 #include "project/project.h"
 
 #include <QFile>
@@ -79,6 +80,22 @@ TEST_F(EffectVerbTest, WritesTheEffectAfterTheAnimationIntoOut)
               0);
     // From the left: lamp 3 first.
     EXPECT_EQ(Frames(Path("row.lcwbp")), (std::vector<std::string>{"5:....", "10:...G"})) << "OUT may be FILE";
+}
+
+TEST_F(EffectVerbTest, EveryEffectHasItsWordInTheUsageAndWritesItsFrames)
+{
+    const TRun help = Run({"--help"});
+    ASSERT_EQ(help.Status, 0);
+    const std::string words = help.Out.substr(0, help.Out.find(" -o OUT"));
+    for (const Effects::TDescriptor& effect : Effects::Descriptors()) {
+        SCOPED_TRACE(effect.Word);
+        EXPECT_NE(words.find(effect.Word), std::string::npos) << help.Out;
+        const QString out = Path("out.lcwbp");
+        QFile::remove(out);
+        const TRun run = Run({Path("row.lcwbp"), QLatin1String(effect.Word), "-o", out, "--frames", "3"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(Frames(out).size(), 4u) << "the one frame there was and three of the effect";
+    }
 }
 
 TEST_F(EffectVerbTest, MistakesAreUsageErrorsAndNothingIsWritten)

@@ -176,6 +176,71 @@ TEST(Effects, EveryFrameOfEachEffect)
     }
 }
 
+// One row per effect: what the menus, the dialog and the tool show of it,
+// and the frames it writes on a row of three lamps (width 2, seed 5). A new
+// effect needs its row here, or the test fails.
+TEST(Effects, EachEffectIsDescribedOnceAndWritesItsFrames)
+{
+    struct Case {
+        TKind Kind;
+        const char* Word;
+        const char* Name;
+        const char* Command;
+        std::vector<TParam> Uses;
+        std::vector<std::string> Frames;
+    };
+    using P = TParam;
+    const Case cases[] = {
+        {TKind::Chase, "chase", "Chase", "ActEffectChase", {P::Colour, P::Background, P::Width, P::Direction},
+         {"RR.", ".RR", "R.R"}},
+        {TKind::Wipe, "wipe", "Wipe", "ActEffectWipe", {P::Colour, P::Background, P::Direction},
+         {"R..", "RR.", "RRR"}},
+        {TKind::Rainbow, "rainbow", "Rainbow", "ActEffectRainbow", {P::Direction}, {"RGB", "BRG", "GBR"}},
+        {TKind::Fade, "fade", "Fade in/out", "ActEffectFade", {P::Colour, P::FadeWay},
+         {"RRR", "RRR", "RRR"}},
+        {TKind::ColourCycle, "cycle", "Colour cycle", "ActEffectCycle", {}, {"RRR", "GGG", "BBB"}},
+        {TKind::Twinkle, "twinkle", "Twinkle", "ActEffectTwinkle", {P::Colour, P::Background, P::Width, P::Seed},
+         {".RR", "R.R", "RR."}},
+    };
+    std::vector<std::string> described;
+    for (const TDescriptor& effect : Descriptors())
+        described.push_back(effect.Word);
+    std::vector<std::string> tested;
+    for (const Case& c : cases)
+        tested.push_back(c.Word);
+    EXPECT_EQ(described, tested) << "every effect, in the order of the menu";
+
+    const TLayout row = Row(3);
+    std::set<std::string> commands;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Word);
+        const TDescriptor& effect = Describe(c.Kind);
+        EXPECT_EQ(effect.Kind, c.Kind);
+        EXPECT_STREQ(effect.Word, c.Word);
+        EXPECT_EQ(FindWord(QLatin1String(c.Word)), &effect);
+        EXPECT_EQ(Name(c.Kind), QString::fromUtf8(c.Name));
+        EXPECT_STREQ(effect.Command, c.Command);
+        EXPECT_TRUE(commands.insert(effect.Command).second) << "a command of its own";
+        EXPECT_NE(std::string(effect.Hint), "");
+        std::vector<TParam> uses;
+        for (const TParamUse& use : effect.Uses) {
+            uses.push_back(use.Param);
+            EXPECT_EQ(effect.Use(use.Param), &use);
+            if (use.Param == TParam::Width) {
+                EXPECT_NE(use.Label, nullptr) << "the width says what it counts";
+                EXPECT_GE(use.Min, 1);
+                EXPECT_GE(use.Max, use.Min);
+            }
+        }
+        EXPECT_EQ(uses, c.Uses);
+        TParams p = Params(c.Kind, 3);
+        p.Width = 2;
+        p.Seed = 5;
+        EXPECT_EQ(Letters(Generate(row.Base, row.Lamps, p)), c.Frames);
+    }
+    EXPECT_EQ(FindWord(QStringLiteral("sparkle")), nullptr);
+}
+
 TEST(Effects, LampsOutsideTheEffectKeepTheBaseAndEveryEntryItsId)
 {
     TLayout row = Row(5);
@@ -301,8 +366,9 @@ TEST(Effects, ScriptsGeneratedFromEffectsShowEveryFrame)
             lamps.push_back({index, pixel->X(), pixel->Y(), pixel->Id()});
         ++index;
     }
-    for (TKind kind : {TKind::Chase, TKind::Wipe, TKind::Rainbow, TKind::Fade, TKind::ColourCycle, TKind::Twinkle}) {
-        TParams p = Params(kind, 12);
+    constexpr int FramesEach = 12;
+    for (const TDescriptor& effect : Descriptors()) {
+        TParams p = Params(effect.Kind, FramesEach);
         p.Width = 4;
         p.Fade = 6;
         p.Bright = 180;
@@ -318,7 +384,7 @@ TEST(Effects, ScriptsGeneratedFromEffectsShowEveryFrame)
         const std::optional<TExportedFrames> frames = ExportToScript(project, lines);
         ASSERT_TRUE(frames.has_value());
         const TExportCheck check = CheckExport(project, lines, *frames);
-        EXPECT_EQ(check.Frames, 72);
+        EXPECT_EQ(check.Frames, int(Descriptors().size()) * FramesEach);
         EXPECT_TRUE(check.Passed()) << check.Summary().toStdString();
     }
 }
