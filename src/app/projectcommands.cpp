@@ -2,6 +2,7 @@
 
 #include "ui/actiontable.h"
 #include "lcw.h"
+#include "longtask.h"
 #include "ui/log.h"
 #include "newprjdlg.h"
 #include "opt.h"
@@ -18,17 +19,81 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The host of a project read beside the window: the options as they were
+// when the reading began, and its log lines kept for the window's thread,
+// which tells them once it takes the project. Nothing here reaches a widget.
+class TReadingHost : public TProjectHost, private TLogSink {
+public:
+    explicit TReadingHost(const TOptionValues& options) : FOptions(options) {}
+    TLogSink& Log() override { return *this; }
+    TOptionValues Options() const override { return FOptions; }
+    // Called on the window's thread once the reading ended.
+    void Replay(TLogSink& log)
+    {
+        const std::lock_guard lock(FMutex);
+        for (const auto& [text, kind] : FLines)
+            log.Add(text, kind);
+        FLines.clear();
+    }
+
+private:
+    void Add(const QString& text, int kind) override
+    {
+        const std::lock_guard lock(FMutex);
+        FLines.emplace_back(text, kind);
+    }
+
+    const TOptionValues FOptions;
+    std::mutex FMutex;
+    std::vector<std::pair<QString, int>> FLines;
+};
+
+} // namespace
 
 TProjectCommands::TProjectCommands() = default;
 TProjectCommands::~TProjectCommands() = default;
 
 void TProjectCommands::OpenProjectFile(const QString& fileName)
 {
-    // The old project goes before the new one is read: the program-wide
-    // pixel numbering restarts with it.
-    Windows().Document().Close();
-    // A failure is logged; what could be read is shown, without a file name.
-    SetProject(TProject::Open(*this, fileName).Project);
+    // A big file takes a while: it is read beside the window into a project
+    // of its own, and the open one stays as it is until the new one is
+    // complete, so that a Cancel or an error loses nothing of it.
+    TWindows& windows = Windows();
+    TDocument& document = windows.Document();
+    const bool hadProject = document.Project() != nullptr;
+    TReadingHost reading(Options());
+    TOpenResult opened;
+    // Before the progress box is up only input waits: a file handed over by
+    // a second start may be opened meanwhile, and that later one wins.
+    bool replaced = false;
+    QObject guard;
+    QObject::connect(&document, &TDocument::ProjectReplaced, &guard, [&replaced] { replaced = true; });
+    const bool finished =
+        TLongTask::Run(windows.LCW, QStringLiteral("Opening project \"%1\"").arg(fileName), [&](TTaskProgress& progress) {
+            // Frames are counted in 32 bits in the file.
+            opened = TProject::Open(reading, fileName, [&progress](qint64 done, qint64 total) {
+                return progress.Going(int(done), int(total));
+            });
+        });
+    if (replaced)
+        return;
+    if (!finished || opened.Cancelled) {
+        Log().AddInfo(QStringLiteral("Opening of project \"%1\" cancelled").arg(fileName));
+        return;
+    }
+    reading.Replay(Log());
+    // A failure is logged. The open project stays; with none open, what
+    // could be read is shown, without a file name.
+    if (!opened.Ok() && hadProject)
+        return;
+    opened.Project->SetHost(*this);
+    SetProject(std::move(opened.Project));
 }
 
 void TProjectCommands::NewProject(const TNewProjectValues& values)
@@ -59,7 +124,7 @@ bool TProjectCommands::QuerySaveProject()
     const QString text = QStringLiteral("Current project%1 not saved!\rDo you want to save it?").arg(name);
     switch (Windows().Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Attention!"), text)) {
     case TPrompter::Yes:
-        return Windows().Document().Save();
+        return SaveProject();
     case TPrompter::No:
         return true;
     default:
@@ -104,7 +169,7 @@ void TProjectCommands::ActSaveExecute()
     TProject* project = Windows().Document().Project();
     if (!project || !project->Modyfied())
         return;
-    Windows().Document().Save();
+    SaveProject();
 }
 
 void TProjectCommands::ActSaveAsExecute()
@@ -116,16 +181,38 @@ void TProjectCommands::ActSaveAsExecute()
     if (name.isEmpty())
         return;
     project->SetFileName(name);
-    Windows().Document().Save();
+    SaveProject();
 }
 
 void TProjectCommands::ActSaveAllExecute()
 {
     TProject* project = Windows().Document().Project();
     if (project && project->Modyfied())
-        Windows().Document().Save();
+        SaveProject();
     if (Windows().Script->Modified())
         Windows().Script->SaveScript();
+}
+
+bool TProjectCommands::SaveProject()
+{
+    TDocument& document = Windows().Document();
+    TProject* project = document.Project();
+    if (!project)
+        return false;
+    QString name = project->FileName();
+    if (name.isEmpty()) {
+        name = Windows().Prompter().SaveFileName(TFileKind::Project);
+        if (name.isEmpty())
+            return false;
+    }
+    QString error;
+    if (!document.Save(name, error)) {
+        if (!error.isEmpty())
+            Log().AddError(error);
+        return false;
+    }
+    Log().AddInfo(QStringLiteral("Save project to \"%1\"").arg(name));
+    return true;
 }
 
 bool TProjectCommands::ConfirmOverwrite(const QString& fileName)
@@ -175,11 +262,6 @@ void TProjectCommands::UpdateCaptions()
 void TProjectCommands::BitmapResized(int width, int height)
 {
     Windows().WorkScreen->BitmapResized(width, height);
-}
-
-QString TProjectCommands::AskSaveFileName()
-{
-    return Windows().Prompter().SaveFileName(TFileKind::Project);
 }
 
 TDebugHost* TProjectCommands::Debugger()

@@ -11,7 +11,7 @@ class TProjectWatch;
 
 // Makes projects current: opening, generating, asking before one is
 // dropped. It is also the host through which the open project reaches the
-// program (log, options, repaints, captions, the save dialog, the debugger).
+// program (log, options, repaints, captions, the debugger).
 class TProjectCommands : public TProjectHost {
 public:
     TProjectCommands();
@@ -40,6 +40,9 @@ public:
     // Writes only a modified project; the autosave timer calls it too.
     void ActSaveExecute();
     void ActSaveAsExecute();
+    // Writes the project, asking for a name when it has none, and logs what
+    // became of it. False when the user cancelled or the write failed.
+    bool SaveProject();
     // The project if it is modified, then the script if it is.
     void ActSaveAllExecute();
     // Before a save replaces a file that another program wrote since it was
@@ -54,7 +57,6 @@ public:
     void RequestRepaint() override;
     void UpdateCaptions() override;
     void BitmapResized(int width, int height) override;
-    QString AskSaveFileName() override;
     TDebugHost* Debugger() override;
 
 private:

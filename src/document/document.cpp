@@ -29,11 +29,7 @@ void TDocument::SetProject(std::unique_ptr<TProject> project)
     if (FProject) {
         emit ProjectAboutToBeReplaced();
         FProject->SetFramesObserver(nullptr);
-        // Freeing a project restarts the program-wide pixel numbering; the
-        // new project, made already, keeps its own.
-        const qint32 nextId = NextPixelId;
         FProject.reset();
-        NextPixelId = nextId;
     }
     FProject = std::move(project);
     FStampedName = FProject ? FProject->FileName() : QString();
@@ -64,15 +60,18 @@ void TDocument::Close()
     emit Changed();
 }
 
-bool TDocument::Save()
+bool TDocument::Save(const QString& fileName, QString& error)
 {
+    error.clear();
     if (!FProject)
         return false;
     // Another window or program may have written the file since: replacing
     // it silently would lose that work.
-    if (ChangedOnDisk() && FOverwriteCheck && !FOverwriteCheck(FProject->FileName()))
+    if (fileName == FProject->FileName() && ChangedOnDisk() && FOverwriteCheck
+        && !FOverwriteCheck(FProject->FileName()))
         return false;
-    const bool saved = FProject->Save();
+    error = FProject->Save(fileName);
+    const bool saved = error.isEmpty();
     if (saved) {
         FStampedName = FProject->FileName();
         FDiskStamp = TFileStamp::Of(FStampedName);
@@ -133,10 +132,9 @@ TPixel* TDocument::AddPixel(qint32 x, qint32 y)
 {
     if (!FProject)
         return nullptr;
-    const qint32 nextId = NextPixelId;
     TPixel* pixel = FProject->AddPixel(x, y);
     if (pixel)
-        Push(new TAddPixelStep(*this, pixel, nextId));
+        Push(new TAddPixelStep(*this, pixel));
     return pixel;
 }
 

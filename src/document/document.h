@@ -41,9 +41,10 @@ public:
     QUndoStack& UndoStack() { return FUndoStack; }
     const QUndoStack& UndoStack() const { return FUndoStack; }
     bool Modified() const { return FProject && FProject->Modyfied(); }
-    // Writes the project (asking for a name when it has none); on success the
-    // current step becomes the saved one.
-    bool Save();
+    // Writes the project under fileName, which becomes its name; on success
+    // the current step becomes the saved one. False when the write failed
+    // (error tells why) or the overwrite check kept the file (error empty).
+    bool Save(const QString& fileName, QString& error);
     // Re-reads the project's modified flag and announces a change of it; for
     // changes of the flag that are not steps (a new file name).
     void CheckModified();

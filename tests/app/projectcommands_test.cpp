@@ -19,7 +19,7 @@ protected:
         TProject project(FWindows->LCW->ProjectCommands());
         project.AddPixel(26, 26);
         project.SetFileName(path);
-        EXPECT_TRUE(project.Save());
+        EXPECT_EQ(project.Save(project.FileName()), QString());
         return path;
     }
     TProject* Project() const { return FWindows->WorkScreen->Project(); }
@@ -136,7 +136,7 @@ TEST_F(ProjectCommandsTest, QuestionNamesTheFileOfANamedProject)
     EXPECT_EQ(FPrompter->Asked,
               QStringList{"Attention!|Current project \"" + path + "\" not saved!\rDo you want to save it?"});
     // Not modified: no question at all.
-    ASSERT_TRUE(Project()->Save());
+    ASSERT_EQ(Project()->Save(Project()->FileName()), QString());
     FPrompter->Asked.clear();
     EXPECT_TRUE(FWindows->LCW->ProjectCommands().QuerySaveProject());
     EXPECT_TRUE(FPrompter->Asked.isEmpty());
@@ -145,8 +145,8 @@ TEST_F(ProjectCommandsTest, QuestionNamesTheFileOfANamedProject)
 TEST_F(ProjectCommandsTest, ReplacingAProjectRestartsTheNumbering)
 {
     StartWith({QStringLiteral("-N")});
-    EXPECT_EQ(NextPixelId, 16);
+    EXPECT_EQ(Project()->NextPixelId(), 16);
     const QString path = SavedProject(QStringLiteral("one.lcwbp"));
     FWindows->LCW->ProjectCommands().OpenProjectFile(path);
-    EXPECT_EQ(NextPixelId, 1);
+    EXPECT_EQ(Project()->NextPixelId(), 1);
 }
