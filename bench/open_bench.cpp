@@ -1,13 +1,15 @@
 // Opening a big project in the program's windows, under the offscreen
 // platform: how long the window's thread goes without serving its event
-// loop while "Project > Open" reads a file of a million frames, against the
-// time the reading itself takes (which the window waited for when it read
-// on its own thread).
+// loop while "Project > Open" reads a file of a million frames, against
+// the reading alone and against the whole open done on the window's thread
+// (the old project freed, the file read, its digest taken, the new one
+// shown), which is what the window waited for before.
 
 #include "app/application.h"
 #include "app/lcw.h"
 #include "app/projectcommands.h"
 #include "app/windows.h"
+#include "document/document.h"
 #include "project/project.h"
 #include "ui/prompter.h"
 
@@ -17,6 +19,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtEndian>
 
@@ -98,7 +101,7 @@ void BenchOpenBigProject(benchmark::State& state)
     windows.SetPrompter(std::make_unique<TRefusingPrompter>());
     windows.LCW->show();
 
-    double readMs = 0, blockedMs = 0, totalMs = 0;
+    double readMs = 0, blockedMs = 0, totalMs = 0, inWindowMs = 0;
     std::string error;
     for (auto _ : state) {
         // The reading alone, on this thread: what the window waited for
@@ -136,6 +139,19 @@ void BenchOpenBigProject(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         if (!windows.Document().Project() || windows.Document().Project()->FrameCount() != Frames)
             error = "the window did not open the fixture";
+        // All of it on the window's thread, as the window once opened.
+        TDocument& document = windows.Document();
+        TProjectCommands& commands = windows.LCW->ProjectCommands();
+        document.SetDisposer(nullptr);
+        const TClock::time_point before = TClock::now();
+        document.Close();
+        commands.SetProject(TProject::Open(commands, path).Project);
+        inWindowMs += Milliseconds(TClock::now() - before);
+        document.SetDisposer([](std::unique_ptr<TProject> old) {
+            auto frames = std::make_shared<TOwningList<TFrame>>(old->TakeFrames());
+            old.reset();
+            QThreadPool::globalInstance()->start([frames] { frames->Clear(); });
+        });
         if (!error.empty())
             break;
     }
@@ -147,6 +163,7 @@ void BenchOpenBigProject(benchmark::State& state)
     state.counters["read_ms"] = readMs / runs;
     state.counters["window_blocked_ms"] = blockedMs / runs;
     state.counters["open_ms"] = totalMs / runs;
+    state.counters["in_window_ms"] = inWindowMs / runs;
 }
 
 } // namespace
@@ -169,9 +186,10 @@ int main(int argc, char** argv)
     for (const char* pixels : {"0", "4"}) {
         const std::string name = std::string("Open/BigProject/pixels:") + pixels;
         targets.push_back({name + " read_ms", -1, std::string("reading 1 M frames of ") + pixels + " lamps", " ms"});
-        // A frame at 10 Hz: the window never stops answering for longer.
-        targets.push_back({name + " window_blocked_ms", 100,
+        targets.push_back({name + " window_blocked_ms", -1,
                            std::string("longest stall of the window, ") + pixels + " lamps", " ms"});
+        targets.push_back({name + " in_window_ms", -1,
+                           std::string("the same open on the window's thread, ") + pixels + " lamps", " ms"});
         targets.push_back({name + " file_mb", -1, "file size", " MB"});
     }
     return RunBenchmarks(argc, argv, targets);

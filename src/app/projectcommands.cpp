@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -69,6 +70,7 @@ void TProjectCommands::OpenProjectFile(const QString& fileName)
     const bool hadProject = document.Project() != nullptr;
     TReadingHost reading(Options());
     TOpenResult opened;
+    TFileStamp stamp;
     // Before the progress box is up only input waits: a file handed over by
     // a second start may be opened meanwhile, and that later one wins.
     bool replaced = false;
@@ -80,6 +82,9 @@ void TProjectCommands::OpenProjectFile(const QString& fileName)
             opened = TProject::Open(reading, fileName, [&progress](qint64 done, qint64 total) {
                 return progress.Going(int(done), int(total));
             });
+            // Read through once more for the digest: here, not in the window.
+            if (opened.Ok())
+                stamp = TFileStamp::Of(fileName);
         });
     if (replaced)
         return;
@@ -93,7 +98,7 @@ void TProjectCommands::OpenProjectFile(const QString& fileName)
     if (!opened.Ok() && hadProject)
         return;
     opened.Project->SetHost(*this);
-    SetProject(std::move(opened.Project));
+    SetProject(std::move(opened.Project), opened.Ok() ? std::optional(stamp) : std::nullopt);
 }
 
 void TProjectCommands::NewProject(const TNewProjectValues& values)
@@ -105,10 +110,10 @@ void TProjectCommands::NewProject(const TNewProjectValues& values)
     Log().AddInfo(QStringLiteral("Created new project"));
 }
 
-void TProjectCommands::SetProject(std::unique_ptr<TProject> project)
+void TProjectCommands::SetProject(std::unique_ptr<TProject> project, std::optional<TFileStamp> stamp)
 {
     TWindows& windows = Windows();
-    windows.Document().SetProject(std::move(project));
+    windows.Document().SetProject(std::move(project), std::move(stamp));
     // Shown is not enough: it may be a tab behind another.
     if (!windows.WorkScreen->InSight())
         windows.LCW->ShowPanel(windows.WorkScreen);
@@ -227,6 +232,15 @@ void TProjectCommands::Wire(const TActions& actions)
 {
     TDocument& document = Windows().Document();
     document.SetOverwriteCheck([this](const QString& fileName) { return ConfirmOverwrite(fileName); });
+    // Freeing a million frames of a project that goes takes a while: they
+    // are plain data nobody refers to any more, freed beside the window (the
+    // pool waits for them at the end). The rest, its picture and the fonts
+    // of its labels, stays with the window's thread.
+    document.SetDisposer([](std::unique_ptr<TProject> old) {
+        auto frames = std::make_shared<TOwningList<TFrame>>(old->TakeFrames());
+        old.reset();
+        QThreadPool::globalInstance()->start([frames] { frames->Clear(); });
+    });
     FWatch = std::make_unique<TProjectWatch>(
         document, []() -> TPrompter& { return Windows().Prompter(); }, *this);
     const auto on = [&actions, this](const char* name, void (TProjectCommands::*handler)()) {

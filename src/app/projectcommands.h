@@ -1,9 +1,11 @@
 #pragma once
 
+#include "document/filestamp.h"
 #include "project/generator.h"
 #include "project/projecthost.h"
 
 #include <memory>
+#include <optional>
 
 class TActions;
 class TProject;
@@ -22,7 +24,7 @@ public:
     void OpenProjectFile(const QString& fileName);
     // Generates a project from the given layout values and makes it current.
     void NewProject(const TNewProjectValues& values);
-    void SetProject(std::unique_ptr<TProject> project);
+    void SetProject(std::unique_ptr<TProject> project, std::optional<TFileStamp> stamp = std::nullopt);
     // True when the caller may drop the current project: it is not modified,
     // or the user saved it or chose not to.
     bool QuerySaveProject();

@@ -23,17 +23,17 @@ TDocument::~TDocument()
         FProject->SetFramesObserver(nullptr);
 }
 
-void TDocument::SetProject(std::unique_ptr<TProject> project)
+void TDocument::SetProject(std::unique_ptr<TProject> project, std::optional<TFileStamp> stamp)
 {
     FUndoStack.clear();
     if (FProject) {
         emit ProjectAboutToBeReplaced();
         FProject->SetFramesObserver(nullptr);
-        FProject.reset();
+        Dispose(std::move(FProject));
     }
     FProject = std::move(project);
     FStampedName = FProject ? FProject->FileName() : QString();
-    FDiskStamp = TFileStamp::Of(FStampedName);
+    FDiskStamp = stamp ? *stamp : TFileStamp::Of(FStampedName);
     // What the user painted went with the project it was painted on.
     FColoursEdited = false;
     FModifiedBase = FProject && FProject->Modyfied();
@@ -44,6 +44,12 @@ void TDocument::SetProject(std::unique_ptr<TProject> project)
     emit Changed();
 }
 
+void TDocument::Dispose(std::unique_ptr<TProject> project)
+{
+    if (FDisposer)
+        FDisposer(std::move(project));
+}
+
 void TDocument::Close()
 {
     if (!FProject)
@@ -51,7 +57,7 @@ void TDocument::Close()
     FUndoStack.clear();
     emit ProjectAboutToBeReplaced();
     FProject->SetFramesObserver(nullptr);
-    FProject.reset();
+    Dispose(std::move(FProject));
     FStampedName.clear();
     FDiskStamp = {};
     FColoursEdited = false;

@@ -7,6 +7,7 @@
 #include <QUndoStack>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -34,9 +35,15 @@ public:
 
     TProject* Project() const { return FProject.get(); }
     // Takes a freshly opened or generated project; the history starts empty.
-    void SetProject(std::unique_ptr<TProject> project);
+    // stamp: its file as it was read, when the reader took it already (the
+    // digest of a big file takes a while).
+    void SetProject(std::unique_ptr<TProject> project, std::optional<TFileStamp> stamp = std::nullopt);
     // Drops the project (and the history that refers to its items).
     void Close();
+    // Where a project goes that the document let go of, once nothing refers
+    // to it any more: freeing a million frames takes a while, which the
+    // window need not wait for. Without it the project is freed at once.
+    void SetDisposer(std::function<void(std::unique_ptr<TProject>)> disposer) { FDisposer = std::move(disposer); }
 
     QUndoStack& UndoStack() { return FUndoStack; }
     const QUndoStack& UndoStack() const { return FUndoStack; }
@@ -191,6 +198,7 @@ private:
     };
 
     void Push(QUndoCommand* command);
+    void Dispose(std::unique_ptr<TProject> project);
     // The chosen rows as they can be: ascending, within the rows, the
     // current one among them.
     TFrameSelection Checked(const TFrameSelection& chosen) const;
@@ -204,6 +212,7 @@ private:
     QString FStampedName;
     TFileStamp FDiskStamp;
     std::function<bool(const QString&)> FOverwriteCheck;
+    std::function<void(std::unique_ptr<TProject>)> FDisposer;
     TFrameRelay FFrameRelay{*this};
     QUndoStack FUndoStack;
     // Modified before the history began (a generated project) or through a
