@@ -86,9 +86,8 @@ inline QString Write(const QString& fileName)
     // Opening clears the template's colours; cleared here too, an opened and
     // saved fixture must come out byte for byte as it went in.
     project.ResetColors();
-    project.SetFileName(fileName);
-    if (!project.Save())
-        return QStringLiteral("fixture not saved: %1").arg(log.LastError());
+    if (const QString error = project.Save(fileName); !error.isEmpty())
+        return QStringLiteral("fixture not saved: %1").arg(error);
     return {};
 }
 

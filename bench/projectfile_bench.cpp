@@ -234,11 +234,12 @@ void BenchSave(benchmark::State& state)
         qsavefile += Seconds([&] { ok = WriteQSaveFile(safeName, fixture.Bytes); });
         if (!ok)
             error = "plain QSaveFile write failed";
-        const double seconds = Seconds([&] { ok = project.Save(); });
+        QString saveError;
+        const double seconds = Seconds([&] { saveError = project.Save(savedName); });
         save += seconds;
         state.SetIterationTime(seconds);
-        if (!ok)
-            error = "Save failed: " + log.LastError().toStdString();
+        if (!saveError.isEmpty())
+            error = "Save failed: " + saveError.toStdString();
         if (!error.empty())
             break;
     }

@@ -45,8 +45,7 @@ struct TLargeProject {
             }
             project.AddFrame();
         }
-        project.SetFileName(File);
-        project.Save();
+        project.Save(File);
     }
 };
 

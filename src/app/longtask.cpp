@@ -8,6 +8,15 @@
 #include <exception>
 #include <memory>
 
+namespace {
+std::atomic<int> ShowAfter{TLongTask::ShowAfterMs};
+} // namespace
+
+void TLongTask::SetShowAfterMs(int ms)
+{
+    ShowAfter = ms < 0 ? ShowAfterMs : ms;
+}
+
 bool TLongTask::Run(QWidget* parent, const QString& label, const std::function<void(TTaskProgress&)>& work)
 {
     TTaskProgress progress;
@@ -53,7 +62,7 @@ bool TLongTask::Run(QWidget* parent, const QString& label, const std::function<v
     QTimer show;
     show.setSingleShot(true);
     QObject::connect(&show, &QTimer::timeout, &loop, &QEventLoop::quit);
-    show.start(ShowAfterMs);
+    show.start(ShowAfter.load());
     // Until the box is up the window paints but takes no input.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     show.stop();

@@ -39,6 +39,10 @@ class TLongTask {
 public:
     // How long a task runs before the progress box appears.
     static constexpr int ShowAfterMs = 300;
+    // Another wait before the box, for tests that must meet the box of a
+    // task that a fast machine finishes within the usual moment; a
+    // negative value brings back the usual one.
+    static void SetShowAfterMs(int ms);
 
     // Runs work on the worker thread and returns once it ended: true when it
     // ran to its end, false when the user cancelled it (whatever the work

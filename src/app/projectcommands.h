@@ -1,10 +1,12 @@
 #pragma once
 
+#include "document/filestamp.h"
 #include "project/generator.h"
 #include "project/projecthost.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TActions;
 class TDocument;
@@ -19,7 +21,7 @@ class TWorkScreen;
 
 // Makes projects current: opening, generating, asking before one is
 // dropped. It is also the host through which the open project reaches the
-// program (log, options, repaints, captions, the save dialog, the debugger).
+// program (log, options, repaints, captions, the debugger).
 class TProjectCommands : public TProjectHost {
 public:
     // What the handlers work with, handed by the windows' composition root.
@@ -43,7 +45,7 @@ public:
     void OpenProjectFile(const QString& fileName);
     // Generates a project from the given layout values and makes it current.
     void NewProject(const TNewProjectValues& values);
-    void SetProject(std::unique_ptr<TProject> project);
+    void SetProject(std::unique_ptr<TProject> project, std::optional<TFileStamp> stamp = std::nullopt);
     // True when the caller may drop the current project: it is not modified,
     // or the user saved it or chose not to.
     bool QuerySaveProject();
@@ -61,6 +63,9 @@ public:
     // Writes only a modified project; the autosave timer calls it too.
     void ActSaveExecute();
     void ActSaveAsExecute();
+    // Writes the project, asking for a name when it has none, and logs what
+    // became of it. False when the user cancelled or the write failed.
+    bool SaveProject();
     // The project if it is modified, then the script if it is.
     void ActSaveAllExecute();
     // Before a save replaces a file that another program wrote since it was
@@ -75,7 +80,6 @@ public:
     void RequestRepaint() override;
     void UpdateCaptions() override;
     void BitmapResized(int width, int height) override;
-    QString AskSaveFileName() override;
     TDebugHost* Debugger() override;
 
 private:

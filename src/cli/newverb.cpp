@@ -9,21 +9,6 @@
 const char* const NewVerbUsage = "OUT [--pixels N] [--place line|column|matrix] [--mx X] [--my Y] [--clones C] "
                                  "[--clone-place right|below] [--width W] [--height H]";
 
-namespace {
-
-// Answers the project's question for a file name with OUT, the way the user
-// answers the save dialog in the program.
-class TNewVerbHost : public TBasicProjectHost {
-public:
-    TNewVerbHost(TLogSink& log, const QString& out) : TBasicProjectHost(log), FOut(out) {}
-    QString AskSaveFileName() override { return FOut; }
-
-private:
-    QString FOut;
-};
-
-} // namespace
-
 TNewVerbArguments ParseNewVerbArguments(const QStringList& args)
 {
     using V = TNewProjectValues;
@@ -60,7 +45,7 @@ std::unique_ptr<TProject> CreateNewProject(TProjectHost& host, const TNewProject
 int RunNewVerb(const QStringList& args, TVerbIo& io)
 {
     const TNewVerbArguments arguments = ParseNewVerbArguments(args);
-    TNewVerbHost host(io.Log, arguments.Out);
+    TBasicProjectHost host(io.Log);
     const std::unique_ptr<TProject> project = CreateNewProject(host, arguments.Values);
     return ToolOutput::SaveProject(*project, arguments.Out, io) ? 0 : 1;
 }

@@ -39,8 +39,12 @@ QString Write(std::ostream& out, const QByteArray& bytes)
 bool SaveProject(TProject& project, const QString& out, TVerbIo& io)
 {
     if (!IsStandardOutput(out)) {
-        project.SetFileName(out);
-        return project.Save();
+        if (const QString error = project.Save(out); !error.isEmpty()) {
+            io.Log.AddError(error);
+            return false;
+        }
+        io.Log.AddInfo(QStringLiteral("Save project to \"%1\"").arg(out));
+        return true;
     }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

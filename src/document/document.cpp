@@ -23,21 +23,17 @@ TDocument::~TDocument()
         FProject->SetFramesObserver(nullptr);
 }
 
-void TDocument::SetProject(std::unique_ptr<TProject> project)
+void TDocument::SetProject(std::unique_ptr<TProject> project, std::optional<TFileStamp> stamp)
 {
     FUndoStack.clear();
     if (FProject) {
         emit ProjectAboutToBeReplaced();
         FProject->SetFramesObserver(nullptr);
-        // Freeing a project restarts the program-wide pixel numbering; the
-        // new project, made already, keeps its own.
-        const qint32 nextId = NextPixelId;
-        FProject.reset();
-        NextPixelId = nextId;
+        Dispose(std::move(FProject));
     }
     FProject = std::move(project);
     FStampedName = FProject ? FProject->FileName() : QString();
-    FDiskStamp = TFileStamp::Of(FStampedName);
+    FDiskStamp = stamp ? *stamp : TFileStamp::Of(FStampedName);
     // What the user painted went with the project it was painted on.
     FColoursEdited = false;
     FModifiedBase = FProject && FProject->Modyfied();
@@ -48,6 +44,12 @@ void TDocument::SetProject(std::unique_ptr<TProject> project)
     emit Changed();
 }
 
+void TDocument::Dispose(std::unique_ptr<TProject> project)
+{
+    if (FDisposer)
+        FDisposer(std::move(project));
+}
+
 void TDocument::Close()
 {
     if (!FProject)
@@ -55,7 +57,7 @@ void TDocument::Close()
     FUndoStack.clear();
     emit ProjectAboutToBeReplaced();
     FProject->SetFramesObserver(nullptr);
-    FProject.reset();
+    Dispose(std::move(FProject));
     FStampedName.clear();
     FDiskStamp = {};
     FColoursEdited = false;
@@ -64,15 +66,18 @@ void TDocument::Close()
     emit Changed();
 }
 
-bool TDocument::Save()
+bool TDocument::Save(const QString& fileName, QString& error)
 {
+    error.clear();
     if (!FProject)
         return false;
     // Another window or program may have written the file since: replacing
     // it silently would lose that work.
-    if (ChangedOnDisk() && FOverwriteCheck && !FOverwriteCheck(FProject->FileName()))
+    if (fileName == FProject->FileName() && ChangedOnDisk() && FOverwriteCheck
+        && !FOverwriteCheck(FProject->FileName()))
         return false;
-    const bool saved = FProject->Save();
+    error = FProject->Save(fileName);
+    const bool saved = error.isEmpty();
     if (saved) {
         FStampedName = FProject->FileName();
         FDiskStamp = TFileStamp::Of(FStampedName);
@@ -133,10 +138,9 @@ TPixel* TDocument::AddPixel(qint32 x, qint32 y)
 {
     if (!FProject)
         return nullptr;
-    const qint32 nextId = NextPixelId;
     TPixel* pixel = FProject->AddPixel(x, y);
     if (pixel)
-        Push(new TAddPixelStep(*this, pixel, nextId));
+        Push(new TAddPixelStep(*this, pixel));
     return pixel;
 }
 

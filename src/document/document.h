@@ -7,6 +7,7 @@
 #include <QUndoStack>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -34,16 +35,23 @@ public:
 
     TProject* Project() const { return FProject.get(); }
     // Takes a freshly opened or generated project; the history starts empty.
-    void SetProject(std::unique_ptr<TProject> project);
+    // stamp: its file as it was read, when the reader took it already (the
+    // digest of a big file takes a while).
+    void SetProject(std::unique_ptr<TProject> project, std::optional<TFileStamp> stamp = std::nullopt);
     // Drops the project (and the history that refers to its items).
     void Close();
+    // Where a project goes that the document let go of, once nothing refers
+    // to it any more: freeing a million frames takes a while, which the
+    // window need not wait for. Without it the project is freed at once.
+    void SetDisposer(std::function<void(std::unique_ptr<TProject>)> disposer) { FDisposer = std::move(disposer); }
 
     QUndoStack& UndoStack() { return FUndoStack; }
     const QUndoStack& UndoStack() const { return FUndoStack; }
     bool Modified() const { return FProject && FProject->Modyfied(); }
-    // Writes the project (asking for a name when it has none); on success the
-    // current step becomes the saved one.
-    bool Save();
+    // Writes the project under fileName, which becomes its name; on success
+    // the current step becomes the saved one. False when the write failed
+    // (error tells why) or the overwrite check kept the file (error empty).
+    bool Save(const QString& fileName, QString& error);
     // Re-reads the project's modified flag and announces a change of it; for
     // changes of the flag that are not steps (a new file name).
     void CheckModified();
@@ -190,6 +198,7 @@ private:
     };
 
     void Push(QUndoCommand* command);
+    void Dispose(std::unique_ptr<TProject> project);
     // The chosen rows as they can be: ascending, within the rows, the
     // current one among them.
     TFrameSelection Checked(const TFrameSelection& chosen) const;
@@ -203,6 +212,7 @@ private:
     QString FStampedName;
     TFileStamp FDiskStamp;
     std::function<bool(const QString&)> FOverwriteCheck;
+    std::function<void(std::unique_ptr<TProject>)> FDisposer;
     TFrameRelay FFrameRelay{*this};
     QUndoStack FUndoStack;
     // Modified before the history began (a generated project) or through a

@@ -88,9 +88,8 @@ void TColorsStep::Apply(bool forward)
 
 // --- adding a pixel -------------------------------------------------------
 
-TAddPixelStep::TAddPixelStep(TDocument& document, TPixel* pixel, qint32 nextIdBefore)
-    : TStep(document, QStringLiteral("Add new pixel"), true), FPixel(pixel), FNextIdBefore(nextIdBefore),
-      FNextIdAfter(NextPixelId)
+TAddPixelStep::TAddPixelStep(TDocument& document, TPixel* pixel)
+    : TStep(document, QStringLiteral("Add new pixel"), true), FPixel(pixel)
 {
 }
 
@@ -102,7 +101,6 @@ int TAddPixelStep::Changes() const
 void TAddPixelStep::Do()
 {
     Project().Template().Pixels().Add(std::move(FOwned));
-    NextPixelId = FNextIdAfter;
 }
 
 void TAddPixelStep::Undo()
@@ -110,7 +108,6 @@ void TAddPixelStep::Undo()
     TOwningList<TPixel>& pixels = Project().Template().Pixels();
     FOwned = pixels.Extract(pixels.IndexOf(FPixel));
     Project().Selection().RemoveIf([this](const TClone* item) { return item == FPixel; });
-    NextPixelId = FNextIdBefore;
 }
 
 // --- deleting pixels ------------------------------------------------------
@@ -173,7 +170,6 @@ void TDeletePixelsStep::Do()
     }
     if (project.FrameCount() > 0)
         project.FramesEdited(0, project.FrameCount() - 1);
-    NextPixelId = project.PixelCount();
     project.SetModified(true);
 }
 
@@ -227,7 +223,6 @@ void TDeletePixelsStep::Undo()
         selection.Add(pixel);
     if (project.FrameCount() > 0)
         project.FramesEdited(0, project.FrameCount() - 1);
-    NextPixelId = project.PixelCount();
 }
 
 // --- clones ---------------------------------------------------------------

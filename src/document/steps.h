@@ -82,7 +82,7 @@ private:
 class TAddPixelStep : public TStep {
 public:
     // The pixel was just added as the template's last.
-    TAddPixelStep(TDocument& document, TPixel* pixel, qint32 nextIdBefore);
+    TAddPixelStep(TDocument& document, TPixel* pixel);
 
 private:
     void Do() override;
@@ -90,8 +90,6 @@ private:
     int Changes() const override;
     TPixel* FPixel;
     std::unique_ptr<TPixel> FOwned;
-    qint32 FNextIdBefore;
-    qint32 FNextIdAfter;
 };
 
 // Deleting pixels with their clones. The remaining pixels are renumbered by

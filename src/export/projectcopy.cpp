@@ -5,7 +5,7 @@
 #include <QBuffer>
 
 TProjectCopy::TProjectCopy(const TProject& source, const TOptionValues& options)
-    : FNextPixelId(NextPixelId), FHost(FLog, options)
+    : FHost(FLog, options)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
@@ -16,15 +16,10 @@ TProjectCopy::TProjectCopy(const TProject& source, const TOptionValues& options)
         FError = read.Error;
         FProject = std::move(read.Project);
     }
-    NextPixelId = FNextPixelId;
     if (!FProject)
         return;
     FProject->ResizeBitmap(source.Width(), source.Height());
     FProject->SetCloneVisible(source.CloneVisible());
 }
 
-TProjectCopy::~TProjectCopy()
-{
-    FProject.reset();
-    NextPixelId = FNextPixelId;
-}
+TProjectCopy::~TProjectCopy() = default;

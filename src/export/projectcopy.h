@@ -13,9 +13,6 @@ class TProject;
 // colours, picture, mode, modified flag and history alike. The copy keeps
 // the original's screen size and clone visibility, which the file does not
 // hold, and has a host of its own, so it never reaches the windows.
-//
-// Reading and freeing a project restart the program-wide pixel numbering;
-// the copy puts back the numbering the original goes on with.
 class TProjectCopy {
 public:
     TProjectCopy(const TProject& source, const TOptionValues& options);
@@ -28,7 +25,6 @@ public:
     const QString& Error() const { return FError; }
 
 private:
-    qint32 FNextPixelId;
     TNullLogSink FLog;
     TBasicProjectHost FHost;
     std::unique_ptr<TProject> FProject;

@@ -231,7 +231,7 @@ void TProject::DrawPicture(const TView* view)
     if (target.isNull() || FBitmap.isNull())
         return;
     const QColor background =
-        FMode == modeAnimationShow ? ToQColor(FHost.Options().Background) : ScreenColors::EditBackground;
+        FMode == modeAnimationShow ? ToQColor(FHost->Options().Background) : ScreenColors::EditBackground;
     const bool grid = FMode == modeTemplateEdit && FGrid->Visibled();
     if (view) {
         target.fill(background);

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-qint32 NextPixelId = 0;
-
 TClone::TClone(TProject* project, TPixel* parent) : FProject(project), FParent(parent) {}
 
 std::unique_ptr<TClone> TClone::Load(TProject* project, TReadStream& stream)

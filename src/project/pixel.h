@@ -21,11 +21,6 @@ constexpr TColor RGBToColor(quint8 r, quint8 g, quint8 b)
 // radius, the grid step and the spacing unit of generated layouts.
 constexpr qint32 PixelRadius = 13;
 
-// Id of the next pixel the project adds: the open project's pixel count,
-// since a pixel's number is its place. Global on purpose: it restarts with
-// the next project (see TProject).
-extern qint32 NextPixelId;
-
 // A further place on the screen where its parent lamp is shown again. It has
 // no colour of its own.
 class TClone {

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <limits>
 
-TProject::TProject(TProjectHost& host) : FHost(host)
+TProject::TProject(TProjectHost& host) : FHost(&host)
 {
     FTemplate = std::make_unique<TTemplate>(this);
     ResizeBitmap(DefaultScreenSide, DefaultScreenSide);
 
-    const TOptionValues options = FHost.Options();
+    const TOptionValues options = FHost->Options();
     if (options.GridHexagon)
         FGrid = std::make_unique<THexagonGrid>(PixelRadius);
     else
@@ -22,10 +22,27 @@ TProject::TProject(TProjectHost& host) : FHost(host)
     FinishReading();
 }
 
-TOpenResult TProject::Open(TProjectHost& host, const QString& fileName)
+namespace {
+// Leaves the reading by way of the stack, past the reader's own errors.
+struct TReadStopped {};
+} // namespace
+
+void TProject::ReadProgress(qint64 done, qint64 total) const
+{
+    if (FReadProgress && !FReadProgress(done, total))
+        throw TReadStopped();
+}
+
+TOpenResult TProject::Open(TProjectHost& host, const QString& fileName, const TReadProgress& progress)
 {
     TOpenResult result{std::make_unique<TProject>(host), {}};
-    result.Error = TProjectFile::Read(*result.Project, fileName);
+    result.Project->FReadProgress = progress;
+    try {
+        result.Error = TProjectFile::Read(*result.Project, fileName);
+    } catch (const TReadStopped&) {
+        return TOpenResult{nullptr, {}, true};
+    }
+    result.Project->FReadProgress = nullptr;
     if (result.Ok())
         result.Project->FFileName = fileName;
     else
@@ -51,7 +68,7 @@ void TProject::FinishOpening()
     const qint64 pixels = NumberByPlace();
     const qint64 entries = FEntriesRenumbered;
     if (pixels > 0 || entries > 0)
-        FHost.Log().AddInfo(QStringLiteral("Pixels renumbered by their places in the layout: "
+        FHost->Log().AddInfo(QStringLiteral("Pixels renumbered by their places in the layout: "
                                            "%1 pixels and %2 frame entries had other numbers in the file")
                                 .arg(pixels)
                                 .arg(entries));
@@ -113,7 +130,7 @@ void TProject::SetScreenSize(qint64 wantWidth, qint64 wantHeight)
     const bool capped = width != wantWidth || height != wantHeight;
     // Told once for each reach: every later step would tell it again.
     if (capped && std::pair(wantWidth, wantHeight) != FWarnedReach)
-        FHost.Log().AddWarning(QStringLiteral("The layout reaches beyond the largest screen (%1 x %2): "
+        FHost->Log().AddWarning(QStringLiteral("The layout reaches beyond the largest screen (%1 x %2): "
                                               "pixels beyond it cannot be reached")
                                    .arg(width)
                                    .arg(height));
@@ -131,22 +148,17 @@ void TProject::FinishReading()
 {
     // Stored template colours do not survive opening; brightness and fade do.
     ResetColors();
-    NextPixelId = PixelCount();
     FModyfied = false;
 }
 
-TProject::~TProject()
-{
-    // The next project numbers its pixels from its own count.
-    NextPixelId = 0;
-}
+TProject::~TProject() = default;
 
 void TProject::SetFileName(const QString& value)
 {
     if (FFileName == value)
         return;
     FFileName = value;
-    FHost.UpdateCaptions();
+    FHost->UpdateCaptions();
     FModyfied = true;
 }
 
@@ -190,7 +202,7 @@ void TProject::ResizeBitmap(qint32 width, qint32 height)
 {
     FBitmap = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     FBitmap.fill(QColor(0xC0, 0xC0, 0xC0));
-    FHost.BitmapResized(width, height);
+    FHost->BitmapResized(width, height);
 }
 
 void TProject::SetGrid(std::unique_ptr<TGrid> grid)
@@ -206,13 +218,13 @@ void TProject::SetGrid(std::unique_ptr<TGrid> grid)
 
 bool TProject::DebugMode() const
 {
-    TDebugHost* debugger = FHost.Debugger();
+    TDebugHost* debugger = FHost->Debugger();
     return debugger && debugger->Debug();
 }
 
 void TProject::SetDebugMode(bool value)
 {
-    TDebugHost* debugger = FHost.Debugger();
+    TDebugHost* debugger = FHost->Debugger();
     if (value) {
         if (debugger)
             debugger->StartDebug(FTemplate->Pixels());
@@ -228,22 +240,13 @@ void TProject::SetDebugMode(bool value)
     FModyfied = modified;
 }
 
-bool TProject::Save()
+QString TProject::Save(const QString& fileName)
 {
-    if (FFileName.isEmpty()) {
-        const QString name = FHost.AskSaveFileName();
-        if (name.isEmpty())
-            return false;
-        SetFileName(name);
-    }
-    const QString error = TProjectFile::Write(*this, FFileName);
-    if (!error.isEmpty()) {
-        FHost.Log().AddError(error);
-        return false;
-    }
-    FHost.Log().AddInfo(QStringLiteral("Save project to \"%1\"").arg(FFileName));
-    FModyfied = false;
-    return true;
+    SetFileName(fileName);
+    QString error = TProjectFile::Write(*this, FFileName);
+    if (error.isEmpty())
+        FModyfied = false;
+    return error;
 }
 
 TPixel* TProject::AddPixel(qint32 x, qint32 y)
@@ -254,13 +257,11 @@ TPixel* TProject::AddPixel(qint32 x, qint32 y)
     pixel->StorePosition(x, y);
     // A lamp's number is its place: the number scripts address it by.
     pixel->StoreId(PixelCount());
-    const TOptionValues options = FHost.Options();
+    const TOptionValues options = FHost->Options();
     pixel->SetColor(options.PixelColor);
     pixel->SetFade(static_cast<qint8>(options.Fade));
     pixel->SetBright(static_cast<quint8>(options.Bright));
-    TPixel* added = FTemplate->Pixels().Add(std::move(pixel));
-    NextPixelId = PixelCount();
-    return added;
+    return FTemplate->Pixels().Add(std::move(pixel));
 }
 
 TClone* TProject::FindAt(qint32 x, qint32 y) const
@@ -307,7 +308,6 @@ void TProject::DeleteSelected()
     TOwningList<TPixel>& pixels = FTemplate->Pixels();
     for (int i = 0; i < pixels.Count(); ++i)
         pixels[i]->StoreId(i);
-    NextPixelId = PixelCount();
     FModyfied = true;
     RequestRepaint();
 }

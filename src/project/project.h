@@ -8,6 +8,7 @@
 #include "template.h"
 
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -17,11 +18,17 @@ class TProject;
 
 // What opening a project gives: the project with whatever could be read,
 // and the error that stopped the reading (empty when the whole file was read).
+// A reading its progress stopped has neither project nor error.
 struct TOpenResult {
     std::unique_ptr<TProject> Project;
     QString Error;
-    bool Ok() const { return Error.isEmpty(); }
+    bool Cancelled = false;
+    bool Ok() const { return Error.isEmpty() && !Cancelled; }
 };
+
+// Told how far a reading got (frames read of the file's count); false stops
+// it. Called from the reading's thread, often enough to answer a Cancel.
+using TReadProgress = std::function<bool(qint64 done, qint64 total)>;
 
 enum TProjectMode { modeTemplateEdit = 0, modeAnimationEdit = 1, modeAnimationShow = 2 };
 
@@ -35,7 +42,7 @@ public:
     explicit TProject(TProjectHost& host);
     // Reads a project file. A failure is logged; the project keeps what was
     // read, without a file name, and the result carries the error.
-    static TOpenResult Open(TProjectHost& host, const QString& fileName);
+    static TOpenResult Open(TProjectHost& host, const QString& fileName, const TReadProgress& progress = {});
     // The same from any device; name is what messages call it.
     static TOpenResult Read(TProjectHost& host, QIODevice& device, const QString& name);
     // The project file's bytes onto a device; the error's text, or empty.
@@ -44,7 +51,10 @@ public:
     TProject(const TProject&) = delete;
     TProject& operator=(const TProject&) = delete;
 
-    TProjectHost& Host() const { return FHost; }
+    TProjectHost& Host() const { return *FHost; }
+    // A project read beside the window, with a host of its own, joins the
+    // program through this one from now on.
+    void SetHost(TProjectHost& host) { FHost = &host; }
 
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& value);
@@ -104,6 +114,8 @@ public:
     const TTemplate& Template() const { return *FTemplate; }
     qint32 PixelCount() const { return FTemplate->Pixels().Count(); }
     qint32 CloneCount() const { return FTemplate->Clones().Count(); }
+    // The number the next added pixel takes: its place after the last.
+    qint32 NextPixelId() const { return PixelCount(); }
 
     // The script panel's debug flag. Switching it on debugs a copy of the
     // template's pixels; switching it off leaves the template black and dark
@@ -111,9 +123,10 @@ public:
     bool DebugMode() const;
     void SetDebugMode(bool value);
 
-    // Writes the file; asks for a name when there is none. False when the
-    // user cancelled or writing failed (the failure is logged).
-    bool Save();
+    // Writes the file under fileName, which becomes the project's name, and
+    // returns the error's text, or empty. Only a complete write clears the
+    // modified flag. Nothing is logged: the caller chose the name and tells.
+    QString Save(const QString& fileName);
 
     // Template editing. AddPixel only works in template design; the new
     // pixel's number is its place, the next after the last.
@@ -183,10 +196,12 @@ private:
     friend class TFrame;
     friend class TProjectFile;
     void MarkModified() { FModyfied = true; }
-    void RequestRepaint() { FHost.RequestRepaint(); }
+    void RequestRepaint() { FHost->RequestRepaint(); }
     void CheckFrameIndex(int index) const;
-    // What every freshly read project does: template colours black, pixel
-    // numbering from its count, unmodified.
+    // Tells the reading's progress; leaves the reading when it says stop.
+    void ReadProgress(qint64 done, qint64 total) const;
+    // What every freshly read project does: template colours black,
+    // unmodified.
     void FinishReading();
     // What an opened file gets on top: numbers by place and a screen that
     // holds its layout.
@@ -194,7 +209,9 @@ private:
     // Every pixel takes its place as its number; how many had another.
     qint64 NumberByPlace();
 
-    TProjectHost& FHost;
+    TProjectHost* FHost;
+    // While a reading runs: where it tells how far it got.
+    TReadProgress FReadProgress;
     TFramesObserver* FFramesObserver = nullptr;
     QString FDescription;
     // How the description's bytes were read, and so how it is written back.

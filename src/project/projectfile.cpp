@@ -36,7 +36,7 @@ QString TProjectFile::Read(TProject& project, QIODevice& device, const QString& 
     } catch (const EError& error) {
         return error.Message();
     }
-    project.FHost.Log().AddInfo(QStringLiteral("Open project file \"%1\"").arg(fileName));
+    project.FHost->Log().AddInfo(QStringLiteral("Open project file \"%1\"").arg(fileName));
     return {};
 }
 

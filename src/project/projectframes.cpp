@@ -30,7 +30,7 @@ void TProject::SetFrameIndex(int index)
 std::unique_ptr<TFrame> TProject::NewFrame()
 {
     auto frame = std::make_unique<TFrame>(this);
-    frame->SetTime(static_cast<quint8>(FHost.Options().Duration));
+    frame->SetTime(static_cast<quint8>(FHost->Options().Duration));
     frame->Pixels().reserve(size_t(PixelCount()));
     for (const TPixel* pixel : FTemplate->Pixels())
         frame->Pixels().push_back(TFramePixel::Of(*pixel));
@@ -232,7 +232,7 @@ void TProject::WarnFitted(const std::vector<int>& numbers, const QString& where)
 {
     if (numbers.empty())
         return;
-    FHost.Log().AddWarning(QStringLiteral("%1 %2%3 had another number of entries than the template's %4 pixels: "
+    FHost->Log().AddWarning(QStringLiteral("%1 %2%3 had another number of entries than the template's %4 pixels: "
                                           "entries beyond them were dropped, missing ones took the template's values")
                                .arg(numbers.size() == 1 ? QStringLiteral("Frame") : QStringLiteral("Frames"),
                                     FrameNumbers(numbers), where)
@@ -254,6 +254,7 @@ void TProject::LoadFrames(TReadStream& stream)
     const qint32 count = stream.ReadInt32();
     qint64 entries = 0;
     for (qint32 i = 0; i < count; ++i) {
+        ReadProgress(i, count);
         // Refused once the frames are there, so that a damaged count still
         // reads as the short file it is; the frames read stay.
         if (i == MaxFrames)

@@ -32,8 +32,6 @@ public:
     virtual void UpdateCaptions() {}
     // The bitmap has a new size; the control that shows it follows.
     virtual void BitmapResized(int /*width*/, int /*height*/) {}
-    // Asks where to save a project that has no file name; empty when cancelled.
-    virtual QString AskSaveFileName() { return {}; }
     virtual TDebugHost* Debugger() { return nullptr; }
 };
 

@@ -38,7 +38,7 @@ protected:
             FProject->AddPixel(0, 0)->StorePosition(at.x(), at.y());
         // Saved, so that the test sees whether debugging modifies it.
         FProject->SetFileName(TempPath(QStringLiteral("debug.lcwbp")));
-        EXPECT_TRUE(FProject->Save());
+        EXPECT_EQ(FProject->Save(FProject->FileName()), QString());
         FWindows->LCW->ShowPanel(FWindows->WorkScreen);
         FWindows->LCW->ShowPanel(&Script());
         Script().resize(500, 400);

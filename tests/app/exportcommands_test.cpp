@@ -80,7 +80,7 @@ protected:
         state.UndoCount = undo.count();
         state.UndoIndex = undo.index();
         state.UndoClean = undo.isClean();
-        state.NextId = NextPixelId;
+        state.NextId = project->NextPixelId();
         return state;
     }
 };

@@ -38,7 +38,7 @@ protected:
         project->AddPixel(0, 0)->StorePosition(80, 40);
         const QString path = TempPath(name);
         project->SetFileName(path);
-        EXPECT_TRUE(project->Save());
+        EXPECT_EQ(project->Save(project->FileName()), QString());
         return path;
     }
     void SetOptions(const std::function<void(TOptionValues&)>& change)

@@ -399,7 +399,7 @@ TEST_F(ImportImageTest, AProjectOpenedDuringTheImportTakesNoneOfItsFrames)
     TProject other(FWindows->LCW->ProjectCommands());
     other.AddPixel(26, 26);
     other.SetFileName(TempPath(QStringLiteral("other.lcwbp")));
-    ASSERT_TRUE(other.Save());
+    ASSERT_EQ(other.Save(other.FileName()), QString());
     AnswerWith(1, -1);
 
     // As a file handed over by a second start is opened: by the event loop,

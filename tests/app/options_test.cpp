@@ -111,7 +111,7 @@ TEST_F(OptionsTest, AutosaveSavesOnlyAModifiedProjectAndNotWhileDebugging)
     TProject* project = StartWithEmptyProject();
     const QString path = TempPath(QStringLiteral("auto.lcwbp"));
     project->SetFileName(path);
-    ASSERT_TRUE(project->Save());
+    ASSERT_EQ(project->Save(project->FileName()), QString());
     QFile::remove(path);
     // The timer's own minutes are too long for a test.
     AutoSave()->start(1);

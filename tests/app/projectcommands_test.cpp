@@ -1,4 +1,5 @@
 #include "app/projectcommands.h"
+#include "document/document.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
 #include "script/scripteditor.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QTabBar>
+#include <algorithm>
 
 namespace {
 
@@ -19,7 +21,7 @@ protected:
         TProject project(FWindows->LCW->ProjectCommands());
         project.AddPixel(26, 26);
         project.SetFileName(path);
-        EXPECT_TRUE(project.Save());
+        EXPECT_EQ(project.Save(project.FileName()), QString());
         return path;
     }
     TProject* Project() const { return FWindows->WorkScreen->Project(); }
@@ -136,7 +138,7 @@ TEST_F(ProjectCommandsTest, QuestionNamesTheFileOfANamedProject)
     EXPECT_EQ(FPrompter->Asked,
               QStringList{"Attention!|Current project \"" + path + "\" not saved!\rDo you want to save it?"});
     // Not modified: no question at all.
-    ASSERT_TRUE(Project()->Save());
+    ASSERT_EQ(Project()->Save(Project()->FileName()), QString());
     FPrompter->Asked.clear();
     EXPECT_TRUE(FWindows->LCW->ProjectCommands().QuerySaveProject());
     EXPECT_TRUE(FPrompter->Asked.isEmpty());
@@ -145,8 +147,42 @@ TEST_F(ProjectCommandsTest, QuestionNamesTheFileOfANamedProject)
 TEST_F(ProjectCommandsTest, ReplacingAProjectRestartsTheNumbering)
 {
     StartWith({QStringLiteral("-N")});
-    EXPECT_EQ(NextPixelId, 16);
+    EXPECT_EQ(Project()->NextPixelId(), 16);
     const QString path = SavedProject(QStringLiteral("one.lcwbp"));
     FWindows->LCW->ProjectCommands().OpenProjectFile(path);
-    EXPECT_EQ(NextPixelId, 1);
+    EXPECT_EQ(Project()->NextPixelId(), 1);
+}
+
+TEST_F(ProjectCommandsTest, SavingAnUnnamedProjectAsksForTheNameAndTheWindowLogsTheSave)
+{
+    StartWith({QStringLiteral("-N")});
+    ASSERT_TRUE(Project()->Modyfied());
+    // The dialog cancelled: nothing written, nothing said, still modified.
+    int log = LogCount();
+    RunCommand("ActSave");
+    EXPECT_EQ(FPrompter->Asked, QStringList{"save dialog 1"});
+    EXPECT_TRUE(LogEntries(log).empty());
+    EXPECT_TRUE(Project()->Modyfied());
+    EXPECT_EQ(Project()->FileName(), QString());
+
+    const QString path = TempPath(QStringLiteral("named.lcwbp"));
+    FPrompter->FileNames.push_back(path);
+    log = LogCount();
+    RunCommand("ActSave");
+    EXPECT_EQ(Project()->FileName(), path);
+    EXPECT_FALSE(Project()->Modyfied());
+    EXPECT_TRUE(QFile::exists(path));
+    const std::vector<TEntry> logged = LogEntries(log);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), TEntry(0, "Save project to \"" + path + "\"")), logged.end());
+
+    // A write that fails is the window's error to tell.
+    const QString nowhere = TempPath(QStringLiteral("no/such/folder/p.lcwbp"));
+    FPrompter->FileNames.push_back(nowhere);
+    FWindows->Document().SetDescription(QStringLiteral("changed"));
+    log = LogCount();
+    RunCommand("ActSaveAs");
+    EXPECT_TRUE(Project()->Modyfied());
+    const std::vector<TEntry> failed = LogEntries(log);
+    EXPECT_NE(std::find(failed.begin(), failed.end(), TEntry(2, "Unable to create file \"" + nowhere + "\"")),
+              failed.end());
 }

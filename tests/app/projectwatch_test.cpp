@@ -32,7 +32,7 @@ protected:
         for (int i = 0; i < pixels; ++i)
             other.AddPixel(26 + 26 * i, 26);
         other.SetFileName(FPath);
-        ASSERT_TRUE(other.Save());
+        ASSERT_EQ(other.Save(other.FileName()), QString());
     }
     // An editor that writes into the file itself; same length as before.
     void OverwriteInPlace(int pixels)

@@ -35,7 +35,7 @@ protected:
         Idle();
     }
 
-    void Save() { ASSERT_TRUE(FWindows->Document().Save()); }
+    void Save() { ASSERT_TRUE(FWindows->LCW->ProjectCommands().SaveProject()); }
     // Null selects nothing: the project shows.
     void Select(TClone* item)
     {

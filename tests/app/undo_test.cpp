@@ -40,7 +40,7 @@ protected:
             FProject->AddPixel(100 + 60 * i, 100);
         FProject->AddFrame();
         FProject->SetFileName(TempPath(QStringLiteral("hall.lcwbp")));
-        ASSERT_TRUE(Document().Save());
+        ASSERT_TRUE(FWindows->LCW->ProjectCommands().SaveProject());
         Document().UndoStack().clear();
         for (TPanel* panel : std::initializer_list<TPanel*>{FWindows->WorkScreen, FWindows->AnimForm, FWindows->PropForm})
             FWindows->LCW->ShowPanel(panel);
@@ -127,8 +127,10 @@ TEST_F(UndoWindowTest, TheTitleCarriesAStarWhileTheProjectDiffersFromItsFile)
 
 TEST_F(UndoWindowTest, AnUnnamedProjectCarriesTheStarToo)
 {
-    // What an unreadable file leaves: no name, nothing changed yet.
+    // What an unreadable file leaves when no project is open: no name,
+    // nothing changed yet.
     const QString broken = WriteTempFile(QStringLiteral("broken.lcwbp"), "not a project");
+    Document().Close();
     FWindows->LCW->ProjectCommands().OpenProjectFile(broken);
     ASSERT_TRUE(Document().Project()->FileName().isEmpty());
     ASSERT_FALSE(Document().Project()->Modyfied());
@@ -217,7 +219,7 @@ TEST_F(UndoWindowTest, OpeningAProjectClearsTheHistoryAndTheHistoryPanelShowsIt)
     QUndoView* view = FWindows->History->View();
     // The opened state and the two steps.
     EXPECT_EQ(view->model()->rowCount(), 3);
-    ASSERT_TRUE(Document().Save());
+    ASSERT_TRUE(FWindows->LCW->ProjectCommands().SaveProject());
     FWindows->LCW->ProjectCommands().OpenProjectFile(TempPath(QStringLiteral("hall.lcwbp")));
     EXPECT_FALSE(Document().UndoStack().canUndo());
     EXPECT_EQ(view->model()->rowCount(), 1);

@@ -64,7 +64,7 @@ protected:
         buffer.open(QIODevice::WriteOnly);
         EXPECT_EQ(Project().Write(buffer), QString());
         return buffer.data() + " visible=" + QByteArray::number(Project().CloneVisible())
-             + " frame=" + QByteArray::number(Project().FrameIndex()) + " next=" + QByteArray::number(NextPixelId);
+             + " frame=" + QByteArray::number(Project().FrameIndex()) + " next=" + QByteArray::number(Project().NextPixelId());
     }
     void Select(std::initializer_list<int> pixels)
     {
@@ -252,10 +252,10 @@ TEST_F(DocumentTest, UndoOfADeletionLeavesAnEntryThatAlreadyHadTheNewNumberAlone
 TEST_F(DocumentTest, UndoBackToTheSavedStepClearsModified)
 {
     QTemporaryDir dir;
-    FHost.SaveFileName = dir.filePath(QStringLiteral("hall.lcwbp"));
     QSignalSpy modified(&FDocument, &TDocument::ModifiedChanged);
     FDocument.SetDescription(QStringLiteral("one"));
-    ASSERT_TRUE(FDocument.Save());
+    QString error;
+    ASSERT_TRUE(FDocument.Save(dir.filePath(QStringLiteral("hall.lcwbp")), error)) << error.toStdString();
     EXPECT_FALSE(FDocument.Modified());
     FDocument.SetDescription(QStringLiteral("two"));
     EXPECT_TRUE(FDocument.Modified());
@@ -336,12 +336,12 @@ TEST_F(DocumentTest, UndoAnnouncesWhatChanged)
 
 TEST_F(DocumentTest, UndoOfAnAddedPixelDropsItFromTheSelectionAndItsNumber)
 {
-    const qint32 next = NextPixelId;
+    const qint32 next = Project().NextPixelId();
     TPixel* pixel = FDocument.AddPixel(500, 500);
     Project().Selection().Add(pixel);
     FDocument.UndoStack().undo();
     EXPECT_TRUE(Project().Selection().IsEmpty());
-    EXPECT_EQ(NextPixelId, next);
+    EXPECT_EQ(Project().NextPixelId(), next);
     EXPECT_EQ(FDocument.AddPixel(510, 500)->Id(), next);
 }
 

@@ -208,7 +208,7 @@ TEST(PixelNumbersTest, AFileNumberedOtherwiseOpensNumberedByPlaceWithEveryEntryO
     // back byte for byte without a word.
     const QString saved = dir.filePath(QStringLiteral("saved.lcwbp"));
     project.SetFileName(saved);
-    ASSERT_TRUE(project.Save());
+    ASSERT_EQ(project.Save(project.FileName()), QString());
     EXPECT_EQ(Contents(saved), file(1, 2, 3, 4, true).Bytes());
     host.ClearLog();
     TOpenResult again = TProject::Open(host, saved);
@@ -216,6 +216,6 @@ TEST(PixelNumbersTest, AFileNumberedOtherwiseOpensNumberedByPlaceWithEveryEntryO
     EXPECT_EQ(host.LogEntries(), (std::vector<TTestLog::TEntry>{{0, "Open project file \"" + saved + "\""}}));
     const QString twice = dir.filePath(QStringLiteral("twice.lcwbp"));
     again.Project->SetFileName(twice);
-    ASSERT_TRUE(again.Project->Save());
+    ASSERT_EQ(again.Project->Save(again.Project->FileName()), QString());
     EXPECT_EQ(Contents(twice), Contents(saved));
 }

@@ -344,7 +344,6 @@ TEST_F(AnimationExportTest, ACopyDrawsTheAnimationAndLeavesTheOriginalAsItWas)
     original->Template().Pixels()[0]->SetColor(0x123456);
     original->Draw();
     original->SetModified(true);
-    NextPixelId = 57;
     const QImage picture = original->Bitmap().copy();
     std::vector<quint32> colours;
     for (const TPixel* pixel : original->Template().Pixels())
@@ -353,10 +352,9 @@ TEST_F(AnimationExportTest, ACopyDrawsTheAnimationAndLeavesTheOriginalAsItWas)
     {
         TProjectCopy copy(*original, FHost.Options());
         ASSERT_NE(copy.Project(), nullptr) << copy.Error().toStdString();
-        EXPECT_EQ(NextPixelId, 57) << "reading the copy";
+        EXPECT_EQ(copy.Project()->NextPixelId(), original->PixelCount());
         ASSERT_TRUE(AnimationExport::WriteGif(*copy.Project(), Path("copy.gif")).Ok());
     }
-    EXPECT_EQ(NextPixelId, 57) << "freeing the copy";
 
     const TGifShown shown = ReadGifAsShown(Path("copy.gif"));
     ASSERT_EQ(shown.Pictures.size(), 2u);

@@ -235,14 +235,20 @@ TEST_F(PixelTest, CopyFromWithoutPositionTakesColourAndIdOnly)
     EXPECT_FALSE(FProject.Modyfied());
 }
 
-TEST(NextPixelIdTest, ProjectStartsFromItsCountAndResetsWhenDestroyed)
+TEST(NextPixelIdTest, EveryProjectNumbersFromItsOwnCount)
 {
-    NextPixelId = 17;
+    // Two projects live side by side (the open one and one read beside it,
+    // an export's copy): neither's numbering moves the other's.
+    TTestHost host;
+    TProject first(host);
+    first.AddPixel(10, 10);
+    first.AddPixel(40, 10);
     {
-        TTestHost host;
-        TProject project(host);
-        EXPECT_EQ(NextPixelId, 0);
-        NextPixelId = 5;
+        TProject second(host);
+        EXPECT_EQ(second.NextPixelId(), 0);
+        EXPECT_EQ(second.AddPixel(10, 10)->Id(), 0);
+        EXPECT_EQ(first.NextPixelId(), 2);
     }
-    EXPECT_EQ(NextPixelId, 0);
+    EXPECT_EQ(first.AddPixel(70, 10)->Id(), 2);
+    EXPECT_EQ(first.NextPixelId(), 3);
 }

@@ -54,7 +54,7 @@ TEST_F(ProjectTest, NewProjectIsAnUnmodifiedSilverScreenInTemplateDesign)
     EXPECT_EQ(FProject->Mode(), modeTemplateEdit);
     EXPECT_TRUE(FProject->Selection().IsEmpty());
     EXPECT_EQ(FProject->PixelCount(), 0);
-    EXPECT_EQ(NextPixelId, 0);
+    EXPECT_EQ(FProject->NextPixelId(), 0);
     EXPECT_FALSE(FProject->Modyfied());
     EXPECT_TRUE(FProject->CloneVisible());
     EXPECT_EQ(FProject->FileName(), QString());
@@ -92,7 +92,7 @@ TEST_F(ProjectTest, AddPixelNumbersByPlaceAlsoAfterADeletion)
     FProject->Selection().Add(middle);
     FProject->DeleteSelected();
     EXPECT_EQ(Ids(), (std::vector<qint32>{0, 1}));
-    EXPECT_EQ(NextPixelId, 2);
+    EXPECT_EQ(FProject->NextPixelId(), 2);
     // Number 3 would be a lamp a two-pixel script cannot address.
     EXPECT_EQ(FProject->AddPixel(100, 10)->Id(), 2);
 }

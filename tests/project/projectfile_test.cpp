@@ -61,18 +61,19 @@ TEST_F(ProjectFileTest, EmptyProjectIsThirtyOneBytes)
 {
     TProject project(FHost);
     project.SetFileName(Path());
-    ASSERT_TRUE(project.Save());
+    ASSERT_EQ(project.Save(project.FileName()), QString());
     EXPECT_EQ(Contents(Path()), TProjectBuilder().Bytes());
     EXPECT_EQ(Contents(Path()).size(), 31);
     EXPECT_FALSE(project.Modyfied());
-    EXPECT_EQ(FHost.LogEntries().back(), TTestLog::TEntry(0, "Save project to \"" + Path() + "\""));
+    // The caller chose the name, so the caller tells of the save.
+    EXPECT_TRUE(FHost.LogEntries().empty());
 }
 
 TEST_F(ProjectFileTest, RichProjectRoundTripsByteForByte)
 {
     auto project = Rich();
     project->SetFileName(Path());
-    ASSERT_TRUE(project->Save());
+    ASSERT_EQ(project->Save(project->FileName()), QString());
     const QByteArray saved = Contents(Path());
     EXPECT_EQ(saved.size(), 31 + project->Description().toUtf8().size() + 17 * 4 + 12 * 4 + 3 * (5 + 17 * 4));
 
@@ -90,7 +91,7 @@ TEST_F(ProjectFileTest, RichProjectRoundTripsByteForByte)
     EXPECT_EQ(opened->Frame(2)->Time(), 255);
     for (int f = 0; f < 3; ++f)
         EXPECT_EQ(opened->Frame(f)->Pixels(), project->Frame(f)->Pixels());
-    EXPECT_EQ(NextPixelId, 4);
+    EXPECT_EQ(opened->NextPixelId(), 4);
 
     // Template colours come back black, brightness and fade stay.
     const TPixel* p = opened->Template().Pixels()[3];
@@ -100,10 +101,10 @@ TEST_F(ProjectFileTest, RichProjectRoundTripsByteForByte)
 
     // Saving what was opened changes nothing but the template colours.
     opened->SetFileName(Path("again.lcwbp"));
-    ASSERT_TRUE(opened->Save());
+    ASSERT_EQ(opened->Save(opened->FileName()), QString());
     project->ResetColors();
     project->SetFileName(Path("reference.lcwbp"));
-    ASSERT_TRUE(project->Save());
+    ASSERT_EQ(project->Save(project->FileName()), QString());
     EXPECT_EQ(Contents(Path("again.lcwbp")), Contents(Path("reference.lcwbp")));
 }
 
@@ -151,7 +152,7 @@ TEST_F(ProjectFileTest, FailedReadsKeepWhatWasCompleteAndDropTheName)
         EXPECT_EQ(project->PixelCount(), c.pixels) << c.name;
         EXPECT_EQ(project->FrameCount(), c.frames) << c.name;
         EXPECT_FALSE(project->Modyfied()) << c.name;
-        EXPECT_EQ(NextPixelId, c.pixels) << c.name;
+        EXPECT_EQ(project->NextPixelId(), c.pixels) << c.name;
     }
     // The good file, with bytes after the last frame, opens completely.
     TProjectBuilder(good).Trailing("trailing").WriteTo(Path());
@@ -183,14 +184,14 @@ TEST_F(ProjectFileTest, DescriptionsKeepTheirBytes)
         auto project = Open(Path());
         EXPECT_EQ(project->Description(), c.shown) << c.name;
         // Saved unchanged, every byte comes back.
-        ASSERT_TRUE(project->Save()) << c.name;
+        ASSERT_EQ(project->Save(project->FileName()), QString()) << c.name;
         EXPECT_EQ(Contents(Path()), data) << c.name;
     }
     // An edit keeps the bytes of the text around it.
     WriteTestFile(Path(), withDescription("caf\xE9"));
     auto project = Open(Path());
     project->SetDescription(project->Description() + QStringLiteral(" cr\u00E8me"));
-    ASSERT_TRUE(project->Save());
+    ASSERT_EQ(project->Save(project->FileName()), QString());
     EXPECT_EQ(Contents(Path()), withDescription("caf\xE9 cr\xE8me"));
 }
 
@@ -257,7 +258,7 @@ TEST_F(ProjectFileTest, FramesAreFittedToTheTemplateWithOneWarning)
     project = Open(WriteTestFile(Path(), sound));
     EXPECT_EQ(FHost.LogEntries(), (TEntries{{0, "Open project file \"" + Path() + "\""}}));
     project->SetFileName(Path("copy.lcwbp"));
-    ASSERT_TRUE(project->Save());
+    ASSERT_EQ(project->Save(project->FileName()), QString());
     EXPECT_EQ(Contents(Path("copy.lcwbp")), sound);
 }
 
@@ -311,28 +312,23 @@ TEST_F(ProjectFileTest, MissingFileIsReported)
     EXPECT_EQ(project->FileName(), QString());
 }
 
-TEST_F(ProjectFileTest, UnnamedSaveAsksAndCancellingKeepsTheFlag)
+TEST_F(ProjectFileTest, AnUnnamedProjectSavedTakesTheNameItWasSavedUnder)
 {
     auto project = Rich();
     ASSERT_TRUE(project->Modyfied());
-    EXPECT_FALSE(project->Save());
-    EXPECT_EQ(FHost.SaveQuestions, 1);
-    EXPECT_TRUE(project->Modyfied());
-    EXPECT_TRUE(FHost.LogEntries().empty());
-
-    FHost.SaveFileName = Path("chosen.lcwbp");
     const int captions = FHost.CaptionUpdates;
-    EXPECT_TRUE(project->Save());
+    EXPECT_EQ(project->Save(Path("chosen.lcwbp")), QString());
     EXPECT_EQ(project->FileName(), Path("chosen.lcwbp"));
     EXPECT_GT(FHost.CaptionUpdates, captions);
     EXPECT_FALSE(project->Modyfied());
+    EXPECT_EQ(Open(Path("chosen.lcwbp"))->Description(), project->Description());
 }
 
 TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFileNameAndFlag)
 {
     auto project = Rich();
     project->SetFileName(Path());
-    ASSERT_TRUE(project->Save());
+    ASSERT_EQ(project->Save(project->FileName()), QString());
     const QByteArray previous = Contents(Path());
 
     // Files may not grow past 100 bytes for a moment: the write fails halfway,
@@ -344,12 +340,11 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFileNameAndFlag)
     struct rlimit small = old;
     small.rlim_cur = 100;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = project->Save();
+    const QString error = project->Save(project->FileName());
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldSignal);
 
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(FHost.LogEntries().back(), TTestLog::TEntry(2, QStringLiteral("Stream write error on file \"%1\": File too large").arg(Path())));
+    EXPECT_EQ(error, QStringLiteral("Stream write error on file \"%1\": File too large").arg(Path()));
     EXPECT_TRUE(project->Modyfied());
     EXPECT_EQ(project->FileName(), Path());
     EXPECT_EQ(Contents(Path()), previous) << "the previous file must survive a failed save";
@@ -359,7 +354,5 @@ TEST_F(ProjectFileTest, UncreatableFileIsReported)
 {
     TProject project(FHost);
     const QString path = Path("no/such/folder/p.lcwbp");
-    project.SetFileName(path);
-    EXPECT_FALSE(project.Save());
-    EXPECT_EQ(FHost.LogEntries().back(), TTestLog::TEntry(2, "Unable to create file \"" + path + "\""));
+    EXPECT_EQ(project.Save(path), "Unable to create file \"" + path + "\"");
 }

@@ -35,8 +35,7 @@ protected:
     void Unmark()
     {
         // Saving is the one way to clear the flag.
-        FHost.SaveFileName = FDir.filePath(QStringLiteral("f.lcwbp"));
-        ASSERT_TRUE(FProject.Save());
+        ASSERT_EQ(FProject.Save(FDir.filePath(QStringLiteral("f.lcwbp"))), QString());
     }
 
     QTemporaryDir FDir;

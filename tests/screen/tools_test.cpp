@@ -223,7 +223,7 @@ TEST(FillToolTest, PaintingTheSameValuesDoesNotMarkTheProject)
     TPixel* p = project.AddPixel(100, 50);
     p->SetColor(RGBToColor(255, 0, 0));
     project.SetFileName(dir.filePath("p.lcwbp"));
-    ASSERT_TRUE(project.Save());
+    ASSERT_EQ(project.Save(project.FileName()), QString());
     project.SetMode(modeAnimationEdit);
     TFakeToolHost toolHost(project);
     TFakeFillPrompt prompt; // red, fade 0, brightness 255: what the pixel has

@@ -22,11 +22,6 @@ public:
     void RequestRepaint() override { ++Repaints; }
     void UpdateCaptions() override { ++CaptionUpdates; }
     void BitmapResized(int width, int height) override { ControlSize = {width, height}; }
-    QString AskSaveFileName() override
-    {
-        ++SaveQuestions;
-        return SaveFileName;
-    }
     TDebugHost* Debugger() override { return Debug; }
 
     const std::vector<TTestLog::TEntry>& LogEntries() const { return FLog.Entries; }
@@ -35,8 +30,6 @@ public:
     TOptionValues Values;
     int Repaints = 0;
     int CaptionUpdates = 0;
-    int SaveQuestions = 0;
-    QString SaveFileName;
     std::pair<int, int> ControlSize{0, 0};
     TDebugHost* Debug = nullptr;
 
