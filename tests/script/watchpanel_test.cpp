@@ -218,8 +218,9 @@ TEST_F(WatchPanelTest, AtTheTopSpeedThePanelFollowsTheRunAtTheDisplaysRateNotPer
     QElapsedTimer clock;
     clock.start();
     RunCommand("ActDebugRun");
-    while (clock.elapsed() < 600)
-        Idle();
+    // Until the panel has shown a good many states of the run, however fast
+    // the machine gets through them.
+    RunUntil([&values] { return values.size() >= 10; });
     RunCommand("ActDebugStop");
     const qint64 elapsed = clock.elapsed();
     const quint64 ticks = Script().TickCount() - ticksBefore;
