@@ -212,7 +212,7 @@ void TLCW::WireCommands()
     FScriptCommands.Wire(FActions);
     HelpCommands::Wire(FActions, this);
     windows.WorkScreen->SetActions(&FActions, &FScreenCommands.FillPrompt());
-    windows.WorkScreen->SetInfoSink([info = windows.Info](const QString& text) { info->SetInfoText(text); });
+    windows.WorkScreen->SetInfoLine(&windows.Info->Line());
     windows.AnimForm->SetToolActions({FActions["ActUpFrame"], FActions["ActDnFrame"], FActions["ActDelFrame"],
                                       FActions["ActDelAllFrames"]});
     windows.AnimForm->SetPopupActions({FActions["ActInsertFrame"], FActions["ActDuplicateFrames"],
