@@ -419,7 +419,7 @@ void DebuggerTopSpeed(benchmark::State& state, bool watched)
     if (watched)
         scene.Windows.LCW->ShowPanel(&watch);
     script.Editor()->SetLines(LoopingShow());
-    script.RunSpeed()->setValue(TInterpreter::MaxRunSpeed);
+    script.RunSpeed()->setValue(TDebugRun::MaxRunSpeed);
     const TActions& actions = scene.Windows.LCW->Actions();
     SettleAsTheEventLoopDoes();
     actions["ActDebug"]->trigger();

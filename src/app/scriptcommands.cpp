@@ -120,11 +120,11 @@ void TScriptCommands::Wire(const TActions& a)
     TScript* script = Windows().Script;
     script->SetActions(a);
     on("ActDebug", &ActDebugExecute);
-    on("ActDebugStep", [script] { script->Interpreter().ActDbgStepExecute(); });
-    on("ActDebugRun", [script] { script->Interpreter().ActAutoRunExecute(); });
-    on("ActDebugRunTo", [script] { script->Interpreter().ActRunToExecute(); });
+    on("ActDebugStep", [script] { script->Run().ActDbgStepExecute(); });
+    on("ActDebugRun", [script] { script->Run().ActAutoRunExecute(); });
+    on("ActDebugRunTo", [script] { script->Run().ActRunToExecute(); });
     on("ActBreakpoint", [script] { script->ToggleBreakpointAtCaret(); });
-    on("ActDebugStop", [script] { script->Interpreter().ActDbgStopExecute(); });
+    on("ActDebugStop", [script] { script->Run().ActDbgStopExecute(); });
     TFindBar* find = script->FindBar();
     on("ActFind", [find] { find->OpenFind(); });
     on("ActFindNext", [find] { find->FindNext(); });

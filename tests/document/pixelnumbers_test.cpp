@@ -60,7 +60,7 @@ void ExpectTheScriptLightsEveryLampAsItsFrameSays(TProject& project, TTestHost& 
         TInterpreter interpreter(script);
         interpreter.StartDebug(project.Template().Pixels());
         for (qsizetype step = 0; interpreter.Debug() && step <= script.Lines.size(); ++step)
-            interpreter.ActDbgStepExecute();
+            interpreter.Step();
 
         ASSERT_EQ(script.Shows.size(), size_t(project.FrameCount()));
         for (int f = 0; f < project.FrameCount(); ++f) {

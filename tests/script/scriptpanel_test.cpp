@@ -91,7 +91,7 @@ TEST_F(ScriptPanelTest, ToolBarHoldsTheScriptAndDebuggerCommandsThenTheSpeed)
     EXPECT_EQ(speed.statusTip(), "Auto-execute speed");
     EXPECT_EQ(speed.focusPolicy(), Qt::NoFocus);
     speed.setValue(4);
-    EXPECT_EQ(Script().Interpreter().RunSpeed(), 4);
+    EXPECT_EQ(Script().Run().RunSpeed(), 4);
     EXPECT_EQ(speed.statusTip(), "Auto-execute on maximum speed, CPU limited");
 }
 

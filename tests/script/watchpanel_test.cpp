@@ -206,7 +206,7 @@ TEST_F(WatchPanelTest, AtTheTopSpeedThePanelFollowsTheRunAtTheDisplaysRateNotPer
 {
     Load({"RPT", "V0+01 V0%FA INF", ""});
     RunCommand("ActDebug");
-    Script().RunSpeed()->setValue(TInterpreter::MaxRunSpeed);
+    Script().RunSpeed()->setValue(TDebugRun::MaxRunSpeed);
     Settle();
     QStringList values;
     QObject::connect(RefreshTimer(), &QTimer::timeout, &Watch(), [&] {

@@ -55,7 +55,7 @@ std::vector<TPicture> Pictures(TProject& project, const QStringList& lines)
     TInterpreter interpreter(host);
     interpreter.StartDebug(project.Template().Pixels());
     while (interpreter.Debug())
-        interpreter.ActDbgStepExecute();
+        interpreter.Step();
     return std::move(host.Pictures);
 }
 
