@@ -9,7 +9,7 @@
 // sides run in the same iteration, so a busy machine slows them alike.
 
 #include "project/project.h"
-#include "script/interpreter.h"
+#include "script/core/interpreter.h"
 
 #include "targetreporter.h"
 

@@ -17,10 +17,10 @@
 #include "app/application.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
-#include "script/watchpanel.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
+#include "script/ui/watchpanel.h"
 
 #include "targetreporter.h"
 

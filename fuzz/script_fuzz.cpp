@@ -6,10 +6,10 @@
 
 #include "project/owninglist.h"
 #include "project/pixel.h"
-#include "script/interpreter.h"
-#include "script/lint.h"
-#include "script/scriptfile.h"
-#include "script/texthost.h"
+#include "script/core/interpreter.h"
+#include "script/core/lint.h"
+#include "script/core/scriptfile.h"
+#include "script/core/texthost.h"
 
 #include <cstdint>
 #include <cstdlib>

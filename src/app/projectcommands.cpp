@@ -10,7 +10,7 @@
 #include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "windows.h"
 
 #include "document/document.h"

@@ -10,10 +10,10 @@
 #include "project/project.h"
 #include "scriptgen/exportcheck.h"
 #include "screen/workscreen.h"
-#include "script/findbar.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/ui/findbar.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 
 #include <QAction>
 #include <QTabBar>

@@ -13,9 +13,9 @@
 #include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/problemspanel.h"
-#include "script/scriptpanel.h"
-#include "script/watchpanel.h"
+#include "script/ui/problemspanel.h"
+#include "script/ui/scriptpanel.h"
+#include "script/ui/watchpanel.h"
 
 #include "recovery.h"
 #include "settings.h"

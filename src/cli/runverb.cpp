@@ -7,9 +7,9 @@
 #include "export/runrecording.h"
 #include "export/screenpicture.h"
 #include "project/project.h"
-#include "script/interpreter.h"
-#include "script/texthost.h"
-#include "script/scriptfile.h"
+#include "script/core/interpreter.h"
+#include "script/core/texthost.h"
+#include "script/core/scriptfile.h"
 
 #include <limits>
 #include <memory>

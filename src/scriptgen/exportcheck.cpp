@@ -3,7 +3,7 @@
 #include "pixgroups.h"
 #include "project/logsink.h"
 #include "project/project.h"
-#include "script/texthost.h"
+#include "script/core/texthost.h"
 
 #include <algorithm>
 #include <functional>

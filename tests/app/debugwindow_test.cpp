@@ -6,9 +6,9 @@
 #include "ui/actiontable.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>

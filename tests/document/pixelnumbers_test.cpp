@@ -3,7 +3,7 @@
 // for files that were numbered otherwise.
 
 #include "document/document.h"
-#include "script/fakeinterpreterhost.h"
+#include "script/core/fakeinterpreterhost.h"
 #include "scriptgen/exporter.h"
 #include "support/projectbuilder.h"
 #include "support/testhost.h"

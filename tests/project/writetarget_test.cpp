@@ -2,7 +2,7 @@
 #include "project/project.h"
 #include "project/projectfile.h"
 #include "project/regularfile.h"
-#include "script/scriptfile.h"
+#include "script/core/scriptfile.h"
 #include "support/specialfiles.h"
 #include "support/testhost.h"
 

@@ -6,7 +6,7 @@
 #include "project/effects.h"
 #include "project/logsink.h"
 #include "project/project.h"
-#include "script/texthost.h"
+#include "script/core/texthost.h"
 #include "scriptgen/exportcheck.h"
 #include "scriptgen/exporter.h"
 #include "support/testhost.h"

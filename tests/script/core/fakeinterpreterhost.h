@@ -1,6 +1,6 @@
 #pragma once
 
-#include "script/interpreter.h"
+#include "script/core/interpreter.h"
 #include "support/testhost.h"
 
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "project/logsink.h"
 #include "findbar.h"
 #include "scripteditor.h"
-#include "scriptfile.h"
+#include "script/core/scriptfile.h"
 #include "project/project.h"
 
 #include <QAction>

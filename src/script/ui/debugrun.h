@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interpreter.h"
+#include "script/core/interpreter.h"
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 // after each step and during a run, how often it reads the interpreter at
 // the top speed, its command and key, and its place in the window layout.
 
-#include "script/watchpanel.h"
+#include "script/ui/watchpanel.h"
 #include "app/layoutfile.h"
 #include "project/project.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/statebytes.h"
 #include "support/windowsfixture.h"
 #include "ui/actiontable.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "scriptfile.h"
+#include "script/core/scriptfile.h"
 
 #include "ui/panel.h"
 #include "debugrun.h"
-#include "interpreter.h"
+#include "script/core/interpreter.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

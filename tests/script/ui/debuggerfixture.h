@@ -1,8 +1,8 @@
 #pragma once
 
-#include "interpreterfixture.h"
+#include "script/core/interpreterfixture.h"
 
-#include "script/debugrun.h"
+#include "script/ui/debugrun.h"
 
 // The interpreter under test driven by the debugger's run, whose timer only
 // records what it was told.

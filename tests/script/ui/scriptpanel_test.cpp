@@ -1,7 +1,7 @@
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "ui/actiontable.h"
 #include "project/error.h"
-#include "script/scripteditor.h"
+#include "script/ui/scripteditor.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>
