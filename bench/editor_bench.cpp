@@ -2,8 +2,8 @@
 // the lint takes, and whether typing stays smooth with highlighting and the
 // lint's marks.
 
-#include "script/lint.h"
-#include "script/scripteditor.h"
+#include "script/core/lint.h"
+#include "script/ui/scripteditor.h"
 #include "targetreporter.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 // sides run in the same iteration, so a busy machine slows them alike.
 
 #include "project/project.h"
-#include "script/interpreter.h"
+#include "script/core/interpreter.h"
 
 #include "targetreporter.h"
 
@@ -74,8 +74,6 @@ public:
     void SetReadOnly(bool) override {}
     void ShowCaret() override {}
     void RepaintEditor() override {}
-    void StartRunTimer(int) override {}
-    void StopRunTimer() override {}
     void ShowPixels(const TOwningList<TPixel>&) override { ++Shows; }
     TLogSink& Log() override { return FLog; }
     TProject* Project() const override { return &FProject; }
@@ -121,7 +119,7 @@ struct TRig {
         Project.SetDebugMode(true);
         long steps = 0;
         while (Interp.Debug()) {
-            Interp.ActDbgStepExecute();
+            Interp.Step();
             ++steps;
         }
         return steps;
@@ -131,11 +129,10 @@ struct TRig {
     {
         Interp.Seed(1);
         Project.SetDebugMode(true);
-        Interp.RunSpeedChange(TInterpreter::MaxRunSpeed);
-        Interp.ActAutoRunExecute();
+        Interp.StartClock();
         long ticks = 0;
-        while (Interp.RunTimerEnabled()) {
-            Interp.RunTimerTimer();
+        while (Interp.Clocked()) {
+            Interp.Tick();
             ++ticks;
         }
         return ticks;

@@ -17,10 +17,10 @@
 #include "app/application.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
-#include "script/watchpanel.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
+#include "script/ui/watchpanel.h"
 
 #include "targetreporter.h"
 
@@ -419,7 +419,7 @@ void DebuggerTopSpeed(benchmark::State& state, bool watched)
     if (watched)
         scene.Windows.LCW->ShowPanel(&watch);
     script.Editor()->SetLines(LoopingShow());
-    script.RunSpeed()->setValue(TInterpreter::MaxRunSpeed);
+    script.RunSpeed()->setValue(TDebugRun::MaxRunSpeed);
     const TActions& actions = scene.Windows.LCW->Actions();
     SettleAsTheEventLoopDoes();
     actions["ActDebug"]->trigger();

@@ -6,10 +6,10 @@
 
 #include "project/owninglist.h"
 #include "project/pixel.h"
-#include "script/interpreter.h"
-#include "script/lint.h"
-#include "script/scriptfile.h"
-#include "script/texthost.h"
+#include "script/core/interpreter.h"
+#include "script/core/lint.h"
+#include "script/core/scriptfile.h"
+#include "script/core/texthost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +48,7 @@ std::vector<qint64> Run(const QStringList& lines, bool cache)
     interpreter.SetLineCache(cache);
     interpreter.StartDebug(source);
     for (int step = 0; step < 100 && interpreter.Debug(); ++step) {
-        interpreter.ActDbgStepExecute();
+        interpreter.Step();
         host.Trace.insert(host.Trace.end(), {interpreter.NextLine(), interpreter.ResumeColumn(),
                                              interpreter.LoopDepth(), qint64(interpreter.PenColor()),
                                              interpreter.PenFade(), interpreter.PenBright()});

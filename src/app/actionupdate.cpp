@@ -15,11 +15,11 @@
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/problemspanel.h"
-#include "script/scriptpanel.h"
-#include "script/watchpanel.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/problemspanel.h"
+#include "script/ui/scriptpanel.h"
+#include "script/ui/watchpanel.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "ui/log.h"
 #include "windows.h"
 
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "project/nativename.h"
 
 #include <QAction>

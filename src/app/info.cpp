@@ -47,6 +47,7 @@ TInfo::TInfo(TPanelHost* main) : TPanel(main, QStringLiteral("Info"), QStringLit
     content->setFixedHeight(80);
     setWidget(content);
     resize(400, 80);
+    FLine.SetOnChanged([this] { SetInfoText(FLine.Text()); });
 }
 
 void TInfo::SetHintText(const QString& text)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/infoline.h"
 #include "ui/panel.h"
 
 class QLabel;
 
 // Shows the hint of the control under the mouse and a line of context
-// information (for instance the pointer position on the virtual screen).
+// information: the parts of its TInfoLine, which their writers set.
 class TInfo : public TPanel {
     Q_OBJECT
 public:
@@ -16,8 +17,11 @@ public:
     void SetInfoText(const QString& text);
     QString HintText() const;
     QString InfoText() const;
+    // What the info box shows; writers set their parts of it.
+    TInfoLine& Line() { return FLine; }
 
 private:
     QLabel* FHintText;
     QLabel* FInfoText;
+    TInfoLine FLine;
 };

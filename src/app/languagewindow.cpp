@@ -1,6 +1,6 @@
 #include "languagewindow.h"
 
-#include "script/language.h"
+#include "script/core/language.h"
 #include "ui/fonts.h"
 
 #include <QDialogButtonBox>

@@ -23,10 +23,10 @@
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/problemspanel.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
-#include "script/watchpanel.h"
+#include "script/ui/problemspanel.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
+#include "script/ui/watchpanel.h"
 
 #include <QScopedValueRollback>
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 
 #include "document/document.h"
 #include "project/project.h"

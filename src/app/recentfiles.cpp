@@ -9,7 +9,7 @@
 
 #include "document/document.h"
 #include "project/project.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "project/nativename.h"
 
 #include <QAction>

@@ -9,10 +9,10 @@
 #include "project/project.h"
 #include "scriptgen/exportcheck.h"
 #include "screen/workscreen.h"
-#include "script/findbar.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/ui/findbar.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 
 #include <QAction>
 #include <QTabBar>
@@ -119,11 +119,11 @@ void TScriptCommands::Wire(const TActions& a)
     TScript* script = &FUses.Script;
     script->SetActions(a);
     on("ActDebug", [this] { ActDebugExecute(); });
-    on("ActDebugStep", [script] { script->Interpreter().ActDbgStepExecute(); });
-    on("ActDebugRun", [script] { script->Interpreter().ActAutoRunExecute(); });
-    on("ActDebugRunTo", [script] { script->Interpreter().ActRunToExecute(); });
+    on("ActDebugStep", [script] { script->Run().ActDbgStepExecute(); });
+    on("ActDebugRun", [script] { script->Run().ActAutoRunExecute(); });
+    on("ActDebugRunTo", [script] { script->Run().ActRunToExecute(); });
     on("ActBreakpoint", [script] { script->ToggleBreakpointAtCaret(); });
-    on("ActDebugStop", [script] { script->Interpreter().ActDbgStopExecute(); });
+    on("ActDebugStop", [script] { script->Run().ActDbgStopExecute(); });
     TFindBar* find = script->FindBar();
     on("ActFind", [find] { find->OpenFind(); });
     on("ActFindNext", [find] { find->FindNext(); });

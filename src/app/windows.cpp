@@ -14,9 +14,9 @@
 #include "propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/problemspanel.h"
-#include "script/scriptpanel.h"
-#include "script/watchpanel.h"
+#include "script/ui/problemspanel.h"
+#include "script/ui/scriptpanel.h"
+#include "script/ui/watchpanel.h"
 
 #include "effectcommands.h"
 #include "exportcommands.h"
@@ -348,7 +348,7 @@ void TWindows::WireCommands()
     FCommands->Script.Wire(actions);
     FCommands->Help.Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
-    WorkScreen->SetInfoSink([info = Info](const QString& text) { info->SetInfoText(text); });
+    WorkScreen->SetInfoLine(&Info->Line());
     AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));
     AnimForm->SetPopupActions(BarActions(TBar::FramePopup, actions, menus));
     QObject::connect(WorkScreen, &TWorkScreen::PreviewFrameShown, AnimForm, &TAnimForm::ShowPlayingFrame);

@@ -5,7 +5,7 @@
 #include "tool.h"
 
 #include "project/project.h"
-#include "script/scriptfile.h"
+#include "script/core/scriptfile.h"
 #include "scriptgen/exporter.h"
 
 #include <limits>

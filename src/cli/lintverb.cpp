@@ -5,8 +5,8 @@
 #include "tool.h"
 
 #include "project/project.h"
-#include "script/lint.h"
-#include "script/scriptfile.h"
+#include "script/core/lint.h"
+#include "script/core/scriptfile.h"
 
 #include <ostream>
 

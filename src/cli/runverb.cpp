@@ -7,9 +7,9 @@
 #include "export/runrecording.h"
 #include "export/screenpicture.h"
 #include "project/project.h"
-#include "script/interpreter.h"
-#include "script/texthost.h"
-#include "script/scriptfile.h"
+#include "script/core/interpreter.h"
+#include "script/core/texthost.h"
+#include "script/core/scriptfile.h"
 
 #include <limits>
 #include <memory>
@@ -198,10 +198,9 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
         interp.Seed(quint32(arguments.Seed));
     projectHost.SetDebugger(&interp);
     project->SetDebugMode(true);
-    if (arguments.Auto) {
-        interp.RunSpeedChange(TInterpreter::MaxRunSpeed);
-        interp.ActAutoRunExecute();
-    }
+    // At the controller's pace: each wait is counted out by the ticks.
+    if (arguments.Auto)
+        interp.StartClock();
 
     QString end = QStringLiteral("max-steps");
     int steps = 0;
@@ -213,9 +212,9 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
         if (recording)
             recording->StartTick(interp.WaitCounter());
         if (arguments.Auto)
-            interp.RunTimerTimer();
+            interp.Tick();
         else
-            interp.ActDbgStepExecute();
+            interp.Step();
         if (!interp.Debug())
             end = fetches && fetched >= host.LineCount() ? QStringLiteral("script") : QStringLiteral("END");
     }

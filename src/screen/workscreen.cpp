@@ -1,6 +1,7 @@
 #include "workscreen.h"
 
 #include "ui/actiontable.h"
+#include "ui/infoline.h"
 #include "document/document.h"
 #include "grid/grid.h"
 #include "project/project.h"
@@ -424,6 +425,9 @@ void TWorkScreen::StopAnimation()
     FFrameIndex = 0;
     const bool running = FAnimationTimer->isActive();
     FAnimationTimer->stop();
+    // No frame plays any more, so the line has none to tell.
+    if (FInfoLine)
+        FInfoLine->Set(TInfoPart::Preview, QString());
     if (running)
         emit PreviewFrameShown(-1);
 }
@@ -453,13 +457,13 @@ void TWorkScreen::AnimationTimerTimer()
         FFrameIndex = 0;
     emit PreviewFrameShown(shown);
     const qint64 elapsed = FPreviewClock.isValid() ? FPreviewClock.elapsed() : 0;
-    if (FInfoSink && elapsed - FPreviewInfoAt >= InfoPeriodMs) {
+    if (FInfoLine && elapsed - FPreviewInfoAt >= InfoPeriodMs) {
         FPreviewInfoAt = elapsed;
-        FInfoSink(QStringLiteral("Preview: frame %1 of %2, elapsed %3:%4")
-                      .arg(shown + 1)
-                      .arg(project->FrameCount())
-                      .arg(elapsed / 60000)
-                      .arg(double(elapsed % 60000) / 1000.0, 5, 'f', 2, QLatin1Char('0')));
+        FInfoLine->Set(TInfoPart::Preview, QStringLiteral("Preview: frame %1 of %2, elapsed %3:%4")
+                                               .arg(shown + 1)
+                                               .arg(project->FrameCount())
+                                               .arg(elapsed / 60000)
+                                               .arg(double(elapsed % 60000) / 1000.0, 5, 'f', 2, QLatin1Char('0')));
     }
 }
 
@@ -635,7 +639,7 @@ void TWorkScreen::SetZoomAt(int percent, std::optional<QPoint> anchor)
     h->setValue(int(std::lround(point.x() * Scale() - at.x())));
     v->setValue(int(std::lround(point.y() * Scale() - at.y())));
     FPB->update();
-    ShowInfo();
+    ShowZoomInfo();
 }
 
 namespace {
@@ -676,19 +680,29 @@ void TWorkScreen::ZoomToFit()
 void TWorkScreen::ShowInfo()
 {
     TProject* project = Project();
-    if (!project || !FInfoSink)
+    if (!project || !FInfoLine)
         return;
     const TRect& r = project->Selection().Rect();
-    QString text = QStringLiteral("Mouse cursor XY: %1:%2, selection region (%3:%4):(%5:%6)")
-                       .arg(FMouse.x())
-                       .arg(FMouse.y())
-                       .arg(r.Left)
-                       .arg(r.Top)
-                       .arg(r.Right)
-                       .arg(r.Bottom);
-    if (FZoom != 100)
-        text += QStringLiteral(", zoom %1%").arg(FZoom);
-    FInfoSink(text);
+    FInfoLine->Set(TInfoPart::Pointer, QStringLiteral("Mouse cursor XY: %1:%2, selection region (%3:%4):(%5:%6)")
+                                           .arg(FMouse.x())
+                                           .arg(FMouse.y())
+                                           .arg(r.Left)
+                                           .arg(r.Top)
+                                           .arg(r.Right)
+                                           .arg(r.Bottom));
+}
+
+void TWorkScreen::ShowZoomInfo()
+{
+    if (FInfoLine)
+        FInfoLine->Set(TInfoPart::Zoom, FZoom == 100 ? QString() : QStringLiteral("zoom %1%").arg(FZoom));
+}
+
+void TWorkScreen::SetInfoLine(TInfoLine* line)
+{
+    FInfoLine = line;
+    // The zoom may have come from the settings before the line was there.
+    ShowZoomInfo();
 }
 
 QScrollBar* TWorkScreen::HorizontalBar()

@@ -24,6 +24,7 @@ class QWidget;
 class TActions;
 class TDocument;
 class TDrawingControl;
+class TInfoLine;
 class TPixel;
 class TProject;
 
@@ -79,8 +80,9 @@ public:
     void AnimationTimerTimer();
     // The frame list panel's list, disabled while the preview plays.
     void SetFrameListWidget(QWidget* frameList) { FFrameList = frameList; }
-    // Shows the pointer position and the selection on the info line.
-    void SetInfoSink(std::function<void(const QString&)> sink) { FInfoSink = std::move(sink); }
+    // The info line's parts the screen writes: the pointer position with the
+    // selection, the zoom, and the preview's frame.
+    void SetInfoLine(TInfoLine* line);
 
     // The zoom in percent: screen pixels per 100 bitmap pixels.
     static constexpr int MinZoom = 25;
@@ -151,6 +153,7 @@ private:
     // The drawing control takes the bitmap's size at the zoom.
     void SizeControl();
     void ShowInfo();
+    void ShowZoomInfo();
 
     TDocument& FDocument;
     TLogSink& FLog;
@@ -176,7 +179,7 @@ private:
     QElapsedTimer FLastShown;
     bool FShowPending = false;
     QWidget* FFrameList = nullptr;
-    std::function<void(const QString&)> FInfoSink;
+    TInfoLine* FInfoLine = nullptr;
     int FFrameIndex = 0;
     // Since the preview started; the info line tells it at most every
     // InfoPeriodMs, however short the frames.

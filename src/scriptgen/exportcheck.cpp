@@ -3,7 +3,7 @@
 #include "pixgroups.h"
 #include "project/logsink.h"
 #include "project/project.h"
-#include "script/texthost.h"
+#include "script/core/texthost.h"
 
 #include <algorithm>
 #include <functional>
@@ -102,7 +102,7 @@ TExportCheck CheckExport(const TProject& project, const QStringList& lines, cons
         interpreter.ExecuteLine(startLine);
     // Each step takes a loop-free script one line further.
     for (qsizetype step = 0; interpreter.Debug() && step <= script.size(); ++step)
-        interpreter.ActDbgStepExecute();
+        interpreter.Step();
 
     for (int index = frames.First + shown; index <= frames.Last; ++index) {
         const auto& want = project.Frame(index)->Pixels();

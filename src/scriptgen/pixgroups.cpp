@@ -1,6 +1,6 @@
 #include "pixgroups.h"
 
-#include "script/fade.h"
+#include "script/core/fade.h"
 
 #include <algorithm>
 

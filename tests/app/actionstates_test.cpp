@@ -4,8 +4,8 @@
 #include "project/project.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "ui/actiontable.h"
 #include "app/info.h"
 #include "app/opt.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "project/error.h"
 #include "support/windowsfixture.h"
 

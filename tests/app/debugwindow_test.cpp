@@ -6,9 +6,9 @@
 #include "ui/actiontable.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>
@@ -194,7 +194,7 @@ TEST_F(DebugWindowTest, RunToLineStopsBeforeTheTargetWithTheEditorDisabledMeanwh
     Script().RunSpeed()->setValue(3);
     Editor().setCursorPosition(2, 0);
     Run("ActDebugRunTo");
-    EXPECT_EQ(Interp().RunToLine(), 3);
+    EXPECT_EQ(Script().Run().RunToLine(), 3);
     EXPECT_EQ(LinesIn(RunToLineBack), std::vector<int>{3}) << "the target is marked at once";
     EXPECT_EQ(LinesIn(NextLineBack), std::vector<int>{1});
     Idle();
@@ -208,7 +208,7 @@ TEST_F(DebugWindowTest, RunToLineStopsBeforeTheTargetWithTheEditorDisabledMeanwh
     EXPECT_EQ(Interp().NextLine(), 3);
     EXPECT_EQ(Interp().Vars(1), 1);
     EXPECT_EQ(Interp().Vars(2), 0) << "the target line is not executed";
-    EXPECT_EQ(Interp().RunToLine(), 0);
+    EXPECT_EQ(Script().Run().RunToLine(), 0);
     Idle();
     EXPECT_TRUE(Editor().isEnabled());
     EXPECT_TRUE(Editor().isReadOnly());
@@ -313,7 +313,7 @@ TEST_F(DebugWindowTest, TopSpeedRunEndsWithItsLastStateOnTheScreen)
 {
     Load({"PB=FF PC=FF0000 PM=00 PNT", "PC=00FF00 PM=01 PNT", "PC=0000FF PM=00 WT=00", "END", ""});
     Run("ActDebug");
-    Script().RunSpeed()->setValue(TInterpreter::MaxRunSpeed);
+    Script().RunSpeed()->setValue(TDebugRun::MaxRunSpeed);
     Run("ActDebugRun");
     ASSERT_TRUE(RunUntil([this] { return !Interp().Debug(); }));
     // Read from the picture itself: uncovering the screen would draw the

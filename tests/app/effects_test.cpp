@@ -2,11 +2,13 @@
 #include "app/opt.h"
 #include "document/document.h"
 #include "screen/animform.h"
+#include "screen/workscreen.h"
 #include "support/windowsfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -14,9 +16,34 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <functional>
 #include <set>
 
 namespace {
+
+// Calls back whenever the virtual screen paints a picture: the preview's
+// frames are seen as they are shown, however long the machine takes.
+class TPictureWatch : public QObject {
+public:
+    TPictureWatch(TWorkScreen& screen, std::function<void()> painted)
+        : FControl(screen.PB()), FPainted(std::move(painted))
+    {
+        FControl->installEventFilter(this);
+    }
+    ~TPictureWatch() override { FControl->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            FPainted();
+        return false;
+    }
+
+private:
+    QWidget* FControl;
+    std::function<void()> FPainted;
+};
 
 constexpr TColor Green = RGBToColor(0, 255, 0);
 constexpr TColor Blue = RGBToColor(0, 0, 255);
@@ -121,13 +148,8 @@ TEST_F(EffectsTest, TheDialogPlaysTheEffectAndOkWritesItAfterTheChosenRowAsOneSt
         ASSERT_EQ(Screen().TrialFrames().size(), 4u);
         EXPECT_EQ(Letters(Screen().TrialFrames()[3]), "GGGG");
         std::set<std::string> seen;
-        QElapsedTimer clock;
-        clock.start();
-        while (seen.size() < 4 && clock.elapsed() < 2000) {
-            QTest::qWait(5);
-            TFrame picture(FProject, 0, TemplateColours());
-            seen.insert(Letters(picture));
-        }
+        TPictureWatch pictures(Screen(), [&] { seen.insert(Letters(TFrame(FProject, 0, TemplateColours()))); });
+        RunUntil([&seen] { return seen.size() >= 4; });
         EXPECT_EQ(seen, (std::set<std::string>{"GBBB", "GGBB", "GGGB", "GGGG"}));
     }, true);
 
@@ -155,8 +177,10 @@ TEST_F(EffectsTest, CancelWritesNothingAndGivesTheScreenBack)
     const std::vector<TFramePixel> shown = TemplateColours();
     const bool modified = Document().Modified();
     RunEffect("ActEffectTwinkle", [&](TEffectDlg& dialog) {
+        int painted = 0;
+        TPictureWatch pictures(Screen(), [&painted] { ++painted; });
         dialog.Frames()->setValue(5);
-        QTest::qWait(30);
+        RunUntil([&painted] { return painted > 0; });
         EXPECT_NE(TemplateColours(), shown) << "the preview plays";
     }, false);
     EXPECT_FALSE(Screen().TrialRunning());

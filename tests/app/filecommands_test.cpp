@@ -5,9 +5,9 @@
 #include "project/project.h"
 #include "screen/workscreen.h"
 #include "app/mainmenu.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "scriptgen/exporter.h"
 #include "support/windowsfixture.h"
 

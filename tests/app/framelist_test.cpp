@@ -7,8 +7,8 @@
 #include "screen/animform.h"
 #include "screen/framedrag.h"
 #include "screen/workscreen.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/projectbuilder.h"
 #include "support/windowsfixture.h"
 
@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -508,8 +509,11 @@ TEST_F(FrameListTest, ADragNearTheListsEdgeScrollsItsRows)
     QTest::mousePress(viewport, Qt::LeftButton, {}, RowPoint(0));
     QTest::mouseMove(viewport, RowPoint(2));
     const QPoint edge(RowPoint(0).x(), viewport->height() - 2);
+    QSignalSpy scrolled(bar, &QScrollBar::valueChanged);
     QTest::mouseMove(viewport, edge);
-    QTest::qWait(300);
+    // The rows scroll on a timer of the drag's: until they have once.
+    if (scrolled.isEmpty())
+        scrolled.wait(5000);
     EXPECT_GT(bar->value(), 0) << "the rows scrolled under the pointer";
     const int below = List()->rowAt(edge.y());
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, edge);

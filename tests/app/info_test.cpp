@@ -1,4 +1,5 @@
 #include "app/info.h"
+#include "ui/infoline.h"
 #include "support/windowsfixture.h"
 
 #include <QGroupBox>
@@ -100,4 +101,27 @@ TEST_F(InfoTest, AnEmptyTextLeavesASingleBlankAndTheBoxItsHeight)
         EXPECT_EQ(Label(c.name)->text(), " ");
         EXPECT_EQ(Box(c.name)->height(), height);
     }
+}
+
+TEST(InfoLineTest, PartsShowInTheirOrderAndEachWriterChangesOnlyItsOwn)
+{
+    TInfoLine line;
+    int changes = 0;
+    line.SetOnChanged([&changes] { ++changes; });
+    line.Set(TInfoPart::Zoom, QStringLiteral("zoom 50%"));
+    line.Set(TInfoPart::Pointer, QStringLiteral("here"));
+    line.Set(TInfoPart::Preview, QStringLiteral("frame"));
+    EXPECT_EQ(line.Text(), "frame, here, zoom 50%") << "the order of the parts, not of their writing";
+    EXPECT_EQ(changes, 3);
+
+    // The same text again is no news; an empty one takes the part off.
+    line.Set(TInfoPart::Pointer, QStringLiteral("here"));
+    EXPECT_EQ(changes, 3);
+    line.Set(TInfoPart::Pointer, QString());
+    EXPECT_EQ(line.Text(), "frame, zoom 50%");
+    EXPECT_EQ(line.Part(TInfoPart::Zoom), "zoom 50%");
+    line.Set(TInfoPart::Preview, QString());
+    line.Set(TInfoPart::Zoom, QString());
+    EXPECT_EQ(line.Text(), "");
+    EXPECT_EQ(changes, 6);
 }

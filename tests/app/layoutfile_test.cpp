@@ -4,7 +4,7 @@
 
 #include "app/layoutfile.h"
 #include "ui/log.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "support/specialfiles.h"
 #include "support/statebytes.h"
 #include "support/windowsfixture.h"

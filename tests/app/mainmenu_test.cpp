@@ -4,7 +4,7 @@
 #include "project/effects.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>

@@ -8,8 +8,8 @@
 #include "grid/grid.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QApplication>
@@ -207,7 +207,7 @@ TEST_F(OptionsTest, EveryStoredSettingIsBackAfterARestart)
     EXPECT_EQ(FWindows->FillDlg->R()->Value(), 0xFF) << "the pickers follow the restored values";
     EXPECT_EQ(FWindows->FillDlg->G()->Value(), 0x80);
     EXPECT_EQ(FWindows->Script->RunSpeed()->value(), 3);
-    EXPECT_EQ(FWindows->Script->Interpreter().RunInterval(), 100) << "the restored speed is the run speed";
+    EXPECT_EQ(FWindows->Script->Run().RunInterval(), 100) << "the restored speed is the run speed";
     EXPECT_EQ(FWindows->Script->geometry(), QRect(120, 130, 410, 320));
     EXPECT_EQ(FWindows->NewPrjDlg->Values().PixelCount, 24);
     EXPECT_EQ(FWindows->NewPrjDlg->Values().CloneCount, 2);

@@ -2,8 +2,8 @@
 #include "document/document.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QFile>

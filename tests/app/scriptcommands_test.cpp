@@ -1,6 +1,6 @@
 #include "ui/actiontable.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>

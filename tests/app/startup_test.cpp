@@ -5,7 +5,7 @@
 #include "app/propform.h"
 #include "screen/animform.h"
 #include "screen/workscreen.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 
 #include <QFile>

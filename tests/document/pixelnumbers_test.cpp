@@ -3,7 +3,7 @@
 // for files that were numbered otherwise.
 
 #include "document/document.h"
-#include "script/fakeinterpreterhost.h"
+#include "script/core/fakeinterpreterhost.h"
 #include "scriptgen/exporter.h"
 #include "support/projectbuilder.h"
 #include "support/testhost.h"
@@ -60,7 +60,7 @@ void ExpectTheScriptLightsEveryLampAsItsFrameSays(TProject& project, TTestHost& 
         TInterpreter interpreter(script);
         interpreter.StartDebug(project.Template().Pixels());
         for (qsizetype step = 0; interpreter.Debug() && step <= script.Lines.size(); ++step)
-            interpreter.ActDbgStepExecute();
+            interpreter.Step();
 
         ASSERT_EQ(script.Shows.size(), size_t(project.FrameCount()));
         for (int f = 0; f < project.FrameCount(); ++f) {

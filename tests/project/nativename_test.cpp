@@ -1,7 +1,7 @@
 #include "project/nativename.h"
 #include "project/projectfile.h"
 #include "project/regularfile.h"
-#include "script/scriptfile.h"
+#include "script/core/scriptfile.h"
 #include "support/nativefiles.h"
 
 #include <QFile>

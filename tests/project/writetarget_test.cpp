@@ -3,7 +3,7 @@
 #include "project/nativename.h"
 #include "project/projectfile.h"
 #include "project/regularfile.h"
-#include "script/scriptfile.h"
+#include "script/core/scriptfile.h"
 #include "support/nativefiles.h"
 #include "support/specialfiles.h"
 #include "support/testhost.h"

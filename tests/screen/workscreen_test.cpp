@@ -85,6 +85,40 @@ TEST_F(WorkScreenTest, MouseMovesWriteTheInfoLine)
     EXPECT_EQ(FWindows->Info->InfoText(), "Mouse cursor XY: 120:45, selection region (10:20):(60:70)");
 }
 
+TEST_F(WorkScreenTest, ThePointerTheZoomAndThePreviewShareTheInfoLine)
+{
+    TProject* project = FScreen->Project();
+    // Frames long enough that the preview's timer plays none of its own.
+    for (quint8 t : {255, 255})
+        project->AddFrame()->SetTime(t);
+    QTest::mouseMove(FScreen->PB(), QPoint(111, 57));
+    const QString pointer = FWindows->Info->InfoText();
+    ASSERT_TRUE(pointer.startsWith("Mouse cursor XY: ")) << pointer.toStdString();
+    FScreen->SetZoom(200);
+    EXPECT_EQ(FWindows->Info->InfoText(), pointer + ", zoom 200%");
+
+    // The preview tells its frame before the rest, and the pointer moving
+    // meanwhile keeps the frame on the line.
+    FScreen->StartAnimation();
+    FScreen->AnimationTimerTimer();
+    QWidget* viewport = FScreen->ASB()->viewport();
+    QTest::mouseMove(FScreen->PB(), FScreen->PB()->mapFrom(viewport, viewport->rect().center()));
+    const QString playing = FWindows->Info->InfoText();
+    EXPECT_TRUE(playing.startsWith("Preview: frame 1 of 2, elapsed 0:00.")) << playing.toStdString();
+    EXPECT_TRUE(playing.contains(", Mouse cursor XY: ")) << playing.toStdString();
+    EXPECT_FALSE(playing.contains(pointer)) << "the pointer's part follows the pointer";
+    EXPECT_TRUE(playing.endsWith(", zoom 200%")) << playing.toStdString();
+    // A zoom while it plays changes only the zoom.
+    FScreen->SetZoom(100);
+    const QString unzoomed = FWindows->Info->InfoText();
+    EXPECT_TRUE(unzoomed.startsWith("Preview: frame 1 of 2")) << unzoomed.toStdString();
+    EXPECT_FALSE(unzoomed.contains("zoom")) << unzoomed.toStdString();
+
+    // No frame plays any more: the line has none to tell.
+    FScreen->StopAnimation();
+    EXPECT_TRUE(FWindows->Info->InfoText().startsWith("Mouse cursor XY: ")) << FWindows->Info->InfoText().toStdString();
+}
+
 TEST_F(WorkScreenTest, CtrlWheelScrollsSideways)
 {
     FScreen->Project()->SetWidth(3000);

@@ -6,7 +6,7 @@
 #include "project/effects.h"
 #include "project/logsink.h"
 #include "project/project.h"
-#include "script/texthost.h"
+#include "script/core/texthost.h"
 #include "scriptgen/exportcheck.h"
 #include "scriptgen/exporter.h"
 #include "support/testhost.h"
@@ -55,7 +55,7 @@ std::vector<TPicture> Pictures(TProject& project, const QStringList& lines)
     TInterpreter interpreter(host);
     interpreter.StartDebug(project.Template().Pixels());
     while (interpreter.Debug())
-        interpreter.ActDbgStepExecute();
+        interpreter.Step();
     return std::move(host.Pictures);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lint.h"
+#include "script/core/lint.h"
 #include "project/pixel.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -38,19 +38,10 @@ public:
     {
         std::vector<int> trace;
         for (int i = 0; i < maxSteps && FInterp.Debug(); ++i) {
-            FInterp.ActDbgStepExecute();
+            FInterp.Step();
             trace.push_back(FInterp.NextLine());
         }
         return trace;
-    }
-
-    // Ticks while the run timer is on, at most maxTicks times.
-    int RunTicks(int maxTicks = 1000)
-    {
-        int ticks = 0;
-        for (; ticks < maxTicks && FInterp.RunTimerEnabled(); ++ticks)
-            FInterp.RunTimerTimer();
-        return ticks;
     }
 
     // What differs from a fresh interpreter: variables, pen, reverse flag,

@@ -1,11 +1,11 @@
 // The find bar below the script editor, driven with the keys and clicks a
 // user gives it in the program's windows.
 
-#include "script/findbar.h"
+#include "script/ui/findbar.h"
 #include "app/actionstates.h"
 #include "screen/animform.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/windowsfixture.h"
 #include "ui/actiontable.h"
 

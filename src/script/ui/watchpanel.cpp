@@ -1,6 +1,6 @@
 #include "watchpanel.h"
 
-#include "interpreter.h"
+#include "script/core/interpreter.h"
 #include "ui/fonts.h"
 
 #include <QFormLayout>

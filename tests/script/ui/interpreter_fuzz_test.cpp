@@ -1,4 +1,4 @@
-#include "interpreterfixture.h"
+#include "debuggerfixture.h"
 
 #include <random>
 
@@ -63,7 +63,7 @@ constexpr int MaxLines = 12;
 // What must hold between any two steps, whatever the script did. Loops stay
 // open from one script to the next, so a jump may lead beyond the lines of
 // the present one; the step that fetches there ends debug mode.
-void CheckState(const TInterpreterRig& rig, int pixels)
+void CheckState(const TDebuggerRig& rig, int pixels)
 {
     const TInterpreter& interp = rig.FInterp;
     ASSERT_GE(interp.LoopDepth(), 0);
@@ -75,9 +75,9 @@ void CheckState(const TInterpreterRig& rig, int pixels)
         ASSERT_LE(interp.NextLine(), MaxLines);
     } else {
         ASSERT_EQ(interp.NextLine(), 0);
-        ASSERT_FALSE(interp.RunTimerEnabled());
+        ASSERT_FALSE(rig.FRun.RunTimerEnabled());
     }
-    ASSERT_EQ(interp.RunTimerEnabled(), rig.FScript.TimerRunning);
+    ASSERT_EQ(rig.FRun.RunTimerEnabled(), rig.FScript.TimerRunning);
     for (int i = 0; i < 16; ++i)
         ASSERT_GE(interp.Vars(i), 0);
     ASSERT_NE(interp.DebugPixels(), nullptr);
@@ -88,13 +88,13 @@ void CheckState(const TInterpreterRig& rig, int pixels)
     }
 }
 
-bool SameState(const TInterpreterRig& a, const TInterpreterRig& b)
+bool SameState(const TDebuggerRig& a, const TDebuggerRig& b)
 {
     const TInterpreter& x = a.FInterp;
     const TInterpreter& y = b.FInterp;
     bool same = x.Debug() == y.Debug() && x.NextLine() == y.NextLine() && x.ResumeColumn() == y.ResumeColumn()
-                && x.WaitCounter() == y.WaitCounter() && x.RunToLine() == y.RunToLine()
-                && x.RunTimerEnabled() == y.RunTimerEnabled() && x.PenColor() == y.PenColor()
+                && x.WaitCounter() == y.WaitCounter() && a.FRun.RunToLine() == b.FRun.RunToLine()
+                && a.FRun.RunTimerEnabled() == b.FRun.RunTimerEnabled() && x.PenColor() == y.PenColor()
                 && x.PenFade() == y.PenFade() && x.PenBright() == y.PenBright() && x.Reverse() == y.Reverse()
                 && x.LoopDepth() == y.LoopDepth() && a.FScript.ShowCount == b.FScript.ShowCount
                 && a.FScript.CaretMoves == b.FScript.CaretMoves
@@ -116,8 +116,8 @@ TEST(InterpreterFuzzTest, RandomLinesAlwaysFinishTheirStep)
     int lines = 0;
     int steps = 0;
     int ends = 0;
-    TInterpreterRig cached;
-    TInterpreterRig plain;
+    TDebuggerRig cached;
+    TDebuggerRig plain;
     plain.FInterp.SetLineCache(false);
     cached.FScript.KeepShows = plain.FScript.KeepShows = false;
     for (int script = 0; script < 500; ++script) {
@@ -129,7 +129,7 @@ TEST(InterpreterFuzzTest, RandomLinesAlwaysFinishTheirStep)
         const int pixels = random.Below(20) == 0 ? 257 + random.Below(4) : random.Below(24);
 
         // The interpreters go on from script to script, as the program's does.
-        for (TInterpreterRig* rig : {&cached, &plain}) {
+        for (TDebuggerRig* rig : {&cached, &plain}) {
             rig->FProject.Template().Pixels().Clear();
             rig->FInterp.Seed(quint32(script));
             rig->Load(text, pixels);
@@ -141,23 +141,24 @@ TEST(InterpreterFuzzTest, RandomLinesAlwaysFinishTheirStep)
             const int choice = random.Below(100);
             const int target = 1 + random.Below(count);
             const int speed = random.Below(5);
-            for (TInterpreterRig* rig : {&cached, &plain}) {
+            for (TDebuggerRig* rig : {&cached, &plain}) {
                 TInterpreter& interp = rig->FInterp;
+                TDebugRun& run = rig->FRun;
                 if (!interp.Debug())
                     rig->Start();
                 if (choice < 55) {
-                    interp.ActDbgStepExecute();
+                    run.ActDbgStepExecute();
                 } else if (choice < 85) {
-                    if (!interp.RunTimerEnabled())
-                        interp.ActAutoRunExecute();
-                    interp.RunTimerTimer();
+                    if (!run.RunTimerEnabled())
+                        run.ActAutoRunExecute();
+                    run.RunTimerTimer();
                 } else if (choice < 89) {
                     rig->FScript.Caret = target;
-                    interp.ActRunToExecute();
+                    run.ActRunToExecute();
                 } else if (choice < 93) {
-                    interp.ActDbgStopExecute();
+                    run.ActDbgStopExecute();
                 } else if (choice < 97) {
-                    interp.RunSpeedChange(speed);
+                    run.RunSpeedChange(speed);
                 } else {
                     rig->FProject.SetDebugMode(false);
                 }

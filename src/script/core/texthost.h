@@ -5,8 +5,7 @@
 #include <QStringList>
 
 // The script panel's editor without a window: the script's lines and a
-// caret. Read-only state, scrolling and repainting have nothing to show, and
-// the run timer is ticked by whoever drives the interpreter. Subclasses say
+// caret. Read-only state, scrolling and repainting have nothing to show. Subclasses say
 // where pictures and log messages go. Without a project the interpreter's
 // copies of the pixels belong to nothing, and changing them marks nothing.
 class TTextInterpreterHost : public TInterpreterHost {
@@ -25,8 +24,6 @@ public:
     void SetReadOnly(bool) override {}
     void ShowCaret() override {}
     void RepaintEditor() override {}
-    void StartRunTimer(int) override {}
-    void StopRunTimer() override {}
     TProject* Project() const override { return FProject; }
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "script/interpreter.h"
+#include "script/core/interpreter.h"
 #include "support/testhost.h"
 
 #include <QSet>
@@ -25,8 +25,8 @@ inline std::vector<TPixelValues> PixelValues(const TOwningList<TPixel>& pixels)
     return result;
 }
 
-// The editor as a list of lines, a timer that only records what it was told,
-// and a screen that keeps a copy of every picture it was asked to show.
+// The editor as a list of lines and a screen that keeps a copy of every
+// picture it was asked to show.
 class TFakeInterpreterHost : public TInterpreterHost {
 public:
     int LineCount() const override { return int(Lines.size()); }
@@ -45,12 +45,6 @@ public:
     void SetReadOnly(bool value) override { ReadOnly = value; }
     void ShowCaret() override { ++CaretShows; }
     void RepaintEditor() override { ++EditorRepaints; }
-    void StartRunTimer(int interval) override
-    {
-        TimerRunning = true;
-        TimerStarts.push_back(interval);
-    }
-    void StopRunTimer() override { TimerRunning = false; }
     void ShowPixels(const TOwningList<TPixel>& pixels) override
     {
         ++ShowCount;
@@ -67,6 +61,7 @@ public:
     int CaretShows = 0;
     bool ReadOnly = false;
     int EditorRepaints = 0;
+    // What a debugger's run timer was told, where one drives the editor.
     bool TimerRunning = false;
     std::vector<int> TimerStarts;
     int ShowCount = 0;

@@ -1,14 +1,14 @@
-#include "interpreterfixture.h"
+#include "debuggerfixture.h"
 
 namespace {
 
-class DebuggerTest : public InterpreterFixture {
+class DebuggerTest : public DebuggerFixture {
 protected:
     // One tick; how many pictures it showed.
     int Tick()
     {
         const size_t before = FScript.Shows.size();
-        FInterp.RunTimerTimer();
+        FRun.RunTimerTimer();
         return int(FScript.Shows.size() - before);
     }
 };
@@ -19,9 +19,9 @@ TEST_F(DebuggerTest, TimerTicksExecuteLinesAndShowWaitSteps)
 {
     Load({"PB=FF PM=00 WT=03", "V0=01", ""}, 1);
     Start();
-    FInterp.RunSpeedChange(0);
-    FInterp.ActAutoRunExecute();
-    EXPECT_TRUE(FInterp.RunTimerEnabled());
+    FRun.RunSpeedChange(0);
+    FRun.ActAutoRunExecute();
+    EXPECT_TRUE(FRun.RunTimerEnabled());
     EXPECT_EQ(FScript.TimerStarts, std::vector<int>{1000});
 
     // The first tick of a run shows one wait step; "WT=03" is then followed by
@@ -39,13 +39,13 @@ TEST_F(DebuggerTest, TimerTicksExecuteLinesAndShowWaitSteps)
     int index = 0;
     for (const Expected& e : ticks) {
         SCOPED_TRACE(index++);
-        ASSERT_TRUE(FInterp.RunTimerEnabled());
+        ASSERT_TRUE(FRun.RunTimerEnabled());
         EXPECT_EQ(Tick(), e.Shows);
         EXPECT_EQ(FScript.Caret, e.Caret);
         EXPECT_EQ(FInterp.NextLine(), e.NextLine);
         EXPECT_EQ(FInterp.WaitCounter(), e.WaitCounter);
     }
-    EXPECT_FALSE(FInterp.RunTimerEnabled());
+    EXPECT_FALSE(FRun.RunTimerEnabled());
     EXPECT_FALSE(FScript.TimerRunning);
     EXPECT_FALSE(FInterp.Debug());
     EXPECT_EQ(FInterp.Vars(0), 1);
@@ -62,17 +62,17 @@ TEST_F(DebuggerTest, WaitTicksPerCommand)
     };
     const Case cases[] = {{"WT=03", 4}, {"WT=00", 1}, {"PNT", 2}, {"WT=ZZ", 0}, {"PNT WT=01", 2}, {"V0=02 WT=V0", 3}};
     for (const Case& c : cases) {
-        TInterpreterRig rig;
+        TDebuggerRig rig;
         rig.Load({QString::fromLatin1(c.Line), "V1=01", ""});
         rig.Start();
-        rig.FInterp.RunSpeedChange(4);
-        rig.FInterp.ActAutoRunExecute();
-        rig.FInterp.RunTimerTimer(); // the wait step of the start
-        rig.FInterp.RunTimerTimer(); // line 1
+        rig.FRun.RunSpeedChange(4);
+        rig.FRun.ActAutoRunExecute();
+        rig.FRun.RunTimerTimer(); // the wait step of the start
+        rig.FRun.RunTimerTimer(); // line 1
         const size_t before = rig.FScript.Shows.size();
         int ticks = 0;
         while (rig.FInterp.Vars(1) == 0 && ticks < 100) {
-            rig.FInterp.RunTimerTimer();
+            rig.FRun.RunTimerTimer();
             ++ticks;
         }
         EXPECT_EQ(ticks - 1, c.WaitTicks) << c.Line;
@@ -84,19 +84,19 @@ TEST_F(DebuggerTest, StopDuringAWaitShowsOneStepOnTheNextRun)
 {
     Load({"GB=10 GF=01 WT=05", "V0=01", ""}, 1);
     Start();
-    FInterp.ActAutoRunExecute();
+    FRun.ActAutoRunExecute();
     Tick();
     Tick();
     EXPECT_EQ(Tick(), 1);
     EXPECT_EQ(FInterp.WaitCounter(), 4);
 
-    FInterp.ActDbgStopExecute();
-    EXPECT_FALSE(FInterp.RunTimerEnabled());
+    FRun.ActDbgStopExecute();
+    EXPECT_FALSE(FRun.RunTimerEnabled());
     EXPECT_FALSE(FScript.TimerRunning);
     EXPECT_EQ(FInterp.WaitCounter(), 0);
     EXPECT_EQ(FScript.EditorRepaints, 1);
 
-    FInterp.ActAutoRunExecute();
+    FRun.ActAutoRunExecute();
     EXPECT_EQ(Tick(), 1);
     EXPECT_EQ(FScript.Caret, 2);
     EXPECT_EQ(FInterp.Vars(0), 0);
@@ -127,18 +127,18 @@ TEST_F(DebuggerTest, RunToLine)
         {"target inside a loop", loop, 0, 4, 4, 1},
     };
     for (const Case& c : cases) {
-        TInterpreterRig rig;
+        TDebuggerRig rig;
         rig.Load(c.Lines);
         rig.Start();
         rig.StepTrace(c.StepsFirst);
         rig.FScript.Caret = c.Target;
-        rig.FInterp.RunSpeedChange(2);
-        rig.FInterp.ActRunToExecute();
-        EXPECT_EQ(rig.FInterp.RunToLine(), c.Target) << c.Name;
+        rig.FRun.RunSpeedChange(2);
+        rig.FRun.ActRunToExecute();
+        EXPECT_EQ(rig.FRun.RunToLine(), c.Target) << c.Name;
         EXPECT_EQ(rig.FScript.TimerStarts, std::vector<int>{200}) << c.Name;
         rig.RunTicks();
-        EXPECT_FALSE(rig.FInterp.RunTimerEnabled()) << c.Name;
-        EXPECT_EQ(rig.FInterp.RunToLine(), 0) << c.Name;
+        EXPECT_FALSE(rig.FRun.RunTimerEnabled()) << c.Name;
+        EXPECT_EQ(rig.FRun.RunToLine(), 0) << c.Name;
         EXPECT_EQ(rig.FInterp.WaitCounter(), 0) << c.Name;
         EXPECT_EQ(rig.FInterp.NextLine(), c.NextLine) << c.Name;
         EXPECT_EQ(rig.FInterp.Debug(), c.NextLine != 0) << c.Name;
@@ -154,11 +154,11 @@ TEST_F(DebuggerTest, LineColours)
     Load({"V0=01", "V0=02", "V0=03", "V0=04", "V0=05", ""});
     TColor text = 7;
     TColor back = 7;
-    EXPECT_FALSE(FInterp.SpecialLineColors(1, text, back));
+    EXPECT_FALSE(FRun.SpecialLineColors(1, text, back));
     Start();
-    FInterp.ActDbgStepExecute();
+    FRun.ActDbgStepExecute();
     FScript.Caret = 4;
-    FInterp.ActRunToExecute();
+    FRun.ActRunToExecute();
 
     struct Case {
         int Line;
@@ -172,44 +172,44 @@ TEST_F(DebuggerTest, LineColours)
     };
     for (const Case& c : cases) {
         text = back = 7;
-        EXPECT_EQ(FInterp.SpecialLineColors(c.Line, text, back), c.Special) << c.Line;
+        EXPECT_EQ(FRun.SpecialLineColors(c.Line, text, back), c.Special) << c.Line;
         EXPECT_EQ(text, c.Text) << c.Line;
         EXPECT_EQ(back, c.Back) << c.Line;
     }
     // The next line wins when the run arrives at its target.
     RunTicks();
     EXPECT_EQ(FInterp.NextLine(), 4);
-    EXPECT_TRUE(FInterp.SpecialLineColors(4, text, back));
+    EXPECT_TRUE(FRun.SpecialLineColors(4, text, back));
     EXPECT_EQ(back, 0xFF0000u);
 }
 
 TEST_F(DebuggerTest, RunNeedsDebugMode)
 {
     Load({"V0=01", ""});
-    FInterp.ActAutoRunExecute();
-    EXPECT_FALSE(FInterp.RunTimerEnabled());
+    FRun.ActAutoRunExecute();
+    EXPECT_FALSE(FRun.RunTimerEnabled());
     EXPECT_TRUE(FScript.TimerStarts.empty());
 }
 
 TEST_F(DebuggerTest, ScriptEndStopsTheTimer)
 {
     for (const char* line : {"END", "V0=01"}) {
-        TInterpreterRig rig;
+        TDebuggerRig rig;
         rig.Load({"V1=01", QString::fromLatin1(line), "V1=02", ""});
         rig.Start();
-        rig.FInterp.ActAutoRunExecute();
+        rig.FRun.ActAutoRunExecute();
         const int ticks = rig.RunTicks();
         EXPECT_EQ(ticks, std::string(line) == "END" ? 3 : 5) << line;
         EXPECT_FALSE(rig.FScript.TimerRunning) << line;
         EXPECT_FALSE(rig.FInterp.Debug()) << line;
-        EXPECT_EQ(rig.FInterp.RunToLine(), 0) << line;
+        EXPECT_EQ(rig.FRun.RunToLine(), 0) << line;
     }
 }
 
 TEST_F(DebuggerTest, SpeedPositions)
 {
-    EXPECT_EQ(FInterp.RunSpeedHint(), QStringLiteral("Auto-execute speed"));
-    EXPECT_EQ(FInterp.RunInterval(), 1);
+    EXPECT_EQ(FRun.RunSpeedHint(), QStringLiteral("Auto-execute speed"));
+    EXPECT_EQ(FRun.RunInterval(), 1);
     struct Case {
         int Position;
         int Interval;
@@ -221,17 +221,17 @@ TEST_F(DebuggerTest, SpeedPositions)
         {4, 1, "Auto-execute on maximum speed, CPU limited"}, {9, 1, "Auto-execute on maximum speed, CPU limited"},
     };
     for (const Case& c : cases) {
-        FInterp.RunSpeedChange(c.Position);
-        EXPECT_EQ(FInterp.RunInterval(), c.Interval) << c.Position;
-        EXPECT_EQ(FInterp.RunSpeedHint(), QString::fromLatin1(c.Hint)) << c.Position;
+        FRun.RunSpeedChange(c.Position);
+        EXPECT_EQ(FRun.RunInterval(), c.Interval) << c.Position;
+        EXPECT_EQ(FRun.RunSpeedHint(), QString::fromLatin1(c.Hint)) << c.Position;
     }
     EXPECT_TRUE(FScript.TimerStarts.empty());
 
     // While running, a new speed counts at once.
     Load({"V0=01", ""});
     Start();
-    FInterp.ActAutoRunExecute();
-    FInterp.RunSpeedChange(1);
+    FRun.ActAutoRunExecute();
+    FRun.RunSpeedChange(1);
     EXPECT_EQ(FScript.TimerStarts, (std::vector<int>{1, 500}));
     EXPECT_TRUE(FScript.TimerRunning);
 }
@@ -245,19 +245,19 @@ TEST_F(DebuggerTest, CaretFollowsExceptAtTopSpeed)
     };
     const Case cases[] = {{4, true, false}, {9, true, false}, {3, true, true}, {0, true, true}, {4, false, true}};
     for (const Case& c : cases) {
-        TInterpreterRig rig;
+        TDebuggerRig rig;
         rig.Load({"V0=01", "V0=02", "V0=03", ""});
         rig.Start();
-        rig.FInterp.RunSpeedChange(c.Position);
+        rig.FRun.RunSpeedChange(c.Position);
         if (c.Running)
-            rig.FInterp.ActAutoRunExecute();
+            rig.FRun.ActAutoRunExecute();
         rig.FScript.CaretShows = 0;
         rig.FScript.CaretMoves.clear();
         if (c.Running) {
-            rig.FInterp.RunTimerTimer();
-            rig.FInterp.RunTimerTimer();
+            rig.FRun.RunTimerTimer();
+            rig.FRun.RunTimerTimer();
         } else {
-            rig.FInterp.ActDbgStepExecute();
+            rig.FRun.ActDbgStepExecute();
         }
         EXPECT_FALSE(rig.FScript.CaretMoves.empty());
         EXPECT_EQ(rig.FScript.CaretShows, c.Shown ? int(rig.FScript.CaretMoves.size()) : 0) << c.Position;

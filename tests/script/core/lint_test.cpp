@@ -1,4 +1,4 @@
-#include "script/lint.h"
+#include "script/core/lint.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "project/logsink.h"
 #include "findbar.h"
 #include "scripteditor.h"
-#include "scriptfile.h"
+#include "script/core/scriptfile.h"
 #include "project/nativename.h"
 #include "project/project.h"
 
@@ -36,7 +36,7 @@ TScript::TScript(TPanelHost* main, TScriptPanelHost& host)
     FRunSpeed = new QSlider(Qt::Horizontal);
     FRunSpeed->setObjectName(QStringLiteral("RunSpeed"));
     FRunSpeed->setFixedWidth(100);
-    FRunSpeed->setRange(0, TInterpreter::MaxRunSpeed);
+    FRunSpeed->setRange(0, TDebugRun::MaxRunSpeed);
     FRunSpeed->setValue(0);
     FRunSpeed->setPageStep(1);
     FRunSpeed->setTickPosition(QSlider::TicksBelow);
@@ -60,6 +60,8 @@ TScript::TScript(TPanelHost* main, TScriptPanelHost& host)
     // At the top speed every millisecond counts: a coarse timer may fire late.
     FRunTimer->setTimerType(Qt::PreciseTimer);
     FInterpreter = std::make_unique<TInterpreter>(static_cast<TInterpreterHost&>(*this));
+    FRun = std::make_unique<TDebugRun>(*FInterpreter, static_cast<TInterpreterHost&>(*this),
+                                       static_cast<TRunTimerHost&>(*this));
     connect(FRunTimer, &QTimer::timeout, this, &TScript::RunTimerTimer);
     connect(FRunSpeed, &QSlider::valueChanged, this, &TScript::RunSpeedChange);
 
@@ -78,8 +80,9 @@ TScript::TScript(TPanelHost* main, TScriptPanelHost& host)
 
 TScript::~TScript()
 {
-    // The interpreter calls back into the panel; it must go first.
+    // The interpreter and its run call back into the panel; they must go first.
     FRunTimer->stop();
+    FRun.reset();
     FInterpreter.reset();
 }
 
@@ -267,10 +270,10 @@ void TScript::ShowCaret()
 void TScript::RepaintEditor()
 {
     // Only the next line and the run-to target can have colours of their own.
-    FEditor->ApplyLineColors({FInterpreter->NextLine(), FInterpreter->RunToLine()},
+    FEditor->ApplyLineColors({FInterpreter->NextLine(), FRun->RunToLine()},
                              [this](int line, TColor& foreground, TColor& background) {
                                  return FInterpreter->Debug() &&
-                                        FInterpreter->SpecialLineColors(line, foreground, background);
+                                        FRun->SpecialLineColors(line, foreground, background);
                              });
     FEditor->viewport()->update();
 }
@@ -300,7 +303,7 @@ void TScript::Tick()
 {
     ++FTicksAtSpeed;
     ++FTickCount;
-    FInterpreter->RunTimerTimer();
+    FRun->RunTimerTimer();
 }
 
 void TScript::StartRunTimer(int interval)
@@ -326,7 +329,7 @@ void TScript::StopRunTimer()
 
 bool TScript::AtTopSpeed() const
 {
-    return FRunTimer->isActive() && FRunTimer->interval() == TInterpreter::RunIntervalOf(TInterpreter::MaxRunSpeed);
+    return FRunTimer->isActive() && FRunTimer->interval() == TDebugRun::RunIntervalOf(TDebugRun::MaxRunSpeed);
 }
 
 void TScript::FreezeEditor(bool frozen)
@@ -356,8 +359,8 @@ TProject* TScript::Project() const
 
 void TScript::RunSpeedChange(int position)
 {
-    FInterpreter->RunSpeedChange(position);
-    FRunSpeed->setStatusTip(FInterpreter->RunSpeedHint());
+    FRun->RunSpeedChange(position);
+    FRunSpeed->setStatusTip(FRun->RunSpeedHint());
 }
 
 void TScript::SetRunSpeedVisible(bool visible)

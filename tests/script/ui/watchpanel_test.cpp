@@ -2,12 +2,12 @@
 // after each step and during a run, how often it reads the interpreter at
 // the top speed, its command and key, and its place in the window layout.
 
-#include "script/watchpanel.h"
+#include "script/ui/watchpanel.h"
 #include "app/layoutfile.h"
 #include "project/project.h"
-#include "script/interpreter.h"
-#include "script/scripteditor.h"
-#include "script/scriptpanel.h"
+#include "script/core/interpreter.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "support/statebytes.h"
 #include "support/windowsfixture.h"
 #include "ui/actiontable.h"
@@ -206,7 +206,7 @@ TEST_F(WatchPanelTest, AtTheTopSpeedThePanelFollowsTheRunAtTheDisplaysRateNotPer
 {
     Load({"RPT", "V0+01 V0%FA INF", ""});
     RunCommand("ActDebug");
-    Script().RunSpeed()->setValue(TInterpreter::MaxRunSpeed);
+    Script().RunSpeed()->setValue(TDebugRun::MaxRunSpeed);
     Settle();
     QStringList values;
     QObject::connect(RefreshTimer(), &QTimer::timeout, &Watch(), [&] {
@@ -218,8 +218,9 @@ TEST_F(WatchPanelTest, AtTheTopSpeedThePanelFollowsTheRunAtTheDisplaysRateNotPer
     QElapsedTimer clock;
     clock.start();
     RunCommand("ActDebugRun");
-    while (clock.elapsed() < 600)
-        Idle();
+    // Until the panel has shown a good many states of the run, however fast
+    // the machine gets through them.
+    RunUntil([&values] { return values.size() >= 10; });
     RunCommand("ActDebugStop");
     const qint64 elapsed = clock.elapsed();
     const quint64 ticks = Script().TickCount() - ticksBefore;

@@ -1,6 +1,6 @@
 #include "scriptlexer.h"
 
-#include "language.h"
+#include "script/core/language.h"
 
 #include <Qsci/qsciscintilla.h>
 

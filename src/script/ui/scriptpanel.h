@@ -1,9 +1,10 @@
 #pragma once
 
-#include "scriptfile.h"
+#include "script/core/scriptfile.h"
 
 #include "ui/panel.h"
-#include "interpreter.h"
+#include "debugrun.h"
+#include "script/core/interpreter.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -33,9 +34,9 @@ public:
     virtual void FinishPendingShow() = 0;
 };
 
-// The script editor panel: one script, its file, and the interpreter that
-// the debugger runs on it.
-class TScript : public TPanel, public TInterpreterHost {
+// The script editor panel: one script, its file, the interpreter that the
+// debugger runs on it, and the debugger's run control with its timer.
+class TScript : public TPanel, public TInterpreterHost, private TRunTimerHost {
     Q_OBJECT
 public:
     TScript(TPanelHost* main, TScriptPanelHost& host);
@@ -70,6 +71,7 @@ public:
     // Ticks of automatic execution since the panel was made.
     quint64 TickCount() const { return FTickCount; }
     TInterpreter& Interpreter() { return *FInterpreter; }
+    TDebugRun& Run() { return *FRun; }
 
     // TInterpreterHost
     int LineCount() const override;
@@ -79,8 +81,6 @@ public:
     void SetReadOnly(bool value) override;
     void ShowCaret() override;
     void RepaintEditor() override;
-    void StartRunTimer(int interval) override;
-    void StopRunTimer() override;
     void ShowPixels(const TOwningList<TPixel>& pixels) override;
     TLogSink& Log() override;
     TProject* Project() const override;
@@ -107,6 +107,10 @@ signals:
     void FileOpenedOrSaved(const QString& fileName);
 
 private:
+    // TRunTimerHost
+    void StartRunTimer(int interval) override;
+    void StopRunTimer() override;
+
     void RunSpeedChange(int position);
     void RunTimerTimer();
     void Tick();
@@ -132,4 +136,5 @@ private:
     // Line end and encoding the script was read with, kept on save.
     ScriptFile::TFormat FFormat;
     std::unique_ptr<TInterpreter> FInterpreter;
+    std::unique_ptr<TDebugRun> FRun;
 };

@@ -1,6 +1,6 @@
 #include "scripteditor.h"
 
-#include "language.h"
+#include "script/core/language.h"
 #include "scriptlexer.h"
 #include "ui/fonts.h"
 

@@ -15,9 +15,9 @@
 class TLogSink;
 class TProject;
 
-// What the interpreter needs of the editor, the run timer and the virtual
-// screen. The script panel implements it around its editor and its timer; the
-// command-line tool and the tests have their own.
+// What the interpreter needs of the editor and the virtual screen. The
+// script panel implements it around its editor; the command-line tool and the
+// tests have their own.
 class TInterpreterHost {
 public:
     virtual ~TInterpreterHost() = default;
@@ -36,22 +36,31 @@ public:
     virtual void ShowCaret() = 0;
     virtual void RepaintEditor() = 0;
 
-    // Starting a running timer starts it afresh with the new interval.
-    virtual void StartRunTimer(int interval) = 0;
-    virtual void StopRunTimer() = 0;
-
     // The project's drawing with the colours of these pixels.
     virtual void ShowPixels(const TOwningList<TPixel>& pixels) = 0;
     virtual TLogSink& Log() = 0;
     // Owns the copies the interpreter makes (working copies: what the
     // script paints never marks the project). Null when no project is open.
     virtual TProject* Project() const = 0;
-    // A run stops before a line that has a breakpoint, as before its target.
+    // A clocked run stops before a line that has a breakpoint.
     virtual bool Breakpoint(int line) const
     {
         (void)line;
         return false;
     }
+};
+
+// What drives the machine's clock, the debugger's run: where a run stops,
+// whether the editor follows each step, and that the clock has stopped.
+class TInterpreterClock {
+public:
+    virtual ~TInterpreterClock() = default;
+    // A clocked run stops before this line, as before a breakpoint.
+    virtual bool StopBefore(int line) const = 0;
+    // False while the editor is left behind (a run at the top speed).
+    virtual bool FollowCaret() const = 0;
+    // The machine stopped ticking: a stop, or the end of debug mode.
+    virtual void ClockStopped() = 0;
 };
 
 // An open loop: where execution goes back to. Column 0 is the line's start.
@@ -61,13 +70,14 @@ struct TLoopEntry {
     bool operator==(const TLoopEntry&) const = default;
 };
 
-// Executes the script in the editor one line per step against its own copy of
-// the project's pixels, and drives the debugger's run timer. It has no loop of
-// its own: every step comes from the Step command or from a timer tick.
+// The controller's machine: executes the script in the editor one line per
+// step against its own copy of the project's pixels, and shows the pictures
+// its waits make. It has no loop of its own: every step comes from the Step
+// command, and every tick from a clock (the debugger's run timer, or the
+// tool's run at the controller's pace). One handler per command.
 class TInterpreter : public TDebugHost {
 public:
     static constexpr int MaxLoops = 4;
-    static constexpr int MaxRunSpeed = 4;
     // A loop end whose target is the line being executed reads that line again
     // within the same step. A line that resets to line 1 before such a loop end
     // would do so for ever. After this many re-readings, or once the line has
@@ -109,23 +119,18 @@ public:
     // (0, 0) when no loop is open.
     TLoopEntry PopLoop();
 
-    // Debugger commands.
-    void ActDbgStepExecute();
-    void ActAutoRunExecute();
-    void ActRunToExecute();
-    void ActDbgStopExecute();
-    void StopRun();
-    void SetRunInterval();
-    // The speed track bar moved to this position.
-    void RunSpeedChange(int position);
-    void RunTimerTimer();
-
-    // Text and background colour of an editor line in debug mode; false for
-    // a line drawn in the editor's own colours.
-    bool SpecialLineColors(qint32 line, TColor& foreground, TColor& background) const;
-
-    static int RunIntervalOf(int position);
-    static QString RunSpeedHintOf(int position);
+    // One step: the next line, and the caret on the line after it.
+    void Step();
+    // Clocked, a wait is counted out by the ticks that follow it, one
+    // picture and one fade step each; unclocked, it shows its picture at once.
+    bool Clocked() const { return FClocked; }
+    void StartClock();
+    // Also leaves no wait to be shown: the next run starts with a wait step.
+    void StopClock();
+    // One tick of the clock: a wait step, or the next line.
+    void Tick();
+    // The clock that drives the machine; none for the tool's own.
+    void SetClock(TInterpreterClock* clock) { FClock = clock; }
 
     // The generator behind "RD" and "RP"; seeded from the clock at construction.
     void Seed(quint32 seed) { FRandom.seed(seed); }
@@ -150,11 +155,6 @@ public:
     const TOwningList<TPixel>* DebugPixels() const { return FDebugPixels.get(); }
     bool Reverse() const { return FReverse; }
 
-    qint32 RunToLine() const { return FRunToLine; }
-    bool RunTimerEnabled() const { return FRunTimerEnabled; }
-    int RunInterval() const { return FRunInterval; }
-    int RunSpeed() const { return FRunSpeed; }
-    const QString& RunSpeedHint() const { return FRunSpeedHint; }
 
 private:
     enum class TTokenEnd { Next, EndLine, Reread };
@@ -168,14 +168,31 @@ private:
     void ExecuteRest(TLineState& state);
 
     TTokenEnd ExecuteToken(TLineState& state);
+    // The commands, one handler each.
+    TTokenEnd HandleEnd(TLineState& state);
+    TTokenEnd HandlePenColor(TLineState& state);
+    TTokenEnd HandleGroupColor(TLineState& state);
+    TTokenEnd HandleGroupFade(TLineState& state);
+    TTokenEnd HandlePenFade(TLineState& state);
+    TTokenEnd HandlePenBright(TLineState& state);
+    TTokenEnd HandleGroupBright(TLineState& state);
+    TTokenEnd HandleVariable(TLineState& state);
+    TTokenEnd HandleClear(TLineState& state);
+    TTokenEnd HandleNegate(TLineState& state);
+    TTokenEnd HandleReverse(TLineState& state);
+    TTokenEnd HandleRepeat(TLineState& state);
+    TTokenEnd HandleRestart(TLineState& state);
+    TTokenEnd HandleWait(TLineState& state);
+    TTokenEnd HandlePaint(TLineState& state);
+    TTokenEnd HandlePixelMap(TLineState& state);
+    // The pixels the commands act on: none before debug mode first started.
+    const TOwningList<TPixel>& Pixels() const;
     qint32 OperandByte(QStringView text);
     void PixelMap(QStringView token, const TOwningList<TPixel>& pixels);
     TTokenEnd LoopEnd(TLineState& state);
     // Back to the innermost loop's start.
     TTokenEnd GoBack(TLineState& state);
     int PixelCount() const { return FDebugPixels ? FDebugPixels->Count() : 0; }
-    bool AtMaxSpeed() const { return FRunTimerEnabled && RunIntervalOf(FRunSpeed) == 1; }
-    void EnableRunTimer();
 
     TInterpreterHost& FHost;
 
@@ -192,11 +209,8 @@ private:
     bool FDebug = false;
     bool FReverse = false;
 
-    qint32 FRunToLine = 0;
-    bool FRunTimerEnabled = false;
-    int FRunInterval = 1;
-    int FRunSpeed = 0;
-    QString FRunSpeedHint;
+    bool FClocked = false;
+    TInterpreterClock* FClock = nullptr;
 
     std::mt19937 FRandom;
     // By line number; only a cache of what the lines' texts say.

@@ -1,4 +1,4 @@
-#include "script/language.h"
+#include "script/core/language.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "script/scriptfile.h"
+#include "script/core/scriptfile.h"
 #include "support/qtprint.h"
 
 #include <QFile>

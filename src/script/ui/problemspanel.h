@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lint.h"
+#include "script/core/lint.h"
 #include "ui/panel.h"
 
 #include <functional>

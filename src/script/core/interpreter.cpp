@@ -84,7 +84,7 @@ inline qint32 TInterpreter::OperandByte(QStringView text)
 }
 
 TInterpreter::TInterpreter(TInterpreterHost& host)
-    : FHost(host), FRunSpeedHint(QStringLiteral("Auto-execute speed")),
+    : FHost(host),
       FRandom(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()))
 {
 }
@@ -122,7 +122,7 @@ void TInterpreter::SetDebug(bool on)
         FNextLine = 1;
         MoveCaret(1);
     } else {
-        StopRun();
+        StopClock();
         FNextLine = 0;
         FHost.RepaintEditor();
     }
@@ -215,121 +215,190 @@ void TInterpreter::ExecuteRest(TLineState& state)
     }
 }
 
+// One handler per command; the switch only finds it, so that the compiler
+// keeps the dispatch as cheap as a jump table.
 TInterpreter::TTokenEnd TInterpreter::ExecuteToken(TLineState& state)
 {
-    const QStringView token = state.Rest();
-    const TOwningList<TPixel>& pixels = FDebugPixels ? *FDebugPixels : NoPixels;
-    const qint64 pixelCount = pixels.Count();
-
     switch (state.Command) {
-    case TCommand::None:
-        break;
-    case TCommand::End:
-        SetDebug(false);
-        return TTokenEnd::EndLine;
-    case TCommand::PenColor:
-        if (const qint32 color = ParseColor(Operand(token, OperandAt)); color >= 0)
-            FPenColor = TColor(color);
-        break;
-    case TCommand::GroupColor:
-        state.Work += pixelCount;
-        if (const qint32 color = ParseColor(Operand(token, OperandAt)); color >= 0)
-            for (TPixel* pixel : pixels)
-                pixel->SetColor(TColor(color));
-        break;
-    case TCommand::GroupFade:
-        state.Work += pixelCount;
-        if (const qint32 value = OperandByte(Operand(token, OperandAt)); value >= 0)
-            for (TPixel* pixel : pixels)
-                pixel->SetFade(SignedByte(value));
-        break;
-    case TCommand::PenFade:
-        if (const qint32 value = OperandByte(Operand(token, OperandAt)); value >= 0)
-            FPenFade = value;
-        break;
-    case TCommand::PenBright:
-        if (const qint32 value = OperandByte(Operand(token, OperandAt)); value >= 0)
-            FPenBright = value;
-        break;
-    case TCommand::GroupBright:
-        state.Work += pixelCount;
-        if (const qint32 value = OperandByte(Operand(token, OperandAt)); value >= 0)
-            for (TPixel* pixel : pixels)
-                pixel->SetBright(LowByte(value));
-        break;
-    case TCommand::Variable: {
-        const qint32 index = HexValue(CharAt(token, VariableAt - 1));
-        const qint32 value = OperandByte(Operand(token, OperandAt));
-        if (index < 0 || value < 0)
-            break;
-        qint32& var = FVars[size_t(index)];
-        // Sums and products are capped, a difference below 0 wraps to 255 and
-        // not to its 8-bit remainder: the controller does the same.
-        switch (token[2].unicode()) {
-        case '=': var = value; break;
-        case '+': var = qint32(std::min<qint64>(qint64(var) + value, 255)); break;
-        case '-': var = var - value < 0 ? 255 : var - value; break;
-        case '*': var = qint32(std::min<qint64>(qint64(var) * value, 255)); break;
-        case '/':
-            if (value != 0)
-                var /= value;
-            break;
-        case '%':
-            if (value != 0)
-                var %= value;
-            break;
-        }
-        break;
+    case TCommand::None: return TTokenEnd::Next;
+    case TCommand::End: return HandleEnd(state);
+    case TCommand::PenColor: return HandlePenColor(state);
+    case TCommand::GroupColor: return HandleGroupColor(state);
+    case TCommand::GroupFade: return HandleGroupFade(state);
+    case TCommand::PenFade: return HandlePenFade(state);
+    case TCommand::PenBright: return HandlePenBright(state);
+    case TCommand::GroupBright: return HandleGroupBright(state);
+    case TCommand::Variable: return HandleVariable(state);
+    case TCommand::Clear: return HandleClear(state);
+    case TCommand::Negate: return HandleNegate(state);
+    case TCommand::Reverse: return HandleReverse(state);
+    case TCommand::Repeat: return HandleRepeat(state);
+    case TCommand::Restart: return HandleRestart(state);
+    case TCommand::LoopEnd: return LoopEnd(state);
+    case TCommand::Infinite: return GoBack(state);
+    case TCommand::Wait: return HandleWait(state);
+    case TCommand::Paint: return HandlePaint(state);
+    case TCommand::PixelMap: return HandlePixelMap(state);
     }
-    case TCommand::Clear:
-        state.Work += pixelCount;
-        FPenColor = 0;
-        FPenFade = 0;
-        FPenBright = 255;
-        FLoopDepth = 0;
-        FVars.fill(0);
-        for (TPixel* pixel : pixels) {
-            pixel->SetBright(0);
-            pixel->SetFade(0);
-            pixel->SetColor(0);
-        }
-        break;
-    case TCommand::Negate:
-        state.Work += pixelCount;
+    return TTokenEnd::Next;
+}
+
+const TOwningList<TPixel>& TInterpreter::Pixels() const
+{
+    return FDebugPixels ? *FDebugPixels : NoPixels;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleEnd(TLineState&)
+{
+    SetDebug(false);
+    return TTokenEnd::EndLine;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandlePenColor(TLineState& state)
+{
+    if (const qint32 color = ParseColor(Operand(state.Rest(), OperandAt)); color >= 0)
+        FPenColor = TColor(color);
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleGroupColor(TLineState& state)
+{
+    const TOwningList<TPixel>& pixels = Pixels();
+    state.Work += pixels.Count();
+    if (const qint32 color = ParseColor(Operand(state.Rest(), OperandAt)); color >= 0)
         for (TPixel* pixel : pixels)
-            pixel->SetBright(quint8(255 - pixel->Bright()));
+            pixel->SetColor(TColor(color));
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleGroupFade(TLineState& state)
+{
+    const TOwningList<TPixel>& pixels = Pixels();
+    state.Work += pixels.Count();
+    if (const qint32 value = OperandByte(Operand(state.Rest(), OperandAt)); value >= 0)
+        for (TPixel* pixel : pixels)
+            pixel->SetFade(SignedByte(value));
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandlePenFade(TLineState& state)
+{
+    if (const qint32 value = OperandByte(Operand(state.Rest(), OperandAt)); value >= 0)
+        FPenFade = value;
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandlePenBright(TLineState& state)
+{
+    if (const qint32 value = OperandByte(Operand(state.Rest(), OperandAt)); value >= 0)
+        FPenBright = value;
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleGroupBright(TLineState& state)
+{
+    const TOwningList<TPixel>& pixels = Pixels();
+    state.Work += pixels.Count();
+    if (const qint32 value = OperandByte(Operand(state.Rest(), OperandAt)); value >= 0)
+        for (TPixel* pixel : pixels)
+            pixel->SetBright(LowByte(value));
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleVariable(TLineState& state)
+{
+    const QStringView token = state.Rest();
+    const qint32 index = HexValue(CharAt(token, VariableAt - 1));
+    const qint32 value = OperandByte(Operand(token, OperandAt));
+    if (index < 0 || value < 0)
+        return TTokenEnd::Next;
+    qint32& var = FVars[size_t(index)];
+    // Sums and products are capped, a difference below 0 wraps to 255 and
+    // not to its 8-bit remainder: the controller does the same.
+    switch (token[2].unicode()) {
+    case '=': var = value; break;
+    case '+': var = qint32(std::min<qint64>(qint64(var) + value, 255)); break;
+    case '-': var = var - value < 0 ? 255 : var - value; break;
+    case '*': var = qint32(std::min<qint64>(qint64(var) * value, 255)); break;
+    case '/':
+        if (value != 0)
+            var /= value;
         break;
-    case TCommand::Reverse:
-        FReverse = !FReverse;
-        break;
-    case TCommand::Repeat:
-        if (token == u"RPT")
-            PushLoop(FNextLine, 0);
-        else
-            PushLoop(FNextLine - 1, qint32(state.Begin + 3));
-        break;
-    case TCommand::Restart:
-        FNextLine = 1;
-        MoveCaret(FNextLine);
-        break;
-    case TCommand::LoopEnd:
-        return LoopEnd(state);
-    case TCommand::Infinite:
-        return GoBack(state);
-    case TCommand::Wait:
-        if (const qint32 count = OperandByte(Operand(token, OperandAt)); count >= 0) {
-            state.Work += WaitWork(count, pixelCount);
-            Wait(count);
-        }
-        break;
-    case TCommand::Paint:
-        state.Work += WaitWork(1, pixelCount);
-        Wait(1);
-        break;
-    case TCommand::PixelMap:
-        PixelMap(token, pixels);
+    case '%':
+        if (value != 0)
+            var %= value;
         break;
     }
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleClear(TLineState& state)
+{
+    const TOwningList<TPixel>& pixels = Pixels();
+    state.Work += pixels.Count();
+    FPenColor = 0;
+    FPenFade = 0;
+    FPenBright = 255;
+    FLoopDepth = 0;
+    FVars.fill(0);
+    for (TPixel* pixel : pixels) {
+        pixel->SetBright(0);
+        pixel->SetFade(0);
+        pixel->SetColor(0);
+    }
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleNegate(TLineState& state)
+{
+    const TOwningList<TPixel>& pixels = Pixels();
+    state.Work += pixels.Count();
+    for (TPixel* pixel : pixels)
+        pixel->SetBright(quint8(255 - pixel->Bright()));
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleReverse(TLineState&)
+{
+    FReverse = !FReverse;
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleRepeat(TLineState& state)
+{
+    if (state.Rest() == u"RPT")
+        PushLoop(FNextLine, 0);
+    else
+        PushLoop(FNextLine - 1, qint32(state.Begin + 3));
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleRestart(TLineState&)
+{
+    FNextLine = 1;
+    MoveCaret(FNextLine);
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandleWait(TLineState& state)
+{
+    if (const qint32 count = OperandByte(Operand(state.Rest(), OperandAt)); count >= 0) {
+        state.Work += WaitWork(count, Pixels().Count());
+        Wait(count);
+    }
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandlePaint(TLineState& state)
+{
+    state.Work += WaitWork(1, Pixels().Count());
+    Wait(1);
+    return TTokenEnd::Next;
+}
+
+TInterpreter::TTokenEnd TInterpreter::HandlePixelMap(TLineState& state)
+{
+    PixelMap(state.Rest(), Pixels());
     return TTokenEnd::Next;
 }
 
@@ -402,7 +471,7 @@ TInterpreter::TTokenEnd TInterpreter::GoBack(TLineState& state)
 
 void TInterpreter::Wait(qint32 count)
 {
-    if (FRunTimerEnabled) {
+    if (FClocked) {
         FWaitCounter = count;
         return;
     }
@@ -442,7 +511,7 @@ void TInterpreter::MoveCaret(qint32 line)
 {
     FHost.SetCaretLine(line);
     // At the top speed the editor would limit the run, not the processor.
-    if (!AtMaxSpeed())
+    if (!FClock || FClock->FollowCaret())
         FHost.ShowCaret();
 }
 

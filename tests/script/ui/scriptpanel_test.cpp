@@ -1,7 +1,7 @@
-#include "script/scriptpanel.h"
+#include "script/ui/scriptpanel.h"
 #include "ui/actiontable.h"
 #include "project/error.h"
-#include "script/scripteditor.h"
+#include "script/ui/scripteditor.h"
 #include "support/windowsfixture.h"
 
 #include <QAction>
@@ -91,7 +91,7 @@ TEST_F(ScriptPanelTest, ToolBarHoldsTheScriptAndDebuggerCommandsThenTheSpeed)
     EXPECT_EQ(speed.statusTip(), "Auto-execute speed");
     EXPECT_EQ(speed.focusPolicy(), Qt::NoFocus);
     speed.setValue(4);
-    EXPECT_EQ(Script().Interpreter().RunSpeed(), 4);
+    EXPECT_EQ(Script().Run().RunSpeed(), 4);
     EXPECT_EQ(speed.statusTip(), "Auto-execute on maximum speed, CPU limited");
 }
 

@@ -317,9 +317,9 @@ TEST_F(InterpreterTest, DebugModeCopiesThePixelsAndSwitchesTheEditor)
     // The copies read the project's mode, but what the script paints is
     // shown, never saved: no step marks the project.
     EXPECT_FALSE(FProject.Modyfied());
-    FInterp.ActDbgStepExecute();
+    FInterp.Step();
     EXPECT_FALSE(FProject.Modyfied());
-    FInterp.ActDbgStepExecute();
+    FInterp.Step();
     EXPECT_EQ(copies[0]->Bright(), 0x10) << "the script did paint";
     EXPECT_FALSE(FProject.Modyfied());
     EXPECT_EQ(source->Bright(), 0);
