@@ -42,7 +42,9 @@ QByteArray OptSection(const QString& path)
 struct TEarlierFile {
     const char* name;
     QByteArray given;
+    // Empty: the file is written back as it was given.
     QByteArray written;
+    QByteArray Written() const { return written.isEmpty() ? given : written; }
 };
 
 const TEarlierFile EarlierFiles[] = {
@@ -94,29 +96,7 @@ const TEarlierFile EarlierFiles[] = {
      "OneFrame.Checked=true\n"
      "Optimize.Checked=true\n"
      "PixelColor.ButtonColor=1193046\n",
-     "[Opt]\n"
-     "Autosave.Checked=true\n"
-     "Autosave.Enabled=true\n"
-     "Background.ButtonColor=65280\n"
-     "Bright.Value=99\n"
-     "CloneToBottom.Checked=true\n"
-     "CloneToFreeSpace.Checked=true\n"
-     "CloneToRight.Checked=false\n"
-     "CloneVisible.Checked=false\n"
-     "Comment.Checked=true\n"
-     "Duration.Value=33\n"
-     "Fade.Value=-7\n"
-     "GridHexagon.Checked=true\n"
-     "GridShow.Checked=false\n"
-     "GridSnap.Checked=false\n"
-     "GridSquare.Checked=false\n"
-     "HideToolBar.Checked=true\n"
-     "InsertScript.Checked=true\n"
-     "Interval.Value=12\n"
-     "OnTop.Checked=false\n"
-     "OneFrame.Checked=true\n"
-     "Optimize.Checked=true\n"
-     "PixelColor.ButtonColor=1193046\n"},
+     {}},
     // Edited by hand: both choices of a pair ticked, none ticked, numbers out
     // of range or unreadable, colours beyond 24 bits, a key of nobody's.
     {"a file edited by hand",
@@ -185,7 +165,7 @@ TEST_F(AppSettingsTest, AFileOfEarlierVersionsIsReadAndWrittenBackAsTheyWroteIt)
             WriteTempFile(QStringLiteral("cuewright.ini"), c.given);
         MakeWindows();
         FWindows.reset();
-        EXPECT_EQ(OptSection(SettingsFile()).toStdString(), c.written.toStdString()) << c.name;
+        EXPECT_EQ(OptSection(SettingsFile()).toStdString(), c.Written().toStdString()) << c.name;
 
         // The object on its own, into a file of nothing else.
         TSettings settings;
@@ -200,7 +180,7 @@ TEST_F(AppSettingsTest, AFileOfEarlierVersionsIsReadAndWrittenBackAsTheyWroteIt)
             out.beginGroup(QStringLiteral("Opt"));
             settings.Save(out);
         }
-        QByteArray expected = c.written;
+        QByteArray expected = c.Written();
         expected.replace("Other.Key=kept\n", "");
         EXPECT_EQ(OptSection(written).toStdString(), expected.toStdString()) << c.name;
     }
