@@ -113,6 +113,24 @@ std::vector<std::string> Arguments(const uint8_t* data, size_t size)
     return args;
 }
 
+// Work that takes long only by its amount, which the arguments ask for: a
+// run of up to 100,000,000 steps (100,000 by default), each picture of a GIF
+// drawn at up to eight times the screen's size. A run is held to a few
+// thousand steps and pictures to twice the screen.
+bool AsksForLongWork(const QStringList& args)
+{
+    bool boundedRun = false;
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        bool number = false;
+        const double value = args[i + 1].toDouble(&number);
+        if (args[i] == QLatin1String("--scale") && (!number || value > 2))
+            return true;
+        if (args[i] == QLatin1String("--max-steps"))
+            boundedRun = number && value <= 5000;
+    }
+    return !args.isEmpty() && args[0] == QLatin1String("run") && !boundedRun;
+}
+
 } // namespace
 
 // Fontconfig keeps the fonts it looks up for the pixel numbers' text in
@@ -134,16 +152,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // libFuzzer reads its corpus by the names it was given between runs:
-    // the verbs see the work folder as the current one during a run only.
-    static const QString started = QDir::currentPath();
-    Require(QDir::setCurrent(ResetWorkFolder()));
-    const auto back = qScopeGuard([] { Require(QDir::setCurrent(started)); });
     const std::vector<std::string> bytes = Arguments(data, size);
     std::vector<const char*> argv{"cuewright-tool"};
     for (const std::string& arg : bytes)
         argv.push_back(arg.c_str());
     const QStringList args = NativeName::Arguments(int(argv.size()), argv.data());
+    if (AsksForLongWork(args))
+        return -1;
+
+    // libFuzzer reads its corpus by the names it was given between runs:
+    // the verbs see the work folder as the current one during a run only.
+    static const QString started = QDir::currentPath();
+    Require(QDir::setCurrent(ResetWorkFolder()));
+    const auto back = qScopeGuard([] { Require(QDir::setCurrent(started)); });
 
     std::ostringstream out;
     std::ostringstream err;
