@@ -15,7 +15,7 @@
 #include <limits>
 
 const char* const RenderVerbName = "render";
-const char* const RenderVerbUsage = "FILE -o OUT [--mode template|design|show] [--frame N] [--animate] [--scale S]";
+const char* const RenderVerbUsage = "FILE -o OUT [--mode template|design|show] [--frame N] [--animate [--replace]] [--scale S]";
 
 namespace {
 
@@ -51,10 +51,30 @@ QString WritePng(const QImage& image, const QString& fileName, std::ostream& out
 
 // Every frame as the preview shows it: a GIF when the name says so, a
 // folder of PNGs otherwise.
-int RenderAnimation(TProject& project, const QString& out, double scale, TVerbIo& io)
+bool IsGifName(const QString& out)
 {
-    const TExportResult result = out.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive)
-                                     ? AnimationExport::WriteGif(project, out, scale)
+    return out.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive);
+}
+
+int RenderAnimation(TProject& project, const QString& out, double scale, bool replace, TVerbIo& io)
+{
+    const bool gif = IsGifName(out);
+    // An export stopped half-way leaves its pictures behind. Only such a
+    // folder is ever emptied, and only when asked, as the window asks; with
+    // nothing to draw the old pictures stay.
+    if (!gif && project.FrameCount() > 0 && AnimationExport::HoldsOnlyEarlierFrames(out)) {
+        if (!replace) {
+            io.Log.AddError(
+                QStringLiteral("The folder \"%1\" holds the pictures of an earlier export: --replace replaces them")
+                    .arg(out));
+            return 1;
+        }
+        if (const QString error = AnimationExport::RemoveEarlierFrames(out); !error.isEmpty()) {
+            io.Log.AddError(error);
+            return 1;
+        }
+    }
+    const TExportResult result = gif ? AnimationExport::WriteGif(project, out, scale)
                                      : AnimationExport::WritePngs(project, out, scale);
     if (!result.Ok()) {
         io.Log.AddError(result.Error);
@@ -73,6 +93,7 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
     int mode = modeNotGiven;
     qint32 frame = 0;
     bool animate = false;
+    bool replace = false;
     double scale = 1;
     TArguments arguments;
     arguments.AddPositional(QStringLiteral("FILE"), file);
@@ -85,6 +106,7 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
                         mode);
     arguments.AddInteger(QStringLiteral("frame"), 1, std::numeric_limits<qint32>::max(), frame);
     arguments.AddFlag(QStringLiteral("animate"), animate);
+    arguments.AddFlag(QStringLiteral("replace"), replace);
     arguments.AddNumber(QStringLiteral("scale"), TScreenPicture::MinScale, TScreenPicture::MaxScale, scale);
     arguments.Parse(args);
     // There is no sensible place to put a picture by default, and standard
@@ -96,6 +118,9 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
     // The animation is every frame, and only show mode plays it.
     if (animate && (mode != modeNotGiven || frame != 0))
         throw EUsageError(QStringLiteral("option --animate draws every frame in show mode: leave out --mode and --frame"));
+    // A picture or a GIF replaces a file of its name anyway.
+    if (replace && (!animate || IsGifName(out)))
+        throw EUsageError(QStringLiteral("option --replace: only a folder of PNGs (--animate) is replaced"));
     if (mode == modeNotGiven)
         mode = modeTemplateEdit;
 
@@ -105,7 +130,7 @@ int RunRenderVerb(const QStringList& args, TVerbIo& io)
         return 1;
     TProject& project = *opened.Project;
     if (animate)
-        return RenderAnimation(project, out, scale, io);
+        return RenderAnimation(project, out, scale, replace, io);
     if (frame > project.FrameCount())
         throw EUsageError(QStringLiteral("option --frame: the animation has %1 frames").arg(project.FrameCount()));
 

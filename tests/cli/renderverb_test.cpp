@@ -157,6 +157,8 @@ TEST_F(RenderVerbTest, UsageErrorsWriteNothing)
         {"render", project, "-o", out, "--animate", "--scale", "8.5"},
         {"render", project, "-o", out, "--scale", "1e1"},
         {"render", project, "--animate"},
+        // Only a folder of pictures is ever emptied.
+        {"render", project, "-o", out, "--replace"},
     };
     for (const QStringList& args : cases) {
         EXPECT_EQ(Run(args), 2) << args.join(' ').toStdString();
@@ -257,4 +259,75 @@ TEST_F(RenderVerbTest, AnimateFailuresAreLoggedAndLeaveTheFilesAlone)
     }
     EXPECT_EQ(QDir(Path("used")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
     EXPECT_FALSE(QFile::exists(Path("still.gif")));
+}
+
+// What an export killed half-way leaves: the first pictures, the last one
+// cut off, and the list.
+TEST_F(RenderVerbTest, AFolderOfAnEarlierExportIsReplacedOnlyWithReplaceAndOnlyWhenNothingElseIsInIt)
+{
+    const QString folder = Path("frames");
+    const auto writeEarlier = [&](const QStringList& extra) {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QList<std::pair<QString, QByteArray>> files = {
+            {"frame-0001.png", QByteArray("\x89PNG\r\n\x1a\nwhole", 13)},
+            {"frame-0002.png", QByteArray("\x89PN", 3)},
+            {"frame-0003.png", QByteArray()},
+            {QLatin1String(AnimationExport::ConcatListName), QByteArray("ffconcat version 1.0\nfile 'frame-0001.png'\n")},
+        };
+        for (const auto& [name, bytes] : files) {
+            QFile file(folder + '/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        for (const QString& name : extra) {
+            QFile file(folder + '/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    };
+    const QStringList earlier{"frame-0001.png", "frame-0002.png", "frame-0003.png",
+                              QLatin1String(AnimationExport::ConcatListName)};
+    const QStringList fresh{"frame-0001.png", "frame-0002.png", QLatin1String(AnimationExport::ConcatListName)};
+    const auto listing = [&] { return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); };
+
+    struct Case {
+        const char* What;
+        QStringList Extra;
+        bool Replace;
+        int Status;
+        QString Error;
+    };
+    const Case cases[] = {
+        {"without --replace", {}, false, 1,
+         QStringLiteral("The folder \"%1\" holds the pictures of an earlier export: --replace replaces them").arg(folder)},
+        {"a file of the user's beside them", {"notes.txt"}, true, 1,
+         QStringLiteral("The folder \"%1\" is not empty").arg(folder)},
+        {"a picture not of our names", {"frame-1.png"}, true, 1,
+         QStringLiteral("The folder \"%1\" is not empty").arg(folder)},
+        {"with --replace", {}, true, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        writeEarlier(c.Extra);
+        FLog.Entries.clear();
+        QStringList args{"render", Path("anim.lcwbp"), "--animate", "-o", folder};
+        if (c.Replace)
+            args << "--replace";
+        EXPECT_EQ(Run(args), c.Status) << c.What << ": " << FErr;
+        if (c.Status == 0) {
+            EXPECT_EQ(listing(), fresh) << c.What;
+            EXPECT_EQ(QImage(folder + "/frame-0002.png", "PNG").size(), QSize(FWidth, FHeight)) << c.What;
+        } else {
+            ASSERT_FALSE(FLog.Entries.empty()) << c.What;
+            EXPECT_EQ(FLog.Entries.back(), TTestLog::TEntry(lkError, c.Error)) << c.What;
+            QStringList kept = earlier + c.Extra;
+            kept.sort();
+            EXPECT_EQ(listing(), kept) << c.What;
+        }
+    }
+
+    // A GIF replaces its file anyway: --replace is a mistake there.
+    writeEarlier({});
+    EXPECT_EQ(Run({"render", Path("anim.lcwbp"), "--animate", "-o", Path("out.gif"), "--replace"}), 2);
+    EXPECT_NE(FErr.find("--replace"), std::string::npos) << FErr;
+    EXPECT_FALSE(QFile::exists(Path("out.gif")));
 }

@@ -276,9 +276,17 @@ void TLinter::Variable(const TToken& token)
     // The operand is read before the variable is checked; with either wrong
     // the rest of the token is skipped.
     const bool variable = HexValue(CharAt(text, VariableAt - 1)) >= 0;
-    if (!variable)
-        Add(token.Begin + VariableAt - 1, text.size() - (VariableAt - 1), TSeverity::Error, !Draws(form),
-            QStringLiteral("invalid variable %1").arg(Quoted(text.mid(VariableAt - 1, 1))));
+    if (!variable) {
+        const QStringView name = text.mid(VariableAt - 1, 1);
+        // A space after the V ends the token there: the mark is the
+        // keyword's, as nothing of the token is left to mark.
+        if (name.isEmpty())
+            Add(token.Begin, text.size(), TSeverity::Error, !Draws(form),
+                QStringLiteral("missing variable after %1").arg(Quoted(text)));
+        else
+            Add(token.Begin + VariableAt - 1, text.size() - (VariableAt - 1), TSeverity::Error, !Draws(form),
+                QStringLiteral("invalid variable %1").arg(Quoted(name)));
+    }
     if (!Valid(form)) {
         BadOperand(token, OperandAt, ByteLength, true);
         return;

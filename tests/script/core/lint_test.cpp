@@ -72,6 +72,12 @@ TEST(LintTest, FindingsOfEachKind)
           {1, 13, 5, W, true, "division by 00 is ignored"},
           {1, 19, 5, W, true, "remainder by 00 is ignored"},
           {1, 36, 3, I, false, "\"XYZ\" after \"V1+05\" is ignored"}}},
+        // A space where the variable belongs leaves the keyword alone in its
+        // token: the mark must still show where.
+        {"a variable left out",
+         {"V +01 PNT", "V\t=01", ""},
+         4,
+         {{1, 1, 1, E, true, "missing variable after \"V\""}, {2, 1, 1, E, true, "missing variable after \"V\""}}},
         {"pixel maps",
          {"PM=000405 PM=00 TP PM=0102XY PM=ZZ", ""},
          4,

@@ -1,0 +1,7 @@
+R°«ßRJJJJJJJP
+RPT=
+RST
+V +01 LV3!02
+RPT=
+RST
+0
