@@ -36,15 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!opened.Ok())
         return 0;
     TProject& project = *opened.Project;
-    project.SetFileName(first);
-    if (!project.Save())
+    if (!project.Save(first).isEmpty())
         std::abort();
     TOpenResult reopened = TProject::Open(host, first);
     if (!reopened.Ok())
         std::abort();
     TProject& again = *reopened.Project;
-    again.SetFileName(second);
-    if (!again.Save() || Contents(first) != Contents(second))
+    if (!again.Save(second).isEmpty() || Contents(first) != Contents(second))
         std::abort();
     return 0;
 }
