@@ -228,9 +228,10 @@ void TLCW::WireCommands()
     // program went idle again.
     connect(windows.AnimForm->PopupMenu(), &QMenu::aboutToShow, this, &TLCW::ActListUpdate);
     WireHistory(windows.Document());
+    // Every project is debugged by the script panel's interpreter.
+    windows.Document().SetDebugger(&windows.Script->Interpreter());
     WireProblems(windows);
     WireWorkspace(windows);
-    windows.AnimForm->SetOnRepaint([screen = windows.WorkScreen] { screen->Repaint(); });
     windows.WorkScreen->SetFrameListWidget(windows.AnimForm->FrameList());
     FProjectCommands.Wire(FActions);
     FRecentFiles.Wire(FActions, FMenus, FProjectCommands);
@@ -331,6 +332,8 @@ void TLCW::WireHistory(TDocument& document)
             [undo, caption](const QString& step) { caption(undo, QStringLiteral("Undo"), step); });
     connect(&stack, &QUndoStack::redoTextChanged, redo,
             [redo, caption](const QString& step) { caption(redo, QStringLiteral("Redo"), step); });
+    // The captions name the file and tell whether it is modified.
+    connect(&document, &TDocument::FileNameChanged, this, &TLCW::UpdateCaptions);
     connect(&document, &TDocument::ModifiedChanged, this, &TLCW::UpdateCaptions);
 }
 

@@ -329,17 +329,14 @@ void TOpt::GridShowChange()
 {
     if (!ProjectEditable())
         return;
-    TProject* project = Windows().Document().Project();
-    project->Grid().SetVisibled(FGridShow->isChecked());
-    Windows().WorkScreen->Repaint();
+    Windows().Document().SetGridVisible(FGridShow->isChecked());
 }
 
 void TOpt::GridSnapChange()
 {
     if (!ProjectEditable())
         return;
-    Windows().Document().Project()->Grid().SetEnabled(FGridSnap->isChecked());
-    Windows().WorkScreen->Repaint();
+    Windows().Document().SetGridSnap(FGridSnap->isChecked());
 }
 
 void TOpt::GridSquareChange()
@@ -353,8 +350,7 @@ void TOpt::GridSquareChange()
         grid = std::make_unique<THexagonGrid>(PixelRadius);
     grid->SetVisibled(FGridShow->isChecked());
     grid->SetEnabled(FGridSnap->isChecked());
-    Windows().Document().Project()->SetGrid(std::move(grid));
-    Windows().WorkScreen->Repaint();
+    Windows().Document().SetGrid(std::move(grid));
 }
 
 void TOpt::CloneVisibleChange()

@@ -47,6 +47,7 @@ void TProjectCommands::SetProject(std::unique_ptr<TProject> project)
     // Shown is not enough: it may be a tab behind another.
     if (!windows.WorkScreen->InSight())
         windows.LCW->ShowPanel(windows.WorkScreen);
+    // The log tells the panel shown before the title that names the file.
     windows.LCW->UpdateCaptions();
 }
 
@@ -162,28 +163,8 @@ TOptionValues TProjectCommands::Options() const
     return Windows().Opt->Values();
 }
 
-void TProjectCommands::RequestRepaint()
-{
-    Windows().WorkScreen->Repaint();
-}
-
-void TProjectCommands::UpdateCaptions()
-{
-    Windows().LCW->UpdateCaptions();
-}
-
-void TProjectCommands::BitmapResized(int width, int height)
-{
-    Windows().WorkScreen->BitmapResized(width, height);
-}
-
 QString TProjectCommands::AskSaveFileName()
 {
     return Windows().Prompter().SaveFileName(TFileKind::Project);
 }
 
-TDebugHost* TProjectCommands::Debugger()
-{
-    TScript* script = Windows().Script;
-    return script ? &script->Interpreter() : nullptr;
-}

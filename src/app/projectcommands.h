@@ -51,11 +51,7 @@ public:
     // TProjectHost
     TLogSink& Log() override;
     TOptionValues Options() const override;
-    void RequestRepaint() override;
-    void UpdateCaptions() override;
-    void BitmapResized(int width, int height) override;
     QString AskSaveFileName() override;
-    TDebugHost* Debugger() override;
 
 private:
     std::unique_ptr<TProjectWatch> FWatch;

@@ -124,11 +124,8 @@ void TScreenCommands::Wire(const TActions& a)
            if (Windows().AnimForm->ConfirmColourChanges(true))
                Document().AddFrame();
        }));
-    on("ActShowGrid", withProject([](TProject& p) {
-           p.Grid().SetVisibled(!p.Grid().Visibled());
-           Document().ViewPropertiesEdited();
-       }));
-    on("ActSnapGrid", withProject([](TProject& p) { p.Grid().SetEnabled(!p.Grid().Enabled()); }));
+    on("ActShowGrid", withProject([](TProject& p) { Document().SetGridVisible(!p.Grid().Visibled()); }));
+    on("ActSnapGrid", withProject([](TProject& p) { Document().SetGridSnap(!p.Grid().Enabled()); }));
     on("ActOffAll", withProject([](TProject& p) {
            std::vector<TPixel*> pixels(p.Template().Pixels().begin(), p.Template().Pixels().end());
            Document().ChangeColors(QStringLiteral("Off all pixels"), pixels, [&p] { p.ResetColors(); });

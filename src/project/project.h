@@ -110,6 +110,9 @@ public:
     // and the screen in show mode.
     bool DebugMode() const;
     void SetDebugMode(bool value);
+    // The debugger the debug flag starts and stops; none leaves it off.
+    TDebugHost* Debugger() const { return FDebugger; }
+    void SetDebugger(TDebugHost* debugger) { FDebugger = debugger; }
 
     // Writes the file; asks for a name when there is none. False when the
     // user cancelled or writing failed (the failure is logged).
@@ -143,7 +146,7 @@ public:
     TFrame* CurrentFrame() const;
     // Selects a row; out of range raises "List index exceeds bounds (<index>)".
     void SetFrameIndex(int index);
-    void SetFramesObserver(TFramesObserver* observer) { FFramesObserver = observer; }
+    void SetObserver(TProjectObserver* observer) { FObserver = observer; }
 
     std::unique_ptr<TFrame> NewFrame();
     // Appends the frame, or a new one of the template's colours. Returns it.
@@ -183,7 +186,6 @@ private:
     friend class TFrame;
     friend class TProjectFile;
     void MarkModified() { FModyfied = true; }
-    void RequestRepaint() { FHost.RequestRepaint(); }
     void CheckFrameIndex(int index) const;
     // What every freshly read project does: template colours black, pixel
     // numbering from its count, unmodified.
@@ -195,7 +197,8 @@ private:
     qint64 NumberByPlace();
 
     TProjectHost& FHost;
-    TFramesObserver* FFramesObserver = nullptr;
+    TProjectObserver* FObserver = nullptr;
+    TDebugHost* FDebugger = nullptr;
     QString FDescription;
     // How the description's bytes were read, and so how it is written back.
     ByteText::TEncoding FDescriptionEncoding = ByteText::TEncoding::Utf8;

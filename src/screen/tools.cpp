@@ -121,15 +121,17 @@ void TToolSel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qi
     FDownY = grid.SnapY(y);
     TClone* item = project.FindAt(x, y);
     FTracking = button == Qt::LeftButton;
-    FMoved.Clear();
+    TDocument& document = FHost.Document();
+    FDrag = document.StartDrag();
     if (FTracking) {
         if (!(shift & Qt::ControlModifier))
             selection.Clear();
         if (item) {
             // A clicked item jumps onto the grid.
-            FMoved.Note(item);
-            item->SetX(grid.SnapX(item->X()));
-            item->SetY(grid.SnapY(item->Y()));
+            document.ChangePositions(QStringLiteral("Move"), {item}, [item, &grid] {
+                item->SetX(grid.SnapX(item->X()));
+                item->SetY(grid.SnapY(item->Y()));
+            }, FDrag);
             if (!selection.Includes(item))
                 selection.Add(item);
             FTracking = selection.Contains(x, y, true);
@@ -139,8 +141,7 @@ void TToolSel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qi
     FHost.Log().AddDebug(QStringLiteral("Sel.count=%1 H=%2")
                              .arg(selection.Count())
                              .arg(focus ? qulonglong(focus->window()->winId()) : 0));
-    FHost.Document().SelectionEdited();
-    FHost.RepaintPanel();
+    document.SelectionEdited();
 }
 
 void TToolSel::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
@@ -154,11 +155,9 @@ void TToolSel::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
         const qint32 dy = sy - FDownY;
         if (dx == 0 && dy == 0)
             return;
-        const TRect r = selection.Rect();
-        // The whole selection stays inside the drawing area, or does not move.
-        if (FitsPanel(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy)) {
-            FMoved.NoteAll(selection);
-            selection.Move(dx, dy);
+        // Each move is a step of its own at once, so that the views follow
+        // the lamps; the document merges the drag's steps into one.
+        if (FHost.Document().MoveSelection(dx, dy, FDrag)) {
             FDownX += dx;
             FDownY += dy;
         }
@@ -168,11 +167,12 @@ void TToolSel::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
         FDragged = true;
         if (FTracking) {
             ScrollIntoView(x, y, x, y);
-            if (FitsPanel(x, y, x, y))
+            if (FitsPanel(x, y, x, y)) {
                 selection.SetRect({std::min(FDownX, x), std::min(FDownY, y), std::max(FDownX, x), std::max(FDownY, y)});
+                FHost.Document().SelectionEdited();
+            }
         }
     }
-    FHost.RepaintPanel();
 }
 
 void TToolSel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32)
@@ -183,11 +183,11 @@ void TToolSel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32)
         project.Selection().SetRect({});
         project.SelectRect(band);
     }
-    // The snap of the press and every move of the drag become one step.
-    FHost.Document().CommitPositions(QStringLiteral("Move"), FMoved);
-    FHost.RepaintPanel();
+    FHost.Document().SelectionEdited();
     FTracking = false;
     FDragged = false;
+    // A later press is a drag of its own, also when it moves nothing.
+    FDrag = 0;
 }
 
 bool TToolSel::FitsPanel(qint32 l, qint32 t, qint32 r, qint32 b) const
@@ -290,7 +290,8 @@ void TToolFill::PaintAt(qint32 x, qint32 y)
     pixel->SetColor(FValues.Color);
     pixel->SetBright(FValues.Bright);
     pixel->SetFade(FValues.Fade);
-    FHost.RepaintPanel();
+    // The stroke becomes a step at the release; the picture follows now.
+    FHost.Document().PictureEdited();
 }
 
 void TToolFill::UpdateCursor()

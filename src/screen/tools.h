@@ -28,7 +28,6 @@ public:
     virtual qreal Scale() const = 0;
     virtual QScrollBar* HorizontalBar() = 0;
     virtual QScrollBar* VerticalBar() = 0;
-    virtual void RepaintPanel() = 0;
     virtual void SetControlCursor(const QCursor& cursor) = 0;
     // A bitmap point on the desktop.
     virtual QPoint ControlToGlobal(QPoint point) const = 0;
@@ -93,9 +92,9 @@ private:
     qint32 FDownY = 0;
     bool FTracking = false;
     bool FDragged = false;
-    // Where the items were before this press moved them: the press and the
-    // drag that follows are one step.
-    TPositionRecord FMoved;
+    // The document's number for this press: the snap of the press and the
+    // moves of the drag that follows are one step.
+    int FDrag = 0;
 };
 
 // The fill dialog's values as the fill tool needs them.

@@ -162,11 +162,26 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
     FTrialTimer->setTimerType(Qt::PreciseTimer);
     connect(FTrialTimer, &QTimer::timeout, this, &TWorkScreen::TrialTimerTimer);
     connect(FRefreshTimer, &QTimer::timeout, this, &TWorkScreen::FinishPendingShow);
+    FollowDocument();
+    resize(640, 480);
+}
+
+void TWorkScreen::FollowDocument()
+{
     connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, &TWorkScreen::ProjectGoing);
     connect(&FDocument, &TDocument::ProjectReplaced, this, &TWorkScreen::ProjectCame);
-    // Whoever changed the project, the picture follows.
-    connect(&FDocument, &TDocument::Changed, this, &TWorkScreen::Repaint);
-    resize(640, 480);
+    // Whoever changed the project or how it is shown, the picture follows.
+    for (const auto changed : {&TDocument::Changed, &TDocument::PictureChanged, &TDocument::SelectionChanged,
+                               &TDocument::ModeChanged})
+        connect(&FDocument, changed, this, &TWorkScreen::Repaint);
+    connect(&FDocument, &TDocument::ViewChanged, this, [this] {
+        ApplyZoom();
+        Repaint();
+    });
+    connect(&FDocument, &TDocument::ScreenResized, this, &TWorkScreen::SizeControl);
+    // The info line tells where the selection is, also while it is dragged.
+    for (const auto changed : {&TDocument::ItemsChanged, &TDocument::SelectionChanged})
+        connect(&FDocument, changed, this, &TWorkScreen::ShowInfo);
 }
 
 TProject* TWorkScreen::Project() const
@@ -338,13 +353,8 @@ bool TWorkScreen::PBKeyDown(int key, Qt::KeyboardModifiers shift)
     const qint32 stepY = fine ? 1 : grid.RowStep();
     const qint32 dx = key == Qt::Key_Left ? -stepX : key == Qt::Key_Right ? stepX : 0;
     const qint32 dy = key == Qt::Key_Up ? -stepY : key == Qt::Key_Down ? stepY : 0;
-    TSelection& selection = project->Selection();
-    const TRect r = selection.Rect();
-    // As a drag: the whole selection stays on the screen, or does not move.
-    if (r.Left + dx < 0 || r.Top + dy < 0 || r.Right + dx > project->Width() || r.Bottom + dy > project->Height())
-        return true;
-    const std::vector<TClone*> items(selection.begin(), selection.end());
-    FDocument.ChangePositions(QStringLiteral("Move"), items, [&selection, dx, dy] { selection.Move(dx, dy); });
+    // As a drag moves it, but each key is a step of its own.
+    FDocument.MoveSelection(dx, dy);
     return true;
 }
 
@@ -493,7 +503,8 @@ void TWorkScreen::EndTrial()
     project->SetMode(FTrialBefore->Mode);
     FTrialBefore.reset();
     FTrialFrames.clear();
-    Repaint();
+    // The template's colours are back, in a mode that may be the trial's.
+    FDocument.PictureEdited();
 }
 
 void TWorkScreen::TrialTimerTimer()
@@ -552,11 +563,6 @@ void TWorkScreen::FinishPendingShow()
     FRefreshTimer->stop();
     if (TProject* project = Project())
         ShowPixels(project->Template().Pixels());
-}
-
-void TWorkScreen::BitmapResized(int, int)
-{
-    SizeControl();
 }
 
 QSize TWorkScreen::ScreenSize() const
@@ -620,8 +626,20 @@ void TWorkScreen::SetZoomAt(int percent, std::optional<QPoint> anchor)
     percent = std::clamp(percent, MinZoom, MaxZoom);
     if (percent == FZoom)
         return;
+    FZoomAnchor = anchor;
+    FDocument.SetZoom(percent);
+    // Should the document hold this zoom already, the screen still takes it.
+    ApplyZoom();
+}
+
+void TWorkScreen::ApplyZoom()
+{
+    const int percent = std::clamp(FDocument.Zoom(), MinZoom, MaxZoom);
+    if (percent == FZoom)
+        return;
     QWidget* viewport = FASB->viewport();
-    const QPoint at = anchor.value_or(viewport->rect().center());
+    const QPoint at = FZoomAnchor.value_or(viewport->rect().center());
+    FZoomAnchor.reset();
     QScrollBar* h = FASB->horizontalScrollBar();
     QScrollBar* v = FASB->verticalScrollBar();
     // The bitmap point under the anchor stays there: the bars move by what

@@ -109,7 +109,6 @@ public:
     // Paints a state still waiting for its refresh now.
     void FinishPendingShow();
     static constexpr int RefreshPeriodMs = 16;
-    void BitmapResized(int width, int height);
 
     // Mouse events of the drawing control, in bitmap coordinates.
     void PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
@@ -130,6 +129,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The one place where the screen hears of the document's changes.
+    void FollowDocument();
+    // Takes the document's zoom, keeping the point under the pending anchor.
+    void ApplyZoom();
     // A project is going: the preview, the tools and the picture let go of it.
     void ProjectGoing();
     // A new project (or none) is shown in template design.
@@ -142,7 +145,6 @@ private:
     qreal Scale() const override { return FZoom / 100.0; }
     QScrollBar* HorizontalBar() override;
     QScrollBar* VerticalBar() override;
-    void RepaintPanel() override { Repaint(); }
     void SetControlCursor(const QCursor& cursor) override;
     QPoint ControlToGlobal(QPoint point) const override;
     TLogSink& Log() override { return FLog; }
@@ -186,6 +188,7 @@ private:
     qint32 FLastDownX = 0;
     qint32 FLastDownY = 0;
     int FZoom = 100;
+    std::optional<QPoint> FZoomAnchor;
     // The view's picture, reused while the exposed size stays.
     QImage FViewImage;
     // Where the pointer was last, in bitmap coordinates.

@@ -405,9 +405,14 @@ TEST(ScreenGrowthTest, StepsThatPutLampsPastTheEdgeGrowTheScreenAsOpeningDoes)
             project.Selection().Add(pixel);
         }
         QSignalSpy properties(&document, &TDocument::PropertiesChanged);
+        // What the screen's control was last told: the size it was made with.
+        QSize control(project.Width(), project.Height());
+        const QMetaObject::Connection resized = QObject::connect(
+            &document, &TDocument::ScreenResized, [&] { control = QSize(project.Width(), project.Height()); });
         c.Act(document, project);
         EXPECT_EQ(QSize(project.Width(), project.Height()), c.Screen);
-        EXPECT_EQ(host.ControlSize, std::pair(c.Screen.width(), c.Screen.height())) << "the control follows";
+        EXPECT_EQ(control, c.Screen) << "the control follows";
+        QObject::disconnect(resized);
         EXPECT_EQ(properties.count() > 0, c.Screen != QSize(800, 800)) << "the properties panel shows the size";
         // The screen is a view: undo and redo never take room away again.
         if (document.UndoStack().canUndo()) {

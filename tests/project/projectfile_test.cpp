@@ -321,10 +321,8 @@ TEST_F(ProjectFileTest, UnnamedSaveAsksAndCancellingKeepsTheFlag)
     EXPECT_TRUE(FHost.LogEntries().empty());
 
     FHost.SaveFileName = Path("chosen.lcwbp");
-    const int captions = FHost.CaptionUpdates;
     EXPECT_TRUE(project->Save());
     EXPECT_EQ(project->FileName(), Path("chosen.lcwbp"));
-    EXPECT_GT(FHost.CaptionUpdates, captions);
     EXPECT_FALSE(project->Modyfied());
 }
 
