@@ -116,14 +116,13 @@ void TToolSel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qi
     TProject& project = FHost.CurrentProject();
     TSelection& selection = project.Selection();
     const TGrid& grid = project.Grid();
-    FDragged = false;
     FDownX = grid.SnapX(x);
     FDownY = grid.SnapY(y);
     TClone* item = project.FindAt(x, y);
-    FTracking = button == Qt::LeftButton;
+    FState = button == Qt::LeftButton ? TState::Pressed : TState::Idle;
     TDocument& document = FHost.Document();
     FDrag = document.StartDrag();
-    if (FTracking) {
+    if (FState == TState::Pressed) {
         if (!(shift & Qt::ControlModifier))
             selection.Clear();
         if (item) {
@@ -134,7 +133,8 @@ void TToolSel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qi
             }, FDrag);
             if (!selection.Includes(item))
                 selection.Add(item);
-            FTracking = selection.Contains(x, y, true);
+            if (!selection.Contains(x, y, true))
+                FState = TState::Idle;
         }
     }
     const QWidget* focus = QApplication::focusWidget();
@@ -148,7 +148,8 @@ void TToolSel::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
 {
     TProject& project = FHost.CurrentProject();
     TSelection& selection = project.Selection();
-    if (FTracking && !selection.IsEmpty()) {
+    if ((FState == TState::Pressed || FState == TState::Moving) && !selection.IsEmpty()) {
+        FState = TState::Moving;
         const qint32 sx = project.Grid().SnapX(x);
         const qint32 sy = project.Grid().SnapY(y);
         const qint32 dx = sx - FDownX;
@@ -163,31 +164,46 @@ void TToolSel::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
         }
         const TRect moved = selection.Rect();
         ScrollIntoView(moved.Left, moved.Top, moved.Right, moved.Bottom);
-    } else {
-        FDragged = true;
-        if (FTracking) {
-            ScrollIntoView(x, y, x, y);
-            if (FitsPanel(x, y, x, y)) {
-                selection.SetRect({std::min(FDownX, x), std::min(FDownY, y), std::max(FDownX, x), std::max(FDownY, y)});
-                FHost.Document().SelectionEdited();
-            }
+    } else if (FState == TState::Pressed || FState == TState::Banding) {
+        FState = TState::Banding;
+        ScrollIntoView(x, y, x, y);
+        if (FitsPanel(x, y, x, y)) {
+            selection.SetRect({std::min(FDownX, x), std::min(FDownY, y), std::max(FDownX, x), std::max(FDownY, y)});
+            FHost.Document().SelectionEdited();
         }
     }
 }
 
 void TToolSel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32)
 {
-    if (FTracking && FDragged) {
+    if (FState == TState::Banding) {
         TProject& project = FHost.CurrentProject();
         const TRect band = project.Selection().Rect();
         project.Selection().SetRect({});
         project.SelectRect(band);
     }
     FHost.Document().SelectionEdited();
-    FTracking = false;
-    FDragged = false;
+    FState = TState::Idle;
     // A later press is a drag of its own, also when it moves nothing.
     FDrag = 0;
+}
+
+bool TToolSel::KeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    TProject& project = FHost.CurrentProject();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow || project.Mode() != modeTemplateEdit || project.Selection().IsEmpty() || project.DebugMode())
+        return false;
+    const TGrid& grid = project.Grid();
+    const bool fine = (shift & Qt::ShiftModifier) || !grid.Enabled();
+    const qint32 stepX = fine ? 1 : grid.ColumnStep();
+    const qint32 stepY = fine ? 1 : grid.RowStep();
+    const qint32 dx = key == Qt::Key_Left ? -stepX : key == Qt::Key_Right ? stepX : 0;
+    const qint32 dy = key == Qt::Key_Up ? -stepY : key == Qt::Key_Down ? stepY : 0;
+    // As a drag moves it, but each key is a step of its own; a selection
+    // that would leave the screen stays, and the key is still taken.
+    FHost.Document().MoveSelection(dx, dy);
+    return true;
 }
 
 bool TToolSel::FitsPanel(qint32 l, qint32 t, qint32 r, qint32 b) const

@@ -341,21 +341,8 @@ void TWorkScreen::PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 
 bool TWorkScreen::PBKeyDown(int key, Qt::KeyboardModifiers shift)
 {
-    TProject* project = Project();
-    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    if (!arrow || !project || project->Mode() != modeTemplateEdit || project->Selection().IsEmpty()
-        || project->DebugMode() || !dynamic_cast<TToolSel*>(FTool.get()))
-        return false;
-    // One grid step, or one pixel with Shift or without snapping.
-    const TGrid& grid = project->Grid();
-    const bool fine = (shift & Qt::ShiftModifier) || !grid.Enabled();
-    const qint32 stepX = fine ? 1 : grid.ColumnStep();
-    const qint32 stepY = fine ? 1 : grid.RowStep();
-    const qint32 dx = key == Qt::Key_Left ? -stepX : key == Qt::Key_Right ? stepX : 0;
-    const qint32 dy = key == Qt::Key_Up ? -stepY : key == Qt::Key_Down ? stepY : 0;
-    // As a drag moves it, but each key is a step of its own.
-    FDocument.MoveSelection(dx, dy);
-    return true;
+    // The tool of the mode takes the keys it knows.
+    return Project() && FTool && FTool->KeyDown(key, shift);
 }
 
 void TWorkScreen::PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)

@@ -114,8 +114,8 @@ public:
     void PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
     void PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y);
     void PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
-    // Arrow keys move the selection in template design, one step each; false
-    // for a key the screen leaves to the scroll box.
+    // A key for the mode's tool (the selection tool's arrow keys); false for
+    // a key the screen leaves to the scroll box.
     bool PBKeyDown(int key, Qt::KeyboardModifiers shift);
     // The picture of the exposed part of the drawing control.
     void PBPaint(QPainter& painter, const QRect& exposed, bool pictureReady);

@@ -325,3 +325,65 @@ TEST_F(SelectionToolTest, ADragIsAnnouncedAsItGoesAndUndoneAsOneStep)
     EXPECT_TRUE(document.UndoStack().canUndo());
     EXPECT_EQ(document.UndoStack().index(), steps) << "the next undo is the earlier drag's";
 }
+
+TEST_F(SelectionToolTest, ThePressBecomesAMoveOrABandAndEndsIdle)
+{
+    using TState = TToolSel::TState;
+    struct TCase {
+        const char* Name;
+        Qt::MouseButton Button;
+        QPoint Press;
+        TState AfterPress;
+        TState AfterMove;
+    };
+    const TCase cases[] = {
+        {"on a pixel", Qt::LeftButton, {100, 100}, TState::Pressed, TState::Moving},
+        {"on empty space", Qt::LeftButton, {300, 300}, TState::Pressed, TState::Banding},
+        {"with the right button", Qt::RightButton, {100, 100}, TState::Idle, TState::Idle},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Make(false);
+        Pixel(100, 100);
+        EXPECT_EQ(FTool->State(), TState::Idle);
+        FTool->MouseDown(c.Button, Qt::NoModifier, c.Press.x(), c.Press.y());
+        EXPECT_EQ(FTool->State(), c.AfterPress);
+        FTool->MouseMove(Qt::NoModifier, c.Press.x() + 20, c.Press.y() + 20);
+        EXPECT_EQ(FTool->State(), c.AfterMove);
+        FTool->MouseUp(c.Button, Qt::NoModifier, c.Press.x() + 20, c.Press.y() + 20);
+        EXPECT_EQ(FTool->State(), TState::Idle);
+    }
+}
+
+TEST_F(SelectionToolTest, ArrowKeysMoveTheSelectionAndOtherKeysAreLeft)
+{
+    Make(true);
+    TPixel* p = Pixel(104, 182);
+    EXPECT_FALSE(FTool->KeyDown(Qt::Key_Right, Qt::NoModifier)) << "nothing selected: the keys scroll";
+    Sel().Add(p);
+    const TGrid& grid = FProject->Grid();
+    struct TCase {
+        int Key;
+        Qt::KeyboardModifiers Shift;
+        bool Taken;
+        QPoint Moved;
+    };
+    const TCase cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, true, {grid.ColumnStep(), 0}},
+        {Qt::Key_Down, Qt::NoModifier, true, {0, grid.RowStep()}},
+        {Qt::Key_Left, Qt::ShiftModifier, true, {-1, 0}},
+        {Qt::Key_A, Qt::NoModifier, false, {0, 0}},
+    };
+    for (const TCase& c : cases) {
+        const QPoint before(p->X(), p->Y());
+        EXPECT_EQ(FTool->KeyDown(c.Key, c.Shift), c.Taken) << c.Key;
+        EXPECT_EQ(QPoint(p->X(), p->Y()) - before, c.Moved) << c.Key;
+    }
+    EXPECT_EQ(FToolHost->Document().UndoStack().count(), 3) << "one step per key";
+
+    // At the edge the key is taken and the selection stays on the screen.
+    p->StorePosition(PixelRadius, 182);
+    Sel().UpdateRect();
+    EXPECT_TRUE(FTool->KeyDown(Qt::Key_Left, Qt::ShiftModifier));
+    EXPECT_EQ(p->X(), PixelRadius);
+}
