@@ -15,7 +15,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -111,9 +110,8 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
       FPB(new TDrawingControl(this)),
       FToolBar(new QToolBar),
       FNoFilePopup(new QMenu(this)),
-      FAnimationTimer(new QTimer(this)),
-      FRefreshTimer(new QTimer(this)),
-      FTrialTimer(new QTimer(this))
+      FPlayer(new TPreviewPlayer(document, this)),
+      FDebugDisplay(new TDebugDisplay(document, this))
 {
     auto* content = new QWidget(this);
     auto* row = new QHBoxLayout(content);
@@ -154,14 +152,20 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
             menu->popup(content->mapToGlobal(at));
     });
 
-    FAnimationTimer->setObjectName(QStringLiteral("AnimationTimer"));
-    FAnimationTimer->setTimerType(Qt::PreciseTimer);
-    FAnimationTimer->setInterval(1);
-    connect(FAnimationTimer, &QTimer::timeout, this, [this] { AnimationTimerTimer(); });
-    FRefreshTimer->setSingleShot(true);
-    FTrialTimer->setTimerType(Qt::PreciseTimer);
-    connect(FTrialTimer, &QTimer::timeout, this, &TWorkScreen::TrialTimerTimer);
-    connect(FRefreshTimer, &QTimer::timeout, this, &TWorkScreen::FinishPendingShow);
+    // Both paint the colours they took into the template at once: a repaint
+    // request would merge states and frames the user must see.
+    const auto showNow = [this] {
+        FPB->FPictureReady = true;
+        FPB->repaint();
+    };
+    FPlayer->SetShowNow(showNow);
+    FDebugDisplay->SetShowNow(showNow);
+    FPlayer->SetOnRunning([this](bool running) {
+        if (FFrameList)
+            FFrameList->setEnabled(!running);
+        FTabs->setEnabled(!running);
+    });
+    connect(FPlayer, &TPreviewPlayer::FrameShown, this, &TWorkScreen::PreviewFrameShown);
     FollowDocument();
     resize(640, 480);
 }
@@ -261,13 +265,8 @@ void TWorkScreen::ProjectCame()
 
 void TWorkScreen::ProjectGoing()
 {
-    // The colours and the mode it borrowed belong to the project going.
-    FTrialTimer->stop();
-    FTrialBefore.reset();
-    FTrialFrames.clear();
-    StopAnimation();
-    FShowPending = false;
-    FRefreshTimer->stop();
+    FPlayer->Drop();
+    FDebugDisplay->Drop();
     ShowToolActions(false);
     SelectTool(tkNone);
 }
@@ -400,156 +399,15 @@ bool TWorkScreen::eventFilter(QObject* watched, QEvent* event)
     return TPanel::eventFilter(watched, event);
 }
 
-void TWorkScreen::StartAnimation(int fromFrame)
+void TWorkScreen::SetInfoSink(std::function<void(const QString&)> sink)
 {
-    if (FFrameList)
-        FFrameList->setEnabled(false);
-    FTabs->setEnabled(false);
-    const int count = Project() ? Project()->FrameCount() : 0;
-    FFrameIndex = fromFrame > 0 && fromFrame < count ? fromFrame : 0;
-    FPreviewClock.start();
-    FPreviewInfoAt = -InfoPeriodMs;
-    FAnimationTimer->start();
-}
-
-void TWorkScreen::StopAnimation()
-{
-    if (FFrameList)
-        FFrameList->setEnabled(true);
-    FTabs->setEnabled(true);
-    FFrameIndex = 0;
-    const bool running = FAnimationTimer->isActive();
-    FAnimationTimer->stop();
-    if (running)
-        emit PreviewFrameShown(-1);
-}
-
-bool TWorkScreen::AnimationRunning() const
-{
-    return FAnimationTimer->isActive();
-}
-
-void TWorkScreen::AnimationTimerTimer()
-{
-    TProject* project = Project();
-    if (!project || project->FrameCount() == 0) {
-        StopAnimation();
-        return;
-    }
-    if (FFrameIndex >= project->FrameCount())
-        FFrameIndex = 0;
-    const TFrame* frame = project->Frame(FFrameIndex);
-    // The frame just shown stays for its time; a time of 0 still gives 1 ms.
-    FAnimationTimer->setInterval(frame->Time() * 10 + 1);
-    project->TakeFrameColours(frame);
-    FPB->FPictureReady = true;
-    FPB->repaint();
-    const int shown = FFrameIndex;
-    if (++FFrameIndex >= project->FrameCount())
-        FFrameIndex = 0;
-    emit PreviewFrameShown(shown);
-    const qint64 elapsed = FPreviewClock.isValid() ? FPreviewClock.elapsed() : 0;
-    if (FInfoSink && elapsed - FPreviewInfoAt >= InfoPeriodMs) {
-        FPreviewInfoAt = elapsed;
-        FInfoSink(QStringLiteral("Preview: frame %1 of %2, elapsed %3:%4")
-                      .arg(shown + 1)
-                      .arg(project->FrameCount())
-                      .arg(elapsed / 60000)
-                      .arg(double(elapsed % 60000) / 1000.0, 5, 'f', 2, QLatin1Char('0')));
-    }
-}
-
-void TWorkScreen::StartTrial(std::vector<TFrame> frames)
-{
-    TProject* project = Project();
-    if (!project)
-        return;
-    if (!FTrialBefore) {
-        std::vector<TFramePixel> colours;
-        colours.reserve(size_t(project->PixelCount()));
-        for (const TPixel* pixel : project->Template().Pixels())
-            colours.push_back(TFramePixel::Of(*pixel));
-        FTrialBefore.emplace(TTrialBefore{TFrame(project, 0, std::move(colours)), project->Mode()});
-        StopAnimation();
-    }
-    FTrialFrames = std::move(frames);
-    FTrialIndex = 0;
-    // The look of "Show animation" without its tool: brightness shows, and
-    // the modal dialog keeps the user from the screen meanwhile.
-    project->SetMode(modeAnimationShow);
-    FTrialTimer->start(0);
-}
-
-void TWorkScreen::EndTrial()
-{
-    if (!FTrialBefore)
-        return;
-    FTrialTimer->stop();
-    TProject* project = Project();
-    project->TakeFrameColours(&FTrialBefore->Colours);
-    project->SetMode(FTrialBefore->Mode);
-    FTrialBefore.reset();
-    FTrialFrames.clear();
-    // The template's colours are back, in a mode that may be the trial's.
-    FDocument.PictureEdited();
-}
-
-void TWorkScreen::TrialTimerTimer()
-{
-    TProject* project = Project();
-    if (!project || FTrialFrames.empty())
-        return;
-    if (FTrialIndex >= FTrialFrames.size())
-        FTrialIndex = 0;
-    const TFrame& frame = FTrialFrames[FTrialIndex++];
-    // As the preview times a frame.
-    FTrialTimer->setInterval(frame.Time() * 10 + 1);
-    project->TakeFrameColours(&frame);
-    FPB->FPictureReady = true;
-    FPB->repaint();
+    FInfoSink = sink;
+    FPlayer->SetInfoSink(std::move(sink));
 }
 
 void TWorkScreen::Repaint()
 {
     FPB->update();
-}
-
-void TWorkScreen::ShowPixels(const TOwningList<TPixel>& pixels)
-{
-    TProject* project = Project();
-    if (!project)
-        return;
-    FShowPending = false;
-    FRefreshTimer->stop();
-    project->TakeShownColours(&pixels);
-    FPB->FPictureReady = true;
-    FPB->repaint();
-    FLastShown.start();
-}
-
-void TWorkScreen::ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels)
-{
-    TProject* project = Project();
-    if (!project)
-        return;
-    // The template holds the colours until the picture is drawn; copying
-    // them keeps the project's modified flag.
-    project->ApplyPixels(&pixels, false);
-    FShowPending = true;
-    if (FRefreshTimer->isActive())
-        return;
-    const qint64 since = FLastShown.isValid() ? FLastShown.elapsed() : RefreshPeriodMs;
-    FRefreshTimer->start(int(std::max<qint64>(0, RefreshPeriodMs - since)));
-}
-
-void TWorkScreen::FinishPendingShow()
-{
-    if (!FShowPending)
-        return;
-    FShowPending = false;
-    FRefreshTimer->stop();
-    if (TProject* project = Project())
-        ShowPixels(project->Template().Pixels());
 }
 
 QSize TWorkScreen::ScreenSize() const
@@ -567,7 +425,7 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     // last; the current frame's must not replace them when the screen is
     // merely uncovered or scrolled.
     // A trial's frame stays until the next one, also when uncovered.
-    if (!pictureReady && !FTrialBefore)
+    if (!pictureReady && !FPlayer->TrialRunning())
         project->TakeShownColours(project->DebugMode() ? &project->Template().Pixels() : nullptr);
     if (FZoom == 100) {
         // One copy of the finished picture per repaint.

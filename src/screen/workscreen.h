@@ -4,9 +4,10 @@
 #include "project/frame.h"
 #include "project/owninglist.h"
 #include "project/project.h"
+#include "debugdisplay.h"
+#include "previewplayer.h"
 #include "tools.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <functional>
@@ -18,7 +19,6 @@ class QMenu;
 class QPainter;
 class QScrollArea;
 class QTabBar;
-class QTimer;
 class QToolBar;
 class QWidget;
 class TActions;
@@ -27,8 +27,9 @@ class TDrawingControl;
 class TPixel;
 class TProject;
 
-// The virtual screen: holds the current project, shows its picture in three
-// modes with one mouse tool each, and plays the animation preview.
+// The virtual screen: holds the current project and shows its picture in
+// three modes with one mouse tool each. Its preview player plays frames on
+// it, and its debug display shows the script debugger's states.
 class TWorkScreen : public TPanel, private TToolHost {
     Q_OBJECT
     // Kept in the settings.
@@ -59,28 +60,24 @@ public:
     void ShowToolActions(bool visible);
     void TabsChange(int index);
 
-    // Plays the frames in a loop, the first time round from the given one.
-    void StartAnimation(int fromFrame = 0);
-    void StopAnimation();
-    bool AnimationRunning() const;
-    // The frame the preview shows next.
-    int FrameIndex() const { return FFrameIndex; }
-    // Plays frames that are not in the animation (an effect's dialog shows
-    // what OK would write) in a loop, looking as "Show animation" shows
-    // them. Called again, it plays the new frames. EndTrial gives the
-    // template its colours and the project its mode back.
-    void StartTrial(std::vector<TFrame> frames);
-    void EndTrial();
-    bool TrialRunning() const { return FTrialBefore.has_value(); }
-    const std::vector<TFrame>& TrialFrames() const { return FTrialFrames; }
-    // One step of the trial; its timer calls it.
-    void TrialTimerTimer();
-    // One preview step; the timer calls it.
-    void AnimationTimerTimer();
+    TPreviewPlayer& Player() const { return *FPlayer; }
+    TDebugDisplay& DebugDisplay() const { return *FDebugDisplay; }
+    // The player's commands, as the program's commands and tests use them.
+    void StartAnimation(int fromFrame = 0) { FPlayer->StartAnimation(fromFrame); }
+    void StopAnimation() { FPlayer->StopAnimation(); }
+    bool AnimationRunning() const { return FPlayer->AnimationRunning(); }
+    int FrameIndex() const { return FPlayer->FrameIndex(); }
+    void StartTrial(std::vector<TFrame> frames) { FPlayer->StartTrial(std::move(frames)); }
+    void EndTrial() { FPlayer->EndTrial(); }
+    bool TrialRunning() const { return FPlayer->TrialRunning(); }
+    const std::vector<TFrame>& TrialFrames() const { return FPlayer->TrialFrames(); }
+    void TrialTimerTimer() { FPlayer->TrialTimerTimer(); }
+    void AnimationTimerTimer() { FPlayer->AnimationTimerTimer(); }
     // The frame list panel's list, disabled while the preview plays.
     void SetFrameListWidget(QWidget* frameList) { FFrameList = frameList; }
-    // Shows the pointer position and the selection on the info line.
-    void SetInfoSink(std::function<void(const QString&)> sink) { FInfoSink = std::move(sink); }
+    // Shows the pointer position and the selection on the info line, and
+    // the preview's frame.
+    void SetInfoSink(std::function<void(const QString&)> sink);
 
     // The zoom in percent: screen pixels per 100 bitmap pixels.
     static constexpr int MinZoom = 25;
@@ -100,15 +97,11 @@ public:
     QPoint ToControl(QPoint bitmap) const;
 
     void Repaint();
-    // Paints the given pixels' colours now (a debugging state).
-    void ShowPixels(const TOwningList<TPixel>& pixels);
-    // Takes the pixels' colours now and paints them with the screen's next
-    // refresh, at most RefreshPeriodMs apart: a script at the top speed shows
-    // far more states than a display can.
-    void ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels);
-    // Paints a state still waiting for its refresh now.
-    void FinishPendingShow();
-    static constexpr int RefreshPeriodMs = 16;
+    // The debug display's commands, as the script panel's host uses them.
+    void ShowPixels(const TOwningList<TPixel>& pixels) { FDebugDisplay->ShowPixels(pixels); }
+    void ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels) { FDebugDisplay->ShowPixelsAtRefresh(pixels); }
+    void FinishPendingShow() { FDebugDisplay->FinishPendingShow(); }
+    static constexpr int RefreshPeriodMs = TDebugDisplay::RefreshPeriodMs;
 
     // Mouse events of the drawing control, in bitmap coordinates.
     void PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
@@ -164,27 +157,10 @@ private:
     TDrawingControl* FPB;
     QToolBar* FToolBar;
     QMenu* FNoFilePopup;
-    QTimer* FAnimationTimer;
-    QTimer* FRefreshTimer;
-    QTimer* FTrialTimer;
-    // What the trial borrowed: the template's colours as a frame, and the mode.
-    struct TTrialBefore {
-        TFrame Colours;
-        TProjectMode Mode;
-    };
-    std::optional<TTrialBefore> FTrialBefore;
-    std::vector<TFrame> FTrialFrames;
-    size_t FTrialIndex = 0;
-    QElapsedTimer FLastShown;
-    bool FShowPending = false;
+    TPreviewPlayer* FPlayer;
+    TDebugDisplay* FDebugDisplay;
     QWidget* FFrameList = nullptr;
     std::function<void(const QString&)> FInfoSink;
-    int FFrameIndex = 0;
-    // Since the preview started; the info line tells it at most every
-    // InfoPeriodMs, however short the frames.
-    QElapsedTimer FPreviewClock;
-    qint64 FPreviewInfoAt = 0;
-    static constexpr qint64 InfoPeriodMs = 40;
     qint32 FLastDownX = 0;
     qint32 FLastDownY = 0;
     int FZoom = 100;
