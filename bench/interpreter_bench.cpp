@@ -89,16 +89,9 @@ private:
     int FCaret = 1;
 };
 
-class TDebugProjectHost : public TBasicProjectHost {
-public:
-    using TBasicProjectHost::TBasicProjectHost;
-    TDebugHost* Debugger() override { return Interpreter; }
-    TDebugHost* Interpreter = nullptr;
-};
-
 struct TRig {
     TNullLogSink Log;
-    TDebugProjectHost ProjectHost{Log};
+    TBasicProjectHost ProjectHost{Log};
     TProject Project{ProjectHost};
     TBenchHost Host{Project};
     TInterpreter Interp{Host};
@@ -109,7 +102,7 @@ struct TRig {
         constexpr int step = 2 * PixelRadius + 2;
         for (int i = 0; i < FixturePixels; ++i)
             Project.AddPixel(PixelRadius + (i % side) * step, PixelRadius + (i / side) * step);
-        ProjectHost.Interpreter = &Interp;
+        Project.SetDebugger(&Interp);
     }
 
     // From the start of debug mode to the end of the script; the steps made.

@@ -235,6 +235,8 @@ void TLCW::WireHistory(TDocument& document)
             [undo, caption](const QString& step) { caption(undo, QStringLiteral("Undo"), step); });
     connect(&stack, &QUndoStack::redoTextChanged, redo,
             [redo, caption](const QString& step) { caption(redo, QStringLiteral("Redo"), step); });
+    // The captions name the file and tell whether it is modified.
+    connect(&document, &TDocument::FileNameChanged, this, &TLCW::UpdateCaptions);
     connect(&document, &TDocument::ModifiedChanged, this, &TLCW::UpdateCaptions);
 }
 

@@ -114,6 +114,7 @@ void TProjectCommands::SetProject(std::unique_ptr<TProject> project, std::option
     // Shown is not enough: it may be a tab behind another.
     if (!FUses.Screen.InSight())
         FUses.Main.ShowPanel(&FUses.Screen);
+    // The log tells the panel shown before the title that names the file.
     FUses.Main.UpdateCaptions();
 }
 
@@ -258,22 +259,3 @@ TOptionValues TProjectCommands::Options() const
     return FUses.Options.Values();
 }
 
-void TProjectCommands::RequestRepaint()
-{
-    FUses.Screen.Repaint();
-}
-
-void TProjectCommands::UpdateCaptions()
-{
-    FUses.Main.UpdateCaptions();
-}
-
-void TProjectCommands::BitmapResized(int width, int height)
-{
-    FUses.Screen.BitmapResized(width, height);
-}
-
-TDebugHost* TProjectCommands::Debugger()
-{
-    return &FUses.Script.Interpreter();
-}

@@ -77,10 +77,6 @@ public:
     // TProjectHost
     TLogSink& Log() override;
     TOptionValues Options() const override;
-    void RequestRepaint() override;
-    void UpdateCaptions() override;
-    void BitmapResized(int width, int height) override;
-    TDebugHost* Debugger() override;
 
 private:
     TUses FUses;

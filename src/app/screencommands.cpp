@@ -122,11 +122,8 @@ void TScreenCommands::Wire(const TActions& a)
            if (FUses.FrameList.ConfirmColourChanges(true))
                Document().AddFrame();
        }));
-    on("ActShowGrid", withProject([this](TProject& p) {
-           p.Grid().SetVisibled(!p.Grid().Visibled());
-           Document().ViewPropertiesEdited();
-       }));
-    on("ActSnapGrid", withProject([](TProject& p) { p.Grid().SetEnabled(!p.Grid().Enabled()); }));
+    on("ActShowGrid", withProject([this](TProject& p) { Document().SetGridVisible(!p.Grid().Visibled()); }));
+    on("ActSnapGrid", withProject([this](TProject& p) { Document().SetGridSnap(!p.Grid().Enabled()); }));
     on("ActOffAll", withProject([this](TProject& p) {
            std::vector<TPixel*> pixels(p.Template().Pixels().begin(), p.Template().Pixels().end());
            Document().ChangeColors(QStringLiteral("Off all pixels"), pixels, [&p] { p.ResetColors(); });

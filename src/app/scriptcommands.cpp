@@ -62,7 +62,7 @@ void TScriptCommands::ActDebugExecute()
     TProject* project = screen->Project();
     if (!project)
         return;
-    project->SetDebugMode(!project->DebugMode());
+    FUses.Document.SetDebugMode(!project->DebugMode());
     // As if the user chose the tab; the tab bar reports no change when it
     // shows that tab already, so the handler runs here in that case.
     constexpr int showAnimation = 2;
@@ -71,10 +71,6 @@ void TScriptCommands::ActDebugExecute()
     else
         screen->TabsChange(showAnimation);
     screen->Tabs()->setEnabled(!project->DebugMode());
-    // The mode stays show mode either way, so nothing else asks for the
-    // picture: without this the script's last colours would stay on the
-    // screen after debugging.
-    screen->Repaint();
 }
 
 void TScriptCommands::ActExportToScriptExecute()

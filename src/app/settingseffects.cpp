@@ -6,10 +6,8 @@
 
 #include <memory>
 
-TSettingsEffects::TSettingsEffects(TSettings& settings, TDocument& document, std::function<bool()> editable,
-                                   std::function<void()> repaint)
-    : FSettings(settings), FDocument(document), FEditable(std::move(editable)),
-      FRepaint(std::move(repaint))
+TSettingsEffects::TSettingsEffects(TSettings& settings, TDocument& document, std::function<bool()> editable)
+    : FSettings(settings), FDocument(document), FEditable(std::move(editable))
 {
     connect(&settings, &TSettings::Changed, this, &TSettingsEffects::Follow);
 }
@@ -24,10 +22,10 @@ void TSettingsEffects::Follow(TSettings::TKey key)
         return;
     switch (key) {
     case TKey::GridShow:
-        project->Grid().SetVisibled(FSettings.GridShow());
+        FDocument.SetGridVisible(FSettings.GridShow());
         break;
     case TKey::GridSnap:
-        project->Grid().SetEnabled(FSettings.GridSnap());
+        FDocument.SetGridSnap(FSettings.GridSnap());
         break;
     case TKey::GridSquare: {
         std::unique_ptr<TGrid> grid;
@@ -37,14 +35,12 @@ void TSettingsEffects::Follow(TSettings::TKey key)
             grid = std::make_unique<THexagonGrid>(PixelRadius);
         grid->SetVisibled(FSettings.GridShow());
         grid->SetEnabled(FSettings.GridSnap());
-        project->SetGrid(std::move(grid));
+        FDocument.SetGrid(std::move(grid));
         break;
     }
     default:
-        // Clone visibility belongs to the project: the change is a step, and
-        // the document tells the views.
+        // Clone visibility belongs to the project: the change is a step.
         FDocument.SetCloneVisible(FSettings.CloneVisible());
-        return;
+        break;
     }
-    FRepaint();
 }

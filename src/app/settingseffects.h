@@ -15,10 +15,9 @@ class TDocument;
 // alone, and a later project takes them when it is made.
 class TSettingsEffects : public QObject {
 public:
-    // editable: whether the user can edit the project now; repaint: shows
-    // a change of the grid, which the project does not announce.
-    TSettingsEffects(TSettings& settings, TDocument& document, std::function<bool()> editable,
-                     std::function<void()> repaint);
+    // editable: whether the user can edit the project now. The document
+    // announces what changes, so the views follow it.
+    TSettingsEffects(TSettings& settings, TDocument& document, std::function<bool()> editable);
 
 private:
     void Follow(TSettings::TKey key);
@@ -26,5 +25,4 @@ private:
     TSettings& FSettings;
     TDocument& FDocument;
     std::function<bool()> FEditable;
-    std::function<void()> FRepaint;
 };

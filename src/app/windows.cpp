@@ -175,7 +175,7 @@ TWindows::TWindows(const QString& settingsFile)
     Info = new TInfo(LCW);
     WorkScreen = new TWorkScreen(LCW, *FDocument, *Log);
     FOptionEffects = std::make_unique<TSettingsEffects>(
-        *FOptions, *FDocument, [this] { return LCW->isVisible(); }, [this] { WorkScreen->Repaint(); });
+        *FOptions, *FDocument, [this] { return LCW->isVisible(); });
     InSection(FSettings.get(), "WorkScreen",
               [this](QSettings& s) { StoredProperty::Restore(s, *WorkScreen, WorkScreenProperties); });
     PropForm = new TPropForm(LCW, *FDocument);
@@ -358,9 +358,10 @@ void TWindows::WireCommands()
     // program went idle again.
     QObject::connect(AnimForm->PopupMenu(), &QMenu::aboutToShow, LCW, &TLCW::ActListUpdate);
     LCW->WireHistory(Document());
+    // Every project is debugged by the script panel's interpreter.
+    Document().SetDebugger(&Script->Interpreter());
     LCW->WireProblems(*this);
     LCW->WireWorkspace(*this);
-    AnimForm->SetOnRepaint([screen = WorkScreen] { screen->Repaint(); });
     WorkScreen->SetFrameListWidget(AnimForm->FrameList());
     FCommands->Project.Wire(actions);
     LCW->RecentFiles().Wire(actions, menus, FCommands->Project, FCommands->Script);

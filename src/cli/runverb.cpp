@@ -58,17 +58,6 @@ TRunArguments ParseRunArguments(const QStringList& args)
     return result;
 }
 
-// The project's side of debugging: its debugger is the verb's interpreter.
-class TRunProjectHost : public TBasicProjectHost {
-public:
-    using TBasicProjectHost::TBasicProjectHost;
-    TDebugHost* Debugger() override { return FDebugger; }
-    void SetDebugger(TDebugHost* debugger) { FDebugger = debugger; }
-
-private:
-    TDebugHost* FDebugger = nullptr;
-};
-
 void WritePixels(TJsonWriter& json, const TOwningList<TPixel>& pixels)
 {
     json.Key(QStringLiteral("pixels")).BeginArray();
@@ -124,7 +113,7 @@ private:
 // As the program has it right after opening: the stored colours are gone,
 // brightness and fade stay. Null when the file could not be read; the
 // project has logged why.
-std::unique_ptr<TProject> OpenProject(TRunProjectHost& host, const TRunArguments& arguments)
+std::unique_ptr<TProject> OpenProject(TBasicProjectHost& host, const TRunArguments& arguments)
 {
     if (!arguments.Project.isEmpty()) {
         TOpenResult opened = TProject::Open(host, arguments.Project);
@@ -177,7 +166,7 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
         io.Log.AddError(error);
         return 1;
     }
-    TRunProjectHost projectHost(io.Log);
+    TBasicProjectHost projectHost(io.Log);
     const std::unique_ptr<TProject> project = OpenProject(projectHost, arguments);
     if (!project)
         return 1;
@@ -196,7 +185,7 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
     TInterpreter interp(host);
     if (arguments.Seed >= 0)
         interp.Seed(quint32(arguments.Seed));
-    projectHost.SetDebugger(&interp);
+    project->SetDebugger(&interp);
     project->SetDebugMode(true);
     // At the controller's pace: each wait is counted out by the ticks.
     if (arguments.Auto)

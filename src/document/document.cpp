@@ -2,6 +2,8 @@
 
 #include "steps.h"
 
+#include "grid/grid.h"
+
 #include <QSize>
 #include <algorithm>
 
@@ -20,7 +22,7 @@ TDocument::~TDocument()
     // The steps refer to the project's items: they go first.
     FUndoStack.clear();
     if (FProject)
-        FProject->SetFramesObserver(nullptr);
+        FProject->SetObserver(nullptr);
 }
 
 void TDocument::SetProject(std::unique_ptr<TProject> project, std::optional<TFileStamp> stamp)
@@ -28,7 +30,7 @@ void TDocument::SetProject(std::unique_ptr<TProject> project, std::optional<TFil
     FUndoStack.clear();
     if (FProject) {
         emit ProjectAboutToBeReplaced();
-        FProject->SetFramesObserver(nullptr);
+        FProject->SetObserver(nullptr);
         Dispose(std::move(FProject));
     }
     FProject = std::move(project);
@@ -37,8 +39,10 @@ void TDocument::SetProject(std::unique_ptr<TProject> project, std::optional<TFil
     // What the user painted went with the project it was painted on.
     FColoursEdited = false;
     FModifiedBase = FProject && FProject->Modyfied();
-    if (FProject)
-        FProject->SetFramesObserver(&FFrameRelay);
+    if (FProject) {
+        FProject->SetObserver(&FRelay);
+        FProject->SetDebugger(FDebugger);
+    }
     emit ProjectReplaced();
     CheckModified();
     emit Changed();
@@ -56,7 +60,7 @@ void TDocument::Close()
         return;
     FUndoStack.clear();
     emit ProjectAboutToBeReplaced();
-    FProject->SetFramesObserver(nullptr);
+    FProject->SetObserver(nullptr);
     Dispose(std::move(FProject));
     FStampedName.clear();
     FDiskStamp = {};
@@ -184,15 +188,34 @@ void TDocument::EraseClones()
 }
 
 void TDocument::ChangePositions(const QString& text, const std::vector<TClone*>& items,
-                                const std::function<void()>& change)
+                                const std::function<void()>& change, int drag)
 {
     TPositionRecord record;
     record.NoteAll(items);
     change();
-    CommitPositions(text, record);
+    CommitPositions(text, record, drag);
 }
 
-void TDocument::CommitPositions(const QString& text, TPositionRecord& record)
+bool TDocument::SelectionFits(qint32 dx, qint32 dy) const
+{
+    if (!FProject)
+        return false;
+    const TRect r = FProject->Selection().Rect();
+    return r.Left + dx >= 0 && r.Top + dy >= 0 && r.Right + dx <= FProject->Width()
+        && r.Bottom + dy <= FProject->Height();
+}
+
+bool TDocument::MoveSelection(qint32 dx, qint32 dy, int drag)
+{
+    if (!FProject || FProject->Selection().IsEmpty() || !SelectionFits(dx, dy))
+        return false;
+    TSelection& selection = FProject->Selection();
+    const std::vector<TClone*> items(selection.begin(), selection.end());
+    ChangePositions(QStringLiteral("Move"), items, [&selection, dx, dy] { selection.Move(dx, dy); }, drag);
+    return true;
+}
+
+void TDocument::CommitPositions(const QString& text, TPositionRecord& record, int drag)
 {
     std::vector<TPositionsStep::TMove> moves;
     bool selected = false;
@@ -211,7 +234,7 @@ void TDocument::CommitPositions(const QString& text, TPositionRecord& record)
     // Cloning and the transforms work from the rectangle: it goes where the items went.
     if (selected)
         FProject->Selection().UpdateRect();
-    Push(new TPositionsStep(*this, text, std::move(moves)));
+    Push(new TPositionsStep(*this, text, std::move(moves), drag));
 }
 
 void TPositionRecord::Note(TClone* item)
@@ -538,15 +561,66 @@ void TDocument::WriteFrames(const QString& text, const TFrameSelection& chosen,
 
 void TDocument::SetMode(TProjectMode mode)
 {
-    if (!FProject || FProject->Mode() == mode)
+    // The project tells its new mode itself.
+    if (FProject)
+        FProject->SetMode(mode);
+}
+
+void TDocument::SetDebugMode(bool value)
+{
+    if (!FProject)
         return;
-    FProject->SetMode(mode);
+    FProject->SetDebugMode(value);
+    // Ending leaves the screen in show mode, often the mode it was in, and
+    // the script's last colours must not stay on it.
     emit ModeChanged();
+}
+
+void TDocument::SetDebugger(TDebugHost* debugger)
+{
+    FDebugger = debugger;
+    if (FProject)
+        FProject->SetDebugger(debugger);
+}
+
+void TDocument::SetGridVisible(bool value)
+{
+    if (!FProject || FProject->Grid().Visibled() == value)
+        return;
+    FProject->Grid().SetVisibled(value);
+    emit ViewChanged();
+}
+
+void TDocument::SetGridSnap(bool value)
+{
+    if (!FProject || FProject->Grid().Enabled() == value)
+        return;
+    FProject->Grid().SetEnabled(value);
+    emit ViewChanged();
+}
+
+void TDocument::SetGrid(std::unique_ptr<TGrid> grid)
+{
+    if (FProject)
+        FProject->SetGrid(std::move(grid));
+}
+
+void TDocument::SetZoom(int percent)
+{
+    if (FZoom == percent)
+        return;
+    FZoom = percent;
+    emit ViewChanged();
 }
 
 void TDocument::SelectionEdited()
 {
     emit SelectionChanged();
+}
+
+void TDocument::PictureEdited()
+{
+    emit PictureChanged();
 }
 
 void TDocument::ViewPropertiesEdited()

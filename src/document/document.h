@@ -74,10 +74,21 @@ public:
     void EraseClones();
     // Runs change, which may move any of items, and records the moves as one
     // step named text. Items that did not move are left out; no move, no step.
-    void ChangePositions(const QString& text, const std::vector<TClone*>& items, const std::function<void()>& change);
+    // With a drag's number (from StartDrag) the step merges into the step
+    // before it when that one is of the same drag: the views follow every
+    // move as it is made, and the whole drag is undone at once.
+    void ChangePositions(const QString& text, const std::vector<TClone*>& items, const std::function<void()>& change,
+                         int drag = 0);
     // A record that has been taking original positions while the user
     // dragged: the moves become one step.
-    void CommitPositions(const QString& text, TPositionRecord& record);
+    void CommitPositions(const QString& text, TPositionRecord& record, int drag = 0);
+    // Moves the selection by dx, dy as a step (of the drag, if given). The
+    // whole selection stays on the screen or does not move: false then.
+    bool MoveSelection(qint32 dx, qint32 dy, int drag = 0);
+    // Whether the selection, moved by dx, dy, would still be on the screen.
+    bool SelectionFits(qint32 dx, qint32 dy) const;
+    // A number for the moves of one drag, new each time.
+    int StartDrag() { return ++FLastDrag; }
 
     // --- colours (animation design, properties) ---
     void ChangeColors(const QString& text, const std::vector<TPixel*>& pixels, const std::function<void()>& change);
@@ -141,8 +152,22 @@ public:
 
     // --- changes that are not steps, announced to the views ---
     void SetMode(TProjectMode mode);
+    // The script panel's debugger takes the screen, or gives it back.
+    void SetDebugMode(bool value);
+    // The debugger every project of this document is debugged by.
+    void SetDebugger(TDebugHost* debugger);
+    // The grid: shown, snapping, or another one.
+    void SetGridVisible(bool value);
+    void SetGridSnap(bool value);
+    void SetGrid(std::unique_ptr<TGrid> grid);
+    // The screen's zoom in percent; it outlives the project shown.
+    int Zoom() const { return FZoom; }
+    void SetZoom(int percent);
     // The selection was changed by a tool or command.
     void SelectionEdited();
+    // The template shows other colours, and no step made them (a frame
+    // chosen, a stroke under way, a trial ended): the picture follows.
+    void PictureEdited();
     // Screen size, grid and the like: shown, never stored in the file.
     void ViewPropertiesEdited();
 
@@ -171,18 +196,27 @@ signals:
     // the screen shows it; a frame that only moved keeps what the screen
     // shows, painting not stored included.
     void FramesChosen(const TFrameSelection& chosen, bool anotherFrame);
+    // The mode, or debugging began or ended.
     void ModeChanged();
+    // Grid or zoom: how the screen shows the project, never stored in it.
+    void ViewChanged();
+    // The screen has a new size.
+    void ScreenResized();
+    // The captions name the file.
+    void FileNameChanged();
     void ModifiedChanged(bool modified);
     // The project was written to its file, under the name given.
     void Saved(const QString& fileName);
     // After every step, undo, redo or announced change: one repaint.
     void Changed();
+    // Only the colours shown changed: one repaint, nothing to keep.
+    void PictureChanged();
 
 private:
-    // Passes the project's frame notifications on as signals.
-    class TFrameRelay : public TFramesObserver {
+    // Passes the project's notifications on as signals.
+    class TProjectRelay : public TProjectObserver {
     public:
-        explicit TFrameRelay(TDocument& document) : FDocument(document) {}
+        explicit TProjectRelay(TDocument& document) : FDocument(document) {}
         void FramesReset() override { emit FDocument.FramesReset(); }
         void FrameInserted(int index) override { emit FDocument.FrameInserted(index); }
         void FrameRemoved(int index) override { emit FDocument.FrameRemoved(index); }
@@ -192,6 +226,10 @@ private:
             if (!FDocument.FChangingFrames)
                 emit FDocument.CurrentFrameChanged(index);
         }
+        void FileNameChanged() override { emit FDocument.FileNameChanged(); }
+        void ModeChanged() override { emit FDocument.ModeChanged(); }
+        void ScreenResized() override { emit FDocument.ScreenResized(); }
+        void GridChanged() override { emit FDocument.ViewChanged(); }
 
     private:
         TDocument& FDocument;
@@ -213,7 +251,7 @@ private:
     TFileStamp FDiskStamp;
     std::function<bool(const QString&)> FOverwriteCheck;
     std::function<void(std::unique_ptr<TProject>)> FDisposer;
-    TFrameRelay FFrameRelay{*this};
+    TProjectRelay FRelay{*this};
     QUndoStack FUndoStack;
     // Modified before the history began (a generated project) or through a
     // change that is no step; cleared by saving.
@@ -223,6 +261,9 @@ private:
     // A frame step is under way: the current frame passes through
     // intermediate rows that no view needs to follow.
     bool FChangingFrames = false;
+    int FLastDrag = 0;
+    TDebugHost* FDebugger = nullptr;
+    int FZoom = 100;
 };
 
 // The original positions of items that a drag moves, taken once per item

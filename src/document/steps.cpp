@@ -34,9 +34,43 @@ TProject& TStep::Project() const
 
 // --- positions ------------------------------------------------------------
 
-TPositionsStep::TPositionsStep(TDocument& document, const QString& text, std::vector<TMove> moves)
-    : TStep(document, text, true), FMoves(std::move(moves))
+TPositionsStep::TPositionsStep(TDocument& document, const QString& text, std::vector<TMove> moves, int drag)
+    : TStep(document, text, true), FMoves(std::move(moves)), FDrag(drag)
 {
+}
+
+namespace {
+// One id for every move step: only the drag's number decides the merging.
+constexpr int PositionsStepId = 0x4D6F7665;
+} // namespace
+
+int TPositionsStep::id() const
+{
+    return FDrag > 0 ? PositionsStepId : -1;
+}
+
+bool TPositionsStep::mergeWith(const QUndoCommand* other)
+{
+    const auto* later = dynamic_cast<const TPositionsStep*>(other);
+    if (!later || later->FDrag != FDrag)
+        return false;
+    if (FPlaces.empty())
+        for (size_t i = 0; i < FMoves.size(); ++i)
+            FPlaces.emplace(FMoves[i].Item, i);
+    // An item keeps where it was before the drag and takes where it is now.
+    for (const TMove& move : later->FMoves) {
+        const auto [place, added] = FPlaces.emplace(move.Item, FMoves.size());
+        if (added)
+            FMoves.push_back(move);
+        else {
+            FMoves[place->second].NewX = move.NewX;
+            FMoves[place->second].NewY = move.NewY;
+        }
+    }
+    // A drag back to where it began is no step at all.
+    setObsolete(std::all_of(FMoves.begin(), FMoves.end(),
+                            [](const TMove& m) { return m.OldX == m.NewX && m.OldY == m.NewY; }));
+    return true;
 }
 
 int TPositionsStep::Changes() const

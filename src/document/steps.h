@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -46,7 +47,10 @@ public:
         TClone* Item;
         qint32 OldX, OldY, NewX, NewY;
     };
-    TPositionsStep(TDocument& document, const QString& text, std::vector<TMove> moves);
+    // The moves of one drag (drag > 0) merge into one step.
+    TPositionsStep(TDocument& document, const QString& text, std::vector<TMove> moves, int drag = 0);
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
 
 private:
     void Do() override { Apply(true); }
@@ -54,6 +58,9 @@ private:
     int Changes() const override;
     void Apply(bool forward);
     std::vector<TMove> FMoves;
+    int FDrag;
+    // Where each item is in FMoves, for the merging of a drag's moves.
+    std::unordered_map<const TClone*, size_t> FPlaces;
 };
 
 // Colour, brightness and fade of pixels.

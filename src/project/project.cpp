@@ -158,8 +158,9 @@ void TProject::SetFileName(const QString& value)
     if (FFileName == value)
         return;
     FFileName = value;
-    FHost->UpdateCaptions();
     FModyfied = true;
+    if (FObserver)
+        FObserver->FileNameChanged();
 }
 
 void TProject::SetDescription(const QString& value)
@@ -175,7 +176,8 @@ void TProject::SetMode(TProjectMode mode)
     if (FMode == mode)
         return;
     FMode = mode;
-    RequestRepaint();
+    if (FObserver)
+        FObserver->ModeChanged();
 }
 
 void TProject::SetCloneVisible(bool value)
@@ -202,7 +204,8 @@ void TProject::ResizeBitmap(qint32 width, qint32 height)
 {
     FBitmap = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     FBitmap.fill(QColor(0xC0, 0xC0, 0xC0));
-    FHost->BitmapResized(width, height);
+    if (FObserver)
+        FObserver->ScreenResized();
 }
 
 void TProject::SetGrid(std::unique_ptr<TGrid> grid)
@@ -213,18 +216,18 @@ void TProject::SetGrid(std::unique_ptr<TGrid> grid)
         return;
     }
     FGrid = std::move(grid);
-    RequestRepaint();
+    if (FObserver)
+        FObserver->GridChanged();
 }
 
 bool TProject::DebugMode() const
 {
-    TDebugHost* debugger = FHost->Debugger();
-    return debugger && debugger->Debug();
+    return FDebugger && FDebugger->Debug();
 }
 
 void TProject::SetDebugMode(bool value)
 {
-    TDebugHost* debugger = FHost->Debugger();
+    TDebugHost* debugger = FDebugger;
     if (value) {
         if (debugger)
             debugger->StartDebug(FTemplate->Pixels());
@@ -291,7 +294,6 @@ void TProject::SelectAll()
 {
     constexpr qint32 Max = std::numeric_limits<qint32>::max();
     SelectRect(0, 0, Max, Max);
-    RequestRepaint();
 }
 
 void TProject::DeleteSelected()
@@ -309,7 +311,6 @@ void TProject::DeleteSelected()
     for (int i = 0; i < pixels.Count(); ++i)
         pixels[i]->StoreId(i);
     FModyfied = true;
-    RequestRepaint();
 }
 
 void TProject::CloneSelection(qint32 dx, qint32 dy, bool horizontal)
@@ -335,7 +336,6 @@ void TProject::EraseClones()
     FSelection.Clear();
     FTemplate->Clones().Clear();
     FModyfied = true;
-    RequestRepaint();
 }
 
 void TProject::ResetColors()

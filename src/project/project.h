@@ -122,6 +122,9 @@ public:
     // and the screen in show mode.
     bool DebugMode() const;
     void SetDebugMode(bool value);
+    // The debugger the debug flag starts and stops; none leaves it off.
+    TDebugHost* Debugger() const { return FDebugger; }
+    void SetDebugger(TDebugHost* debugger) { FDebugger = debugger; }
 
     // Writes the file under fileName, which becomes the project's name, and
     // returns the error's text, or empty. Only a complete write clears the
@@ -156,7 +159,7 @@ public:
     TFrame* CurrentFrame() const;
     // Selects a row; out of range raises "List index exceeds bounds (<index>)".
     void SetFrameIndex(int index);
-    void SetFramesObserver(TFramesObserver* observer) { FFramesObserver = observer; }
+    void SetObserver(TProjectObserver* observer) { FObserver = observer; }
 
     std::unique_ptr<TFrame> NewFrame();
     // Appends the frame, or a new one of the template's colours. Returns it.
@@ -196,7 +199,6 @@ private:
     friend class TFrame;
     friend class TProjectFile;
     void MarkModified() { FModyfied = true; }
-    void RequestRepaint() { FHost->RequestRepaint(); }
     void CheckFrameIndex(int index) const;
     // Tells the reading's progress; leaves the reading when it says stop.
     void ReadProgress(qint64 done, qint64 total) const;
@@ -212,7 +214,8 @@ private:
     TProjectHost* FHost;
     // While a reading runs: where it tells how far it got.
     TReadProgress FReadProgress;
-    TFramesObserver* FFramesObserver = nullptr;
+    TProjectObserver* FObserver = nullptr;
+    TDebugHost* FDebugger = nullptr;
     QString FDescription;
     // How the description's bytes were read, and so how it is written back.
     ByteText::TEncoding FDescriptionEncoding = ByteText::TEncoding::Utf8;

@@ -23,8 +23,8 @@ void TProject::SetFrameIndex(int index)
     if (FFrameIndex == index)
         return;
     FFrameIndex = index;
-    if (FFramesObserver)
-        FFramesObserver->CurrentFrameChanged(index);
+    if (FObserver)
+        FObserver->CurrentFrameChanged(index);
 }
 
 std::unique_ptr<TFrame> TProject::NewFrame()
@@ -42,8 +42,8 @@ TFrame* TProject::AddFrame(std::unique_ptr<TFrame> frame)
     if (!frame)
         frame = NewFrame();
     TFrame* added = FFrames.Add(std::move(frame));
-    if (FFramesObserver)
-        FFramesObserver->FrameInserted(FFrames.Count() - 1);
+    if (FObserver)
+        FObserver->FrameInserted(FFrames.Count() - 1);
     FModyfied = true;
     return added;
 }
@@ -56,8 +56,8 @@ void TProject::DeleteFrame()
     FFrames.Delete(index);
     // The row is gone, and with it the list's selection.
     FFrameIndex = -1;
-    if (FFramesObserver)
-        FFramesObserver->FrameRemoved(index);
+    if (FObserver)
+        FObserver->FrameRemoved(index);
     FModyfied = true;
 }
 
@@ -65,8 +65,8 @@ void TProject::ClearFrames()
 {
     FFrames.Clear();
     FFrameIndex = -1;
-    if (FFramesObserver)
-        FFramesObserver->FramesReset();
+    if (FObserver)
+        FObserver->FramesReset();
     FModyfied = true;
 }
 
@@ -79,8 +79,8 @@ void TProject::UpdateFrame()
     const int count = std::min(pixels.Count(), static_cast<int>(frame->Pixels().size()));
     for (int i = 0; i < count; ++i)
         frame->Pixels()[size_t(i)].CopyFrom(*pixels[i]);
-    if (FFramesObserver)
-        FFramesObserver->FramesChanged(FFrameIndex, FFrameIndex);
+    if (FObserver)
+        FObserver->FramesChanged(FFrameIndex, FFrameIndex);
     FModyfied = true;
 }
 
@@ -88,8 +88,8 @@ void TProject::SetFrameTime(int index, quint8 time)
 {
     CheckFrameIndex(index);
     FFrames[index]->SetTime(time);
-    if (FFramesObserver)
-        FFramesObserver->FramesChanged(index, index);
+    if (FObserver)
+        FObserver->FramesChanged(index, index);
 }
 
 void TProject::ApplyPixels(const TOwningList<TPixel>* source, bool withPosition)
@@ -120,8 +120,8 @@ void TProject::SwapFrames(int a, int b)
     CheckFrameIndex(b);
     FFrames.Exchange(a, b);
     FModyfied = true;
-    if (FFramesObserver)
-        FFramesObserver->FramesChanged(std::min(a, b), std::max(a, b));
+    if (FObserver)
+        FObserver->FramesChanged(std::min(a, b), std::max(a, b));
     SetFrameIndex(b);
 }
 
@@ -130,8 +130,8 @@ void TProject::InsertFrame(int index, std::unique_ptr<TFrame> frame)
     FFrames.Insert(index, std::move(frame));
     if (FFrameIndex >= index)
         ++FFrameIndex;
-    if (FFramesObserver)
-        FFramesObserver->FrameInserted(index);
+    if (FObserver)
+        FObserver->FrameInserted(index);
     FModyfied = true;
 }
 
@@ -143,8 +143,8 @@ std::unique_ptr<TFrame> TProject::ExtractFrame(int index)
         FFrameIndex = -1;
     else if (FFrameIndex > index)
         --FFrameIndex;
-    if (FFramesObserver)
-        FFramesObserver->FrameRemoved(index);
+    if (FObserver)
+        FObserver->FrameRemoved(index);
     FModyfied = true;
     return frame;
 }
@@ -154,8 +154,8 @@ TOwningList<TFrame> TProject::TakeFrames()
     TOwningList<TFrame> frames = std::move(FFrames);
     FFrames.Clear();
     FFrameIndex = -1;
-    if (FFramesObserver)
-        FFramesObserver->FramesReset();
+    if (FObserver)
+        FObserver->FramesReset();
     FModyfied = true;
     return frames;
 }
@@ -164,16 +164,16 @@ void TProject::PutFrames(TOwningList<TFrame> frames)
 {
     FFrames = std::move(frames);
     FFrameIndex = -1;
-    if (FFramesObserver)
-        FFramesObserver->FramesReset();
+    if (FObserver)
+        FObserver->FramesReset();
     FModyfied = true;
 }
 
 void TProject::FramesEdited(int first, int last)
 {
     FModyfied = true;
-    if (FFramesObserver)
-        FFramesObserver->FramesChanged(first, last);
+    if (FObserver)
+        FObserver->FramesChanged(first, last);
 }
 
 void TProject::SaveFrames(TWriteStream& stream) const

@@ -26,25 +26,25 @@ public:
     virtual TLogSink& Log() = 0;
     // Read at the moment of use, so a changed option counts from then on.
     virtual TOptionValues Options() const = 0;
-    // The screen should repaint itself (the paint asks the project to draw).
-    virtual void RequestRepaint() {}
-    // The file name changed: titles follow it.
-    virtual void UpdateCaptions() {}
-    // The bitmap has a new size; the control that shows it follows.
-    virtual void BitmapResized(int /*width*/, int /*height*/) {}
-    virtual TDebugHost* Debugger() { return nullptr; }
 };
 
-// Watches the project's frames: the frame list panel is a view of them.
-class TFramesObserver {
+// Watches the project for its document, which announces every change to
+// the views: the frames, and what is shown but is no step of the history.
+class TProjectObserver {
 public:
-    virtual ~TFramesObserver() = default;
+    virtual ~TProjectObserver() = default;
     virtual void FramesReset() = 0;
     virtual void FrameInserted(int index) = 0;
     virtual void FrameRemoved(int index) = 0;
     // Time or contents of these rows changed.
     virtual void FramesChanged(int first, int last) = 0;
     virtual void CurrentFrameChanged(int index) = 0;
+    virtual void FileNameChanged() {}
+    virtual void ModeChanged() {}
+    // The bitmap has a new size; the control that shows it follows.
+    virtual void ScreenResized() {}
+    // Another grid, or the grid shown or snapping otherwise.
+    virtual void GridChanged() {}
 };
 
 // A host with fixed options and a given log: for the tool and for tests.

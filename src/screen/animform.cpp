@@ -533,8 +533,8 @@ void TAnimForm::ShowFrame(int row)
     FDocument.ColoursShown();
     // Template design shows the template's own colours; the frame's stay in
     // it for the next switch to an animation mode.
-    if (project->Mode() != modeTemplateEdit && FOnRepaint)
-        FOnRepaint();
+    if (project->Mode() != modeTemplateEdit)
+        FDocument.PictureEdited();
 }
 
 void TAnimForm::FitNumberColumn()

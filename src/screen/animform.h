@@ -88,8 +88,6 @@ public:
     TProject* Project() const { return FModel->Project(); }
     void Renumber();
 
-    // The virtual screen repaints its drawing area.
-    void SetOnRepaint(std::function<void()> repaint) { FOnRepaint = std::move(repaint); }
     void SetToolActions(const QList<QAction*>& actions);
     void SetToolBarVisible(bool visible);
     // The list's pop-up menu; null stands for a separator.
@@ -159,7 +157,6 @@ private:
     QToolBar* FToolBar;
     QTableView* FFrameList;
     QLineEdit* FEdd;
-    std::function<void()> FOnRepaint;
     QPersistentModelIndex FEditItem;
     bool FEditing = false;
 };

@@ -116,78 +116,94 @@ void TToolSel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qi
     TProject& project = FHost.CurrentProject();
     TSelection& selection = project.Selection();
     const TGrid& grid = project.Grid();
-    FDragged = false;
     FDownX = grid.SnapX(x);
     FDownY = grid.SnapY(y);
     TClone* item = project.FindAt(x, y);
-    FTracking = button == Qt::LeftButton;
-    FMoved.Clear();
-    if (FTracking) {
+    FState = button == Qt::LeftButton ? TState::Pressed : TState::Idle;
+    TDocument& document = FHost.Document();
+    FDrag = document.StartDrag();
+    if (FState == TState::Pressed) {
         if (!(shift & Qt::ControlModifier))
             selection.Clear();
         if (item) {
             // A clicked item jumps onto the grid.
-            FMoved.Note(item);
-            item->SetX(grid.SnapX(item->X()));
-            item->SetY(grid.SnapY(item->Y()));
+            document.ChangePositions(QStringLiteral("Move"), {item}, [item, &grid] {
+                item->SetX(grid.SnapX(item->X()));
+                item->SetY(grid.SnapY(item->Y()));
+            }, FDrag);
             if (!selection.Includes(item))
                 selection.Add(item);
-            FTracking = selection.Contains(x, y, true);
+            if (!selection.Contains(x, y, true))
+                FState = TState::Idle;
         }
     }
     const QWidget* focus = QApplication::focusWidget();
     FHost.Log().AddDebug(QStringLiteral("Sel.count=%1 H=%2")
                              .arg(selection.Count())
                              .arg(focus ? qulonglong(focus->window()->winId()) : 0));
-    FHost.Document().SelectionEdited();
-    FHost.RepaintPanel();
+    document.SelectionEdited();
 }
 
 void TToolSel::MouseMove(Qt::KeyboardModifiers, qint32 x, qint32 y)
 {
     TProject& project = FHost.CurrentProject();
     TSelection& selection = project.Selection();
-    if (FTracking && !selection.IsEmpty()) {
+    if ((FState == TState::Pressed || FState == TState::Moving) && !selection.IsEmpty()) {
+        FState = TState::Moving;
         const qint32 sx = project.Grid().SnapX(x);
         const qint32 sy = project.Grid().SnapY(y);
         const qint32 dx = sx - FDownX;
         const qint32 dy = sy - FDownY;
         if (dx == 0 && dy == 0)
             return;
-        const TRect r = selection.Rect();
-        // The whole selection stays inside the drawing area, or does not move.
-        if (FitsPanel(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy)) {
-            FMoved.NoteAll(selection);
-            selection.Move(dx, dy);
+        // Each move is a step of its own at once, so that the views follow
+        // the lamps; the document merges the drag's steps into one.
+        if (FHost.Document().MoveSelection(dx, dy, FDrag)) {
             FDownX += dx;
             FDownY += dy;
         }
         const TRect moved = selection.Rect();
         ScrollIntoView(moved.Left, moved.Top, moved.Right, moved.Bottom);
-    } else {
-        FDragged = true;
-        if (FTracking) {
-            ScrollIntoView(x, y, x, y);
-            if (FitsPanel(x, y, x, y))
-                selection.SetRect({std::min(FDownX, x), std::min(FDownY, y), std::max(FDownX, x), std::max(FDownY, y)});
+    } else if (FState == TState::Pressed || FState == TState::Banding) {
+        FState = TState::Banding;
+        ScrollIntoView(x, y, x, y);
+        if (FitsPanel(x, y, x, y)) {
+            selection.SetRect({std::min(FDownX, x), std::min(FDownY, y), std::max(FDownX, x), std::max(FDownY, y)});
+            FHost.Document().SelectionEdited();
         }
     }
-    FHost.RepaintPanel();
 }
 
 void TToolSel::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32)
 {
-    if (FTracking && FDragged) {
+    if (FState == TState::Banding) {
         TProject& project = FHost.CurrentProject();
         const TRect band = project.Selection().Rect();
         project.Selection().SetRect({});
         project.SelectRect(band);
     }
-    // The snap of the press and every move of the drag become one step.
-    FHost.Document().CommitPositions(QStringLiteral("Move"), FMoved);
-    FHost.RepaintPanel();
-    FTracking = false;
-    FDragged = false;
+    FHost.Document().SelectionEdited();
+    FState = TState::Idle;
+    // A later press is a drag of its own, also when it moves nothing.
+    FDrag = 0;
+}
+
+bool TToolSel::KeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    TProject& project = FHost.CurrentProject();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow || project.Mode() != modeTemplateEdit || project.Selection().IsEmpty() || project.DebugMode())
+        return false;
+    const TGrid& grid = project.Grid();
+    const bool fine = (shift & Qt::ShiftModifier) || !grid.Enabled();
+    const qint32 stepX = fine ? 1 : grid.ColumnStep();
+    const qint32 stepY = fine ? 1 : grid.RowStep();
+    const qint32 dx = key == Qt::Key_Left ? -stepX : key == Qt::Key_Right ? stepX : 0;
+    const qint32 dy = key == Qt::Key_Up ? -stepY : key == Qt::Key_Down ? stepY : 0;
+    // As a drag moves it, but each key is a step of its own; a selection
+    // that would leave the screen stays, and the key is still taken.
+    FHost.Document().MoveSelection(dx, dy);
+    return true;
 }
 
 bool TToolSel::FitsPanel(qint32 l, qint32 t, qint32 r, qint32 b) const
@@ -290,7 +306,8 @@ void TToolFill::PaintAt(qint32 x, qint32 y)
     pixel->SetColor(FValues.Color);
     pixel->SetBright(FValues.Bright);
     pixel->SetFade(FValues.Fade);
-    FHost.RepaintPanel();
+    // The stroke becomes a step at the release; the picture follows now.
+    FHost.Document().PictureEdited();
 }
 
 void TToolFill::UpdateCursor()

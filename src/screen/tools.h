@@ -28,7 +28,6 @@ public:
     virtual qreal Scale() const = 0;
     virtual QScrollBar* HorizontalBar() = 0;
     virtual QScrollBar* VerticalBar() = 0;
-    virtual void RepaintPanel() = 0;
     virtual void SetControlCursor(const QCursor& cursor) = 0;
     // A bitmap point on the desktop.
     virtual QPoint ControlToGlobal(QPoint point) const = 0;
@@ -59,6 +58,8 @@ public:
     virtual void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32) {}
     virtual void MouseMove(Qt::KeyboardModifiers, qint32, qint32) {}
     virtual void MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, qint32, qint32) {}
+    // A key pressed on the drawing control; false leaves it to the scroll box.
+    virtual bool KeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) { return false; }
 
 protected:
     TToolHost& FHost;
@@ -70,20 +71,29 @@ private:
     std::unique_ptr<QMenu> FPopupMenu;
 };
 
-// Template design: select by click or rubber band, move with snapping.
+// Template design: select by click or rubber band, move with snapping; the
+// arrow keys move the selection too.
 class TToolSel : public TBaseTool {
 public:
+    // Idle: no left press. Pressed: a left press that may still become a move
+    // (the selection goes along) or a rubber band (nothing selected to move).
+    enum class TState { Idle, Pressed, Moving, Banding };
+
     TToolSel(TToolHost& host, const QList<QAction*>& menuActions);
 
     bool HasMouseDown() const override { return true; }
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
     void MouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y) override;
+    // Arrow keys move the selection one grid step, or one pixel with Shift
+    // or without snapping; each key is a step of its own.
+    bool KeyDown(int key, Qt::KeyboardModifiers shift) override;
 
     qint32 DownX() const { return FDownX; }
     qint32 DownY() const { return FDownY; }
-    bool Tracking() const { return FTracking; }
-    bool Dragged() const { return FDragged; }
+    TState State() const { return FState; }
+    bool Tracking() const { return FState != TState::Idle; }
+    bool Dragged() const { return FState == TState::Banding; }
 
     bool FitsPanel(qint32 l, qint32 t, qint32 r, qint32 b) const;
     void ScrollIntoView(qint32 l, qint32 t, qint32 r, qint32 b);
@@ -91,11 +101,10 @@ public:
 private:
     qint32 FDownX = 0;
     qint32 FDownY = 0;
-    bool FTracking = false;
-    bool FDragged = false;
-    // Where the items were before this press moved them: the press and the
-    // drag that follows are one step.
-    TPositionRecord FMoved;
+    TState FState = TState::Idle;
+    // The document's number for this press: the snap of the press and the
+    // moves of the drag that follows are one step.
+    int FDrag = 0;
 };
 
 // The fill dialog's values as the fill tool needs them.

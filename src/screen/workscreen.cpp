@@ -16,7 +16,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -112,9 +111,8 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
       FPB(new TDrawingControl(this)),
       FToolBar(new QToolBar),
       FNoFilePopup(new QMenu(this)),
-      FAnimationTimer(new QTimer(this)),
-      FRefreshTimer(new QTimer(this)),
-      FTrialTimer(new QTimer(this))
+      FPlayer(new TPreviewPlayer(document, this)),
+      FDebugDisplay(new TDebugDisplay(document, this))
 {
     auto* content = new QWidget(this);
     auto* row = new QHBoxLayout(content);
@@ -155,19 +153,40 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
             menu->popup(content->mapToGlobal(at));
     });
 
-    FAnimationTimer->setObjectName(QStringLiteral("AnimationTimer"));
-    FAnimationTimer->setTimerType(Qt::PreciseTimer);
-    FAnimationTimer->setInterval(1);
-    connect(FAnimationTimer, &QTimer::timeout, this, [this] { AnimationTimerTimer(); });
-    FRefreshTimer->setSingleShot(true);
-    FTrialTimer->setTimerType(Qt::PreciseTimer);
-    connect(FTrialTimer, &QTimer::timeout, this, &TWorkScreen::TrialTimerTimer);
-    connect(FRefreshTimer, &QTimer::timeout, this, &TWorkScreen::FinishPendingShow);
+    // Both paint the colours they took into the template at once: a repaint
+    // request would merge states and frames the user must see.
+    const auto showNow = [this] {
+        FPB->FPictureReady = true;
+        FPB->repaint();
+    };
+    FPlayer->SetShowNow(showNow);
+    FDebugDisplay->SetShowNow(showNow);
+    FPlayer->SetOnRunning([this](bool running) {
+        if (FFrameList)
+            FFrameList->setEnabled(!running);
+        FTabs->setEnabled(!running);
+    });
+    connect(FPlayer, &TPreviewPlayer::FrameShown, this, &TWorkScreen::PreviewFrameShown);
+    FollowDocument();
+    resize(640, 480);
+}
+
+void TWorkScreen::FollowDocument()
+{
     connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, &TWorkScreen::ProjectGoing);
     connect(&FDocument, &TDocument::ProjectReplaced, this, &TWorkScreen::ProjectCame);
-    // Whoever changed the project, the picture follows.
-    connect(&FDocument, &TDocument::Changed, this, &TWorkScreen::Repaint);
-    resize(640, 480);
+    // Whoever changed the project or how it is shown, the picture follows.
+    for (const auto changed : {&TDocument::Changed, &TDocument::PictureChanged, &TDocument::SelectionChanged,
+                               &TDocument::ModeChanged})
+        connect(&FDocument, changed, this, &TWorkScreen::Repaint);
+    connect(&FDocument, &TDocument::ViewChanged, this, [this] {
+        ApplyZoom();
+        Repaint();
+    });
+    connect(&FDocument, &TDocument::ScreenResized, this, &TWorkScreen::SizeControl);
+    // The info line tells where the selection is, also while it is dragged.
+    for (const auto changed : {&TDocument::ItemsChanged, &TDocument::SelectionChanged})
+        connect(&FDocument, changed, this, &TWorkScreen::ShowInfo);
 }
 
 TProject* TWorkScreen::Project() const
@@ -248,13 +267,8 @@ void TWorkScreen::ProjectCame()
 
 void TWorkScreen::ProjectGoing()
 {
-    // The colours and the mode it borrowed belong to the project going.
-    FTrialTimer->stop();
-    FTrialBefore.reset();
-    FTrialFrames.clear();
-    StopAnimation();
-    FShowPending = false;
-    FRefreshTimer->stop();
+    FPlayer->Drop();
+    FDebugDisplay->Drop();
     ShowToolActions(false);
     SelectTool(tkNone);
 }
@@ -328,26 +342,8 @@ void TWorkScreen::PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 
 bool TWorkScreen::PBKeyDown(int key, Qt::KeyboardModifiers shift)
 {
-    TProject* project = Project();
-    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    if (!arrow || !project || project->Mode() != modeTemplateEdit || project->Selection().IsEmpty()
-        || project->DebugMode() || !dynamic_cast<TToolSel*>(FTool.get()))
-        return false;
-    // One grid step, or one pixel with Shift or without snapping.
-    const TGrid& grid = project->Grid();
-    const bool fine = (shift & Qt::ShiftModifier) || !grid.Enabled();
-    const qint32 stepX = fine ? 1 : grid.ColumnStep();
-    const qint32 stepY = fine ? 1 : grid.RowStep();
-    const qint32 dx = key == Qt::Key_Left ? -stepX : key == Qt::Key_Right ? stepX : 0;
-    const qint32 dy = key == Qt::Key_Up ? -stepY : key == Qt::Key_Down ? stepY : 0;
-    TSelection& selection = project->Selection();
-    const TRect r = selection.Rect();
-    // As a drag: the whole selection stays on the screen, or does not move.
-    if (r.Left + dx < 0 || r.Top + dy < 0 || r.Right + dx > project->Width() || r.Bottom + dy > project->Height())
-        return true;
-    const std::vector<TClone*> items(selection.begin(), selection.end());
-    FDocument.ChangePositions(QStringLiteral("Move"), items, [&selection, dx, dy] { selection.Move(dx, dy); });
-    return true;
+    // The tool of the mode takes the keys it knows.
+    return Project() && FTool && FTool->KeyDown(key, shift);
 }
 
 void TWorkScreen::PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
@@ -405,163 +401,9 @@ bool TWorkScreen::eventFilter(QObject* watched, QEvent* event)
     return TPanel::eventFilter(watched, event);
 }
 
-void TWorkScreen::StartAnimation(int fromFrame)
-{
-    if (FFrameList)
-        FFrameList->setEnabled(false);
-    FTabs->setEnabled(false);
-    const int count = Project() ? Project()->FrameCount() : 0;
-    FFrameIndex = fromFrame > 0 && fromFrame < count ? fromFrame : 0;
-    FPreviewClock.start();
-    FPreviewInfoAt = -InfoPeriodMs;
-    FAnimationTimer->start();
-}
-
-void TWorkScreen::StopAnimation()
-{
-    if (FFrameList)
-        FFrameList->setEnabled(true);
-    FTabs->setEnabled(true);
-    FFrameIndex = 0;
-    const bool running = FAnimationTimer->isActive();
-    FAnimationTimer->stop();
-    // No frame plays any more, so the line has none to tell.
-    if (FInfoLine)
-        FInfoLine->Set(TInfoPart::Preview, QString());
-    if (running)
-        emit PreviewFrameShown(-1);
-}
-
-bool TWorkScreen::AnimationRunning() const
-{
-    return FAnimationTimer->isActive();
-}
-
-void TWorkScreen::AnimationTimerTimer()
-{
-    TProject* project = Project();
-    if (!project || project->FrameCount() == 0) {
-        StopAnimation();
-        return;
-    }
-    if (FFrameIndex >= project->FrameCount())
-        FFrameIndex = 0;
-    const TFrame* frame = project->Frame(FFrameIndex);
-    // The frame just shown stays for its time; a time of 0 still gives 1 ms.
-    FAnimationTimer->setInterval(frame->Time() * 10 + 1);
-    project->TakeFrameColours(frame);
-    FPB->FPictureReady = true;
-    FPB->repaint();
-    const int shown = FFrameIndex;
-    if (++FFrameIndex >= project->FrameCount())
-        FFrameIndex = 0;
-    emit PreviewFrameShown(shown);
-    const qint64 elapsed = FPreviewClock.isValid() ? FPreviewClock.elapsed() : 0;
-    if (FInfoLine && elapsed - FPreviewInfoAt >= InfoPeriodMs) {
-        FPreviewInfoAt = elapsed;
-        FInfoLine->Set(TInfoPart::Preview, QStringLiteral("Preview: frame %1 of %2, elapsed %3:%4")
-                                               .arg(shown + 1)
-                                               .arg(project->FrameCount())
-                                               .arg(elapsed / 60000)
-                                               .arg(double(elapsed % 60000) / 1000.0, 5, 'f', 2, QLatin1Char('0')));
-    }
-}
-
-void TWorkScreen::StartTrial(std::vector<TFrame> frames)
-{
-    TProject* project = Project();
-    if (!project)
-        return;
-    if (!FTrialBefore) {
-        std::vector<TFramePixel> colours;
-        colours.reserve(size_t(project->PixelCount()));
-        for (const TPixel* pixel : project->Template().Pixels())
-            colours.push_back(TFramePixel::Of(*pixel));
-        FTrialBefore.emplace(TTrialBefore{TFrame(project, 0, std::move(colours)), project->Mode()});
-        StopAnimation();
-    }
-    FTrialFrames = std::move(frames);
-    FTrialIndex = 0;
-    // The look of "Show animation" without its tool: brightness shows, and
-    // the modal dialog keeps the user from the screen meanwhile.
-    project->SetMode(modeAnimationShow);
-    FTrialTimer->start(0);
-}
-
-void TWorkScreen::EndTrial()
-{
-    if (!FTrialBefore)
-        return;
-    FTrialTimer->stop();
-    TProject* project = Project();
-    project->TakeFrameColours(&FTrialBefore->Colours);
-    project->SetMode(FTrialBefore->Mode);
-    FTrialBefore.reset();
-    FTrialFrames.clear();
-    Repaint();
-}
-
-void TWorkScreen::TrialTimerTimer()
-{
-    TProject* project = Project();
-    if (!project || FTrialFrames.empty())
-        return;
-    if (FTrialIndex >= FTrialFrames.size())
-        FTrialIndex = 0;
-    const TFrame& frame = FTrialFrames[FTrialIndex++];
-    // As the preview times a frame.
-    FTrialTimer->setInterval(frame.Time() * 10 + 1);
-    project->TakeFrameColours(&frame);
-    FPB->FPictureReady = true;
-    FPB->repaint();
-}
-
 void TWorkScreen::Repaint()
 {
     FPB->update();
-}
-
-void TWorkScreen::ShowPixels(const TOwningList<TPixel>& pixels)
-{
-    TProject* project = Project();
-    if (!project)
-        return;
-    FShowPending = false;
-    FRefreshTimer->stop();
-    project->TakeShownColours(&pixels);
-    FPB->FPictureReady = true;
-    FPB->repaint();
-    FLastShown.start();
-}
-
-void TWorkScreen::ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels)
-{
-    TProject* project = Project();
-    if (!project)
-        return;
-    // The template holds the colours until the picture is drawn; copying
-    // them keeps the project's modified flag.
-    project->ApplyPixels(&pixels, false);
-    FShowPending = true;
-    if (FRefreshTimer->isActive())
-        return;
-    const qint64 since = FLastShown.isValid() ? FLastShown.elapsed() : RefreshPeriodMs;
-    FRefreshTimer->start(int(std::max<qint64>(0, RefreshPeriodMs - since)));
-}
-
-void TWorkScreen::FinishPendingShow()
-{
-    if (!FShowPending)
-        return;
-    FShowPending = false;
-    FRefreshTimer->stop();
-    if (TProject* project = Project())
-        ShowPixels(project->Template().Pixels());
-}
-
-void TWorkScreen::BitmapResized(int, int)
-{
-    SizeControl();
 }
 
 QSize TWorkScreen::ScreenSize() const
@@ -579,7 +421,7 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     // last; the current frame's must not replace them when the screen is
     // merely uncovered or scrolled.
     // A trial's frame stays until the next one, also when uncovered.
-    if (!pictureReady && !FTrialBefore)
+    if (!pictureReady && !FPlayer->TrialRunning())
         project->TakeShownColours(project->DebugMode() ? &project->Template().Pixels() : nullptr);
     if (FZoom == 100) {
         // One copy of the finished picture per repaint.
@@ -625,8 +467,20 @@ void TWorkScreen::SetZoomAt(int percent, std::optional<QPoint> anchor)
     percent = std::clamp(percent, MinZoom, MaxZoom);
     if (percent == FZoom)
         return;
+    FZoomAnchor = anchor;
+    FDocument.SetZoom(percent);
+    // Should the document hold this zoom already, the screen still takes it.
+    ApplyZoom();
+}
+
+void TWorkScreen::ApplyZoom()
+{
+    const int percent = std::clamp(FDocument.Zoom(), MinZoom, MaxZoom);
+    if (percent == FZoom)
+        return;
     QWidget* viewport = FASB->viewport();
-    const QPoint at = anchor.value_or(viewport->rect().center());
+    const QPoint at = FZoomAnchor.value_or(viewport->rect().center());
+    FZoomAnchor.reset();
     QScrollBar* h = FASB->horizontalScrollBar();
     QScrollBar* v = FASB->verticalScrollBar();
     // The bitmap point under the anchor stays there: the bars move by what
@@ -701,6 +555,7 @@ void TWorkScreen::ShowZoomInfo()
 void TWorkScreen::SetInfoLine(TInfoLine* line)
 {
     FInfoLine = line;
+    FPlayer->SetInfoSink([line](const QString& text) { line->Set(TInfoPart::Preview, text); });
     // The zoom may have come from the settings before the line was there.
     ShowZoomInfo();
 }

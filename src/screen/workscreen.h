@@ -4,9 +4,10 @@
 #include "project/frame.h"
 #include "project/owninglist.h"
 #include "project/project.h"
+#include "debugdisplay.h"
+#include "previewplayer.h"
 #include "tools.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <functional>
@@ -18,7 +19,6 @@ class QMenu;
 class QPainter;
 class QScrollArea;
 class QTabBar;
-class QTimer;
 class QToolBar;
 class QWidget;
 class TActions;
@@ -28,8 +28,9 @@ class TInfoLine;
 class TPixel;
 class TProject;
 
-// The virtual screen: holds the current project, shows its picture in three
-// modes with one mouse tool each, and plays the animation preview.
+// The virtual screen: holds the current project and shows its picture in
+// three modes with one mouse tool each. Its preview player plays frames on
+// it, and its debug display shows the script debugger's states.
 class TWorkScreen : public TPanel, private TToolHost {
     Q_OBJECT
     // Kept in the settings.
@@ -60,24 +61,19 @@ public:
     void ShowToolActions(bool visible);
     void TabsChange(int index);
 
-    // Plays the frames in a loop, the first time round from the given one.
-    void StartAnimation(int fromFrame = 0);
-    void StopAnimation();
-    bool AnimationRunning() const;
-    // The frame the preview shows next.
-    int FrameIndex() const { return FFrameIndex; }
-    // Plays frames that are not in the animation (an effect's dialog shows
-    // what OK would write) in a loop, looking as "Show animation" shows
-    // them. Called again, it plays the new frames. EndTrial gives the
-    // template its colours and the project its mode back.
-    void StartTrial(std::vector<TFrame> frames);
-    void EndTrial();
-    bool TrialRunning() const { return FTrialBefore.has_value(); }
-    const std::vector<TFrame>& TrialFrames() const { return FTrialFrames; }
-    // One step of the trial; its timer calls it.
-    void TrialTimerTimer();
-    // One preview step; the timer calls it.
-    void AnimationTimerTimer();
+    TPreviewPlayer& Player() const { return *FPlayer; }
+    TDebugDisplay& DebugDisplay() const { return *FDebugDisplay; }
+    // The player's commands, as the program's commands and tests use them.
+    void StartAnimation(int fromFrame = 0) { FPlayer->StartAnimation(fromFrame); }
+    void StopAnimation() { FPlayer->StopAnimation(); }
+    bool AnimationRunning() const { return FPlayer->AnimationRunning(); }
+    int FrameIndex() const { return FPlayer->FrameIndex(); }
+    void StartTrial(std::vector<TFrame> frames) { FPlayer->StartTrial(std::move(frames)); }
+    void EndTrial() { FPlayer->EndTrial(); }
+    bool TrialRunning() const { return FPlayer->TrialRunning(); }
+    const std::vector<TFrame>& TrialFrames() const { return FPlayer->TrialFrames(); }
+    void TrialTimerTimer() { FPlayer->TrialTimerTimer(); }
+    void AnimationTimerTimer() { FPlayer->AnimationTimerTimer(); }
     // The frame list panel's list, disabled while the preview plays.
     void SetFrameListWidget(QWidget* frameList) { FFrameList = frameList; }
     // The info line's parts the screen writes: the pointer position with the
@@ -102,23 +98,18 @@ public:
     QPoint ToControl(QPoint bitmap) const;
 
     void Repaint();
-    // Paints the given pixels' colours now (a debugging state).
-    void ShowPixels(const TOwningList<TPixel>& pixels);
-    // Takes the pixels' colours now and paints them with the screen's next
-    // refresh, at most RefreshPeriodMs apart: a script at the top speed shows
-    // far more states than a display can.
-    void ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels);
-    // Paints a state still waiting for its refresh now.
-    void FinishPendingShow();
-    static constexpr int RefreshPeriodMs = 16;
-    void BitmapResized(int width, int height);
+    // The debug display's commands, as the script panel's host uses them.
+    void ShowPixels(const TOwningList<TPixel>& pixels) { FDebugDisplay->ShowPixels(pixels); }
+    void ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels) { FDebugDisplay->ShowPixelsAtRefresh(pixels); }
+    void FinishPendingShow() { FDebugDisplay->FinishPendingShow(); }
+    static constexpr int RefreshPeriodMs = TDebugDisplay::RefreshPeriodMs;
 
     // Mouse events of the drawing control, in bitmap coordinates.
     void PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
     void PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y);
     void PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y);
-    // Arrow keys move the selection in template design, one step each; false
-    // for a key the screen leaves to the scroll box.
+    // A key for the mode's tool (the selection tool's arrow keys); false for
+    // a key the screen leaves to the scroll box.
     bool PBKeyDown(int key, Qt::KeyboardModifiers shift);
     // The picture of the exposed part of the drawing control.
     void PBPaint(QPainter& painter, const QRect& exposed, bool pictureReady);
@@ -132,6 +123,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The one place where the screen hears of the document's changes.
+    void FollowDocument();
+    // Takes the document's zoom, keeping the point under the pending anchor.
+    void ApplyZoom();
     // A project is going: the preview, the tools and the picture let go of it.
     void ProjectGoing();
     // A new project (or none) is shown in template design.
@@ -144,7 +139,6 @@ private:
     qreal Scale() const override { return FZoom / 100.0; }
     QScrollBar* HorizontalBar() override;
     QScrollBar* VerticalBar() override;
-    void RepaintPanel() override { Repaint(); }
     void SetControlCursor(const QCursor& cursor) override;
     QPoint ControlToGlobal(QPoint point) const override;
     TLogSink& Log() override { return FLog; }
@@ -165,30 +159,14 @@ private:
     TDrawingControl* FPB;
     QToolBar* FToolBar;
     QMenu* FNoFilePopup;
-    QTimer* FAnimationTimer;
-    QTimer* FRefreshTimer;
-    QTimer* FTrialTimer;
-    // What the trial borrowed: the template's colours as a frame, and the mode.
-    struct TTrialBefore {
-        TFrame Colours;
-        TProjectMode Mode;
-    };
-    std::optional<TTrialBefore> FTrialBefore;
-    std::vector<TFrame> FTrialFrames;
-    size_t FTrialIndex = 0;
-    QElapsedTimer FLastShown;
-    bool FShowPending = false;
+    TPreviewPlayer* FPlayer;
+    TDebugDisplay* FDebugDisplay;
     QWidget* FFrameList = nullptr;
     TInfoLine* FInfoLine = nullptr;
-    int FFrameIndex = 0;
-    // Since the preview started; the info line tells it at most every
-    // InfoPeriodMs, however short the frames.
-    QElapsedTimer FPreviewClock;
-    qint64 FPreviewInfoAt = 0;
-    static constexpr qint64 InfoPeriodMs = 40;
     qint32 FLastDownX = 0;
     qint32 FLastDownY = 0;
     int FZoom = 100;
+    std::optional<QPoint> FZoomAnchor;
     // The view's picture, reused while the exposed size stays.
     QImage FViewImage;
     // Where the pointer was last, in bitmap coordinates.

@@ -212,5 +212,6 @@ TEST_F(ProjectOpenTest, AnOpenedProjectJoinsTheWindowWithWhatItsReadingLogged)
     // name shows in the title.
     EXPECT_EQ(&Project()->Host(), static_cast<TProjectHost*>(&Commands()));
     Project()->SetFileName(TempPath(QStringLiteral("renamed.lcwbp")));
-    EXPECT_EQ(FWindows->LCW->windowTitle(), QStringLiteral("renamed.lcwbp - Lumaweave Cuewright"));
+    // Taking a new name marks the project modified, and the title says both.
+    EXPECT_EQ(FWindows->LCW->windowTitle(), QStringLiteral("renamed.lcwbp* - Lumaweave Cuewright"));
 }

@@ -405,9 +405,14 @@ TEST(ScreenGrowthTest, StepsThatPutLampsPastTheEdgeGrowTheScreenAsOpeningDoes)
             project.Selection().Add(pixel);
         }
         QSignalSpy properties(&document, &TDocument::PropertiesChanged);
+        // What the screen's control was last told: the size it was made with.
+        QSize control(project.Width(), project.Height());
+        const QMetaObject::Connection resized = QObject::connect(
+            &document, &TDocument::ScreenResized, [&] { control = QSize(project.Width(), project.Height()); });
         c.Act(document, project);
         EXPECT_EQ(QSize(project.Width(), project.Height()), c.Screen);
-        EXPECT_EQ(host.ControlSize, std::pair(c.Screen.width(), c.Screen.height())) << "the control follows";
+        EXPECT_EQ(control, c.Screen) << "the control follows";
+        QObject::disconnect(resized);
         EXPECT_EQ(properties.count() > 0, c.Screen != QSize(800, 800)) << "the properties panel shows the size";
         // The screen is a view: undo and redo never take room away again.
         if (document.UndoStack().canUndo()) {
@@ -420,3 +425,41 @@ TEST(ScreenGrowthTest, StepsThatPutLampsPastTheEdgeGrowTheScreenAsOpeningDoes)
 }
 
 } // namespace
+
+TEST_F(DocumentTest, TheMovesOfOneDragMergeIntoOneStepAndStayOnTheScreen)
+{
+    Select({0, 1});
+    TPixel* first = Project().Template().Pixels()[0];
+    const QUndoStack& stack = FDocument.UndoStack();
+    const int drag = FDocument.StartDrag();
+    QSignalSpy items(&FDocument, &TDocument::ItemsChanged);
+    EXPECT_TRUE(FDocument.MoveSelection(5, 0, drag));
+    EXPECT_TRUE(FDocument.MoveSelection(0, 7, drag));
+    EXPECT_EQ(items.count(), 2) << "every move is announced";
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(QPoint(first->X(), first->Y()), QPoint(45, 47));
+    // The whole selection stays on the screen: a move past the edge is none.
+    EXPECT_FALSE(FDocument.MoveSelection(-first->X(), 0, drag));
+    EXPECT_FALSE(FDocument.MoveSelection(0, Project().Height(), drag));
+    EXPECT_EQ(QPoint(first->X(), first->Y()), QPoint(45, 47));
+    EXPECT_EQ(Project().Selection().Rect().Left, 45 - PixelRadius) << "the rectangle went along";
+
+    // Another drag, and moves without one, are steps of their own.
+    EXPECT_TRUE(FDocument.MoveSelection(1, 0, FDocument.StartDrag()));
+    EXPECT_TRUE(FDocument.MoveSelection(1, 0));
+    EXPECT_TRUE(FDocument.MoveSelection(1, 0));
+    EXPECT_EQ(stack.count(), 4);
+    FDocument.UndoStack().undo();
+    FDocument.UndoStack().undo();
+    FDocument.UndoStack().undo();
+    EXPECT_EQ(QPoint(first->X(), first->Y()), QPoint(45, 47));
+    FDocument.UndoStack().undo();
+    EXPECT_EQ(QPoint(first->X(), first->Y()), QPoint(40, 40)) << "the first drag at once";
+
+    // A drag that ends where it began leaves no step behind.
+    const int back = FDocument.StartDrag();
+    FDocument.MoveSelection(3, 3, back);
+    FDocument.MoveSelection(-3, -3, back);
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_FALSE(stack.canUndo());
+}

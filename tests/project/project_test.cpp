@@ -17,8 +17,24 @@ protected:
             ids.push_back(p->Id());
         return ids;
     }
+    // Counts what the project tells its document besides the frames.
+    class TCountingObserver : public TProjectObserver {
+    public:
+        void FramesReset() override {}
+        void FrameInserted(int) override {}
+        void FrameRemoved(int) override {}
+        void FramesChanged(int, int) override {}
+        void CurrentFrameChanged(int) override {}
+        void FileNameChanged() override { ++FileNames; }
+        void ModeChanged() override { ++Modes; }
+        void ScreenResized() override { ++Resizes; }
+        void GridChanged() override { ++Grids; }
+        int FileNames = 0, Modes = 0, Resizes = 0, Grids = 0;
+    };
+    void SetUp() override { FProject->SetObserver(&FSeen); }
     TTestHost FHost;
     std::unique_ptr<TProject> FProject = std::make_unique<TProject>(FHost);
+    TCountingObserver FSeen;
 };
 
 // A debugger that records what the project asks of it.
@@ -48,7 +64,6 @@ TEST_F(ProjectTest, NewProjectIsAnUnmodifiedSilverScreenInTemplateDesign)
 {
     EXPECT_EQ(FProject->Width(), 800);
     EXPECT_EQ(FProject->Height(), 800);
-    EXPECT_EQ(FHost.ControlSize, std::make_pair(800, 800));
     EXPECT_EQ(FProject->Bitmap().pixel(0, 0), qRgb(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(FProject->Bitmap().pixel(799, 799), qRgb(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(FProject->Mode(), modeTemplateEdit);
@@ -147,11 +162,9 @@ TEST_F(ProjectTest, SelectRectExcludesRightEdgeAndSelectAllSkipsNegativeCentres)
     FProject->SelectRect(0, 0, 100, 100);
     ASSERT_EQ(FProject->Selection().Count(), 1);
     EXPECT_EQ(FProject->Selection()[0], inside);
-    const int repaints = FHost.Repaints;
     FProject->SelectAll();
     EXPECT_EQ(FProject->Selection().Count(), 2);
     EXPECT_FALSE(FProject->Selection().Includes(negative));
-    EXPECT_GT(FHost.Repaints, repaints);
 }
 
 TEST_F(ProjectTest, DeleteSelectedTakesClonesWithTheirPixelButNotPixelsOfSelectedClones)
@@ -188,10 +201,10 @@ TEST_F(ProjectTest, DeleteSelectedTakesClonesWithTheirPixelButNotPixelsOfSelecte
 
 TEST_F(ProjectTest, DeleteSelectedOnEmptySelectionDoesNothing)
 {
-    const int repaints = FHost.Repaints;
+    const qint32 pixels = FProject->PixelCount();
     FProject->DeleteSelected();
     EXPECT_FALSE(FProject->Modyfied());
-    EXPECT_EQ(FHost.Repaints, repaints);
+    EXPECT_EQ(FProject->PixelCount(), pixels);
 }
 
 TEST_F(ProjectTest, CloneSelectionPlacesBesideOrBelowTheRectangleAndSkipsClones)
@@ -276,12 +289,11 @@ TEST_F(ProjectTest, PropertiesMarkOnChangeOnlyAndSomeNeverMark)
     }
 }
 
-TEST_F(ProjectTest, FileNameRefreshesTheCaptions)
+TEST_F(ProjectTest, FileNameIsToldOnlyWhenItChanges)
 {
-    const int before = FHost.CaptionUpdates;
     FProject->SetFileName(QStringLiteral("a.lcwbp"));
     FProject->SetFileName(QStringLiteral("a.lcwbp"));
-    EXPECT_EQ(FHost.CaptionUpdates, before + 1);
+    EXPECT_EQ(FSeen.FileNames, 1);
 }
 
 TEST_F(ProjectTest, ResizingMakesANewSilverBitmapOnlyForANewSize)
@@ -294,33 +306,32 @@ TEST_F(ProjectTest, ResizingMakesANewSilverBitmapOnlyForANewSize)
     EXPECT_EQ(FProject->Width(), 300);
     EXPECT_EQ(FProject->Height(), 800);
     EXPECT_EQ(FProject->Bitmap().pixel(5, 5), qRgb(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(FHost.ControlSize, std::make_pair(300, 800));
+    EXPECT_EQ(FSeen.Resizes, 1) << "the control follows the new size only";
 }
 
-TEST_F(ProjectTest, SettingTheSameGridKeepsItAndANewOneRepaints)
+TEST_F(ProjectTest, SettingTheSameGridKeepsItAndANewOneIsTold)
 {
     TGrid* grid = &FProject->Grid();
     FProject->SetGrid(std::unique_ptr<TGrid>(grid));
     EXPECT_EQ(&FProject->Grid(), grid);
-    const int repaints = FHost.Repaints;
+    EXPECT_EQ(FSeen.Grids, 0);
     FProject->SetGrid(std::make_unique<TSquareGrid>(13));
     EXPECT_NE(&FProject->Grid(), grid);
-    EXPECT_EQ(FHost.Repaints, repaints + 1);
+    EXPECT_EQ(FSeen.Grids, 1);
 }
 
-TEST_F(ProjectTest, ModeChangeRepaintsOnlyWhenDifferent)
+TEST_F(ProjectTest, ModeChangeIsToldOnlyWhenDifferent)
 {
-    const int repaints = FHost.Repaints;
     FProject->SetMode(modeTemplateEdit);
-    EXPECT_EQ(FHost.Repaints, repaints);
+    EXPECT_EQ(FSeen.Modes, 0);
     FProject->SetMode(modeAnimationEdit);
-    EXPECT_EQ(FHost.Repaints, repaints + 1);
+    EXPECT_EQ(FSeen.Modes, 1);
 }
 
 TEST_F(ProjectTest, DebugModeStartsOnTheTemplateAndEndsDarkInShowMode)
 {
     TRecordingDebugger debugger;
-    FHost.Debug = &debugger;
+    FProject->SetDebugger(&debugger);
     FHost.Values.PixelColor = RGBToColor(200, 100, 50);
     FHost.Values.Fade = 7;
     FProject->AddPixel(10, 10);

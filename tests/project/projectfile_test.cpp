@@ -316,10 +316,8 @@ TEST_F(ProjectFileTest, AnUnnamedProjectSavedTakesTheNameItWasSavedUnder)
 {
     auto project = Rich();
     ASSERT_TRUE(project->Modyfied());
-    const int captions = FHost.CaptionUpdates;
     EXPECT_EQ(project->Save(Path("chosen.lcwbp")), QString());
     EXPECT_EQ(project->FileName(), Path("chosen.lcwbp"));
-    EXPECT_GT(FHost.CaptionUpdates, captions);
     EXPECT_FALSE(project->Modyfied());
     EXPECT_EQ(Open(Path("chosen.lcwbp"))->Description(), project->Description());
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Records what the frame list view would be told.
-class TRecordingObserver : public TFramesObserver {
+class TRecordingObserver : public TProjectObserver {
 public:
     void FramesReset() override { Events.push_back("reset"); }
     void FrameInserted(int index) override { Events.push_back("insert " + std::to_string(index)); }
@@ -28,7 +28,7 @@ protected:
         FHost.Values.Bright = 100;
         for (int i = 0; i < 3; ++i)
             FProject.AddPixel(10 + 30 * i, 10)->SetColor(RGBToColor(quint8(10 * i), 1, 2));
-        FProject.SetFramesObserver(&FObserver);
+        FProject.SetObserver(&FObserver);
     }
     // The template pixel i's colour as a frame entry.
     TFramePixel Entry(int i) const { return TFramePixel::Of(*FProject.Template().Pixels()[i]); }

@@ -26,8 +26,9 @@ protected:
             project->AddPixel(26 + 52 * i, 26);
         FProject = project.get();
         FForm = FWindows->AnimForm;
-        FForm->SetOnRepaint([this] { ++FRepaints; });
         FWindows->Document().SetProject(std::move(project));
+        // Only the colours shown change: the screen paints them.
+        QObject::connect(&FWindows->Document(), &TDocument::PictureChanged, [this] { ++FRepaints; });
         FForm->show();
         FForm->resize(240, 300);
         FForm->activateWindow();

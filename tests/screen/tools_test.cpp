@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,23 +15,27 @@ namespace {
 class TFakeToolHost : public TToolHost {
 public:
     explicit TFakeToolHost(TProject& project) : FProject(project) {}
+    // The document holds the project: the selection's moves are its steps.
+    explicit TFakeToolHost(std::unique_ptr<TProject> project) : FProject(*project)
+    {
+        FDocument.SetProject(std::move(project));
+    }
     TProject& CurrentProject() override { return FProject; }
     TDocument& Document() override { return FDocument; }
     QSize ScreenSize() const override { return {FProject.Width(), FProject.Height()}; }
     qreal Scale() const override { return 1; }
     QScrollBar* HorizontalBar() override { return nullptr; }
     QScrollBar* VerticalBar() override { return nullptr; }
-    void RepaintPanel() override { ++Repaints; }
     void SetControlCursor(const QCursor& cursor) override { Cursor = cursor; }
     QPoint ControlToGlobal(QPoint point) const override { return point + QPoint(300, 200); }
     TLogSink& Log() override { return FLog; }
 
-    int Repaints = 0;
     QCursor Cursor;
 
 private:
     TProject& FProject;
-    // Holds no project: the tools' steps only need a stack to land on.
+    // Holds the project when it was handed over; the fill tool's steps only
+    // need a stack to land on.
     TDocument FDocument;
     TTestLog FLog;
 };
@@ -61,8 +66,10 @@ protected:
         FHost.Values.GridSnap = snap;
         FHost.Values.GridHexagon = hexagon;
         FHost.Values.GridSquare = !hexagon;
-        FProject = std::make_unique<TProject>(FHost);
-        FToolHost = std::make_unique<TFakeToolHost>(*FProject);
+        FTool.reset();
+        auto project = std::make_unique<TProject>(FHost);
+        FProject = project.get();
+        FToolHost = std::make_unique<TFakeToolHost>(std::move(project));
         FTool = std::make_unique<TToolSel>(*FToolHost, QList<QAction*>{});
     }
     TPixel* Pixel(qint32 x, qint32 y)
@@ -81,7 +88,7 @@ protected:
     TSelection& Sel() { return FProject->Selection(); }
 
     TTestHost FHost;
-    std::unique_ptr<TProject> FProject;
+    TProject* FProject = nullptr;
     std::unique_ptr<TFakeToolHost> FToolHost;
     std::unique_ptr<TToolSel> FTool;
 };
@@ -275,4 +282,108 @@ TEST(ToolCursorTest, HotSpotsOfTheThreeCursors)
     EXPECT_EQ(ToolCursor(2).hotSpot(), QPoint(0, 31));
     EXPECT_EQ(ToolCursor(3).hotSpot(), QPoint(0, 31));
     EXPECT_EQ(ToolCursor(3).pixmap().size(), QSize(32, 32));
+}
+
+TEST_F(SelectionToolTest, ADragIsAnnouncedAsItGoesAndUndoneAsOneStep)
+{
+    Make(true);
+    TPixel* p = Pixel(22, 18);
+    TDocument& document = FToolHost->Document();
+    QSignalSpy items(&document, &TDocument::ItemsChanged);
+    FTool->MouseDown(Qt::LeftButton, Qt::NoModifier, 20, 20);
+    for (const int x : {46, 72, 98}) {
+        const qsizetype before = items.count();
+        FTool->MouseMove(Qt::NoModifier, x, 20);
+        EXPECT_GT(items.count(), before) << "the views hear of the move to " << x << " at once";
+    }
+    EXPECT_EQ(At(p), std::make_pair(104, 13));
+    FTool->MouseUp(Qt::LeftButton, Qt::NoModifier, 98, 20);
+    EXPECT_EQ(document.UndoStack().count(), 1) << "the snap of the press and the moves are one step";
+    EXPECT_TRUE(FProject->Modyfied());
+
+    // Another drag is a step of its own, even right after the first.
+    Drag({98, 20}, {124, 20});
+    EXPECT_EQ(At(p), std::make_pair(130, 13));
+    EXPECT_EQ(document.UndoStack().count(), 2);
+    document.UndoStack().undo();
+    EXPECT_EQ(At(p), std::make_pair(104, 13));
+    document.UndoStack().undo();
+    EXPECT_EQ(At(p), std::make_pair(22, 18)) << "where it was before the press snapped it";
+    document.UndoStack().redo();
+    EXPECT_EQ(At(p), std::make_pair(104, 13));
+    document.UndoStack().redo();
+    EXPECT_EQ(At(p), std::make_pair(130, 13));
+
+    // A drag that comes back to where it began leaves no step.
+    const int steps = document.UndoStack().count();
+    FTool->MouseDown(Qt::LeftButton, Qt::NoModifier, 130, 13);
+    FTool->MouseMove(Qt::NoModifier, 156, 13);
+    FTool->MouseMove(Qt::NoModifier, 130, 13);
+    FTool->MouseUp(Qt::LeftButton, Qt::NoModifier, 130, 13);
+    EXPECT_EQ(At(p), std::make_pair(130, 13));
+    EXPECT_EQ(document.UndoStack().count(), steps);
+    EXPECT_TRUE(document.UndoStack().canUndo());
+    EXPECT_EQ(document.UndoStack().index(), steps) << "the next undo is the earlier drag's";
+}
+
+TEST_F(SelectionToolTest, ThePressBecomesAMoveOrABandAndEndsIdle)
+{
+    using TState = TToolSel::TState;
+    struct TCase {
+        const char* Name;
+        Qt::MouseButton Button;
+        QPoint Press;
+        TState AfterPress;
+        TState AfterMove;
+    };
+    const TCase cases[] = {
+        {"on a pixel", Qt::LeftButton, {100, 100}, TState::Pressed, TState::Moving},
+        {"on empty space", Qt::LeftButton, {300, 300}, TState::Pressed, TState::Banding},
+        {"with the right button", Qt::RightButton, {100, 100}, TState::Idle, TState::Idle},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Make(false);
+        Pixel(100, 100);
+        EXPECT_EQ(FTool->State(), TState::Idle);
+        FTool->MouseDown(c.Button, Qt::NoModifier, c.Press.x(), c.Press.y());
+        EXPECT_EQ(FTool->State(), c.AfterPress);
+        FTool->MouseMove(Qt::NoModifier, c.Press.x() + 20, c.Press.y() + 20);
+        EXPECT_EQ(FTool->State(), c.AfterMove);
+        FTool->MouseUp(c.Button, Qt::NoModifier, c.Press.x() + 20, c.Press.y() + 20);
+        EXPECT_EQ(FTool->State(), TState::Idle);
+    }
+}
+
+TEST_F(SelectionToolTest, ArrowKeysMoveTheSelectionAndOtherKeysAreLeft)
+{
+    Make(true);
+    TPixel* p = Pixel(104, 182);
+    EXPECT_FALSE(FTool->KeyDown(Qt::Key_Right, Qt::NoModifier)) << "nothing selected: the keys scroll";
+    Sel().Add(p);
+    const TGrid& grid = FProject->Grid();
+    struct TCase {
+        int Key;
+        Qt::KeyboardModifiers Shift;
+        bool Taken;
+        QPoint Moved;
+    };
+    const TCase cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, true, {grid.ColumnStep(), 0}},
+        {Qt::Key_Down, Qt::NoModifier, true, {0, grid.RowStep()}},
+        {Qt::Key_Left, Qt::ShiftModifier, true, {-1, 0}},
+        {Qt::Key_A, Qt::NoModifier, false, {0, 0}},
+    };
+    for (const TCase& c : cases) {
+        const QPoint before(p->X(), p->Y());
+        EXPECT_EQ(FTool->KeyDown(c.Key, c.Shift), c.Taken) << c.Key;
+        EXPECT_EQ(QPoint(p->X(), p->Y()) - before, c.Moved) << c.Key;
+    }
+    EXPECT_EQ(FToolHost->Document().UndoStack().count(), 3) << "one step per key";
+
+    // At the edge the key is taken and the selection stays on the screen.
+    p->StorePosition(PixelRadius, 182);
+    Sel().UpdateRect();
+    EXPECT_TRUE(FTool->KeyDown(Qt::Key_Left, Qt::ShiftModifier));
+    EXPECT_EQ(p->X(), PixelRadius);
 }

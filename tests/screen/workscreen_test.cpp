@@ -1,4 +1,6 @@
 #include "app/info.h"
+#include "app/objectinspector.h"
+#include "app/propform.h"
 #include "document/document.h"
 #include "grid/grid.h"
 #include "project/project.h"
@@ -16,9 +18,21 @@
 #include <QToolBar>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
+
+// Counts the paints a widget gets.
+struct TPaintCounter : QObject {
+    int& Count;
+    explicit TPaintCounter(int& count) : Count(count) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 class WorkScreenTest : public WindowsFixture {
 protected:
@@ -260,6 +274,81 @@ TEST_F(WorkScreenTest, GesturesOnTheDrawingControlSelectAndDrag)
     QTest::mouseRelease(pb, Qt::LeftButton, {}, QPoint(20, 213));
     EXPECT_EQ(at(a), QPoint(20, 213));
     EXPECT_EQ(at(b), QPoint(208, 182)) << "never selected, never moved";
+}
+
+TEST_F(WorkScreenTest, ADragIsFollowedByThePropertiesAndTheInfoLineAndUndoneAtOnce)
+{
+    TProject* project = FScreen->Project();
+    project->SelectAll();
+    project->DeleteSelected();
+    TPixel* pixel = project->AddPixel(0, 0);
+    pixel->StorePosition(104, 182);
+    FWindows->LCW->ShowPanel(FWindows->PropForm);
+    TDocument& document = FWindows->Document();
+    const int steps = document.UndoStack().count();
+    const TObjectInspector& properties = *FWindows->PropForm->ObjProp();
+    QWidget* pb = FScreen->PB();
+    const auto region = [project] {
+        const TRect& r = project->Selection().Rect();
+        return QStringLiteral("selection region (%1:%2):(%3:%4)").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
+    };
+
+    QTest::mousePress(pb, Qt::LeftButton, {}, QPoint(104, 182));
+    ASSERT_TRUE(project->Selection().Includes(pixel));
+    for (const QPoint& to : {QPoint(124, 202), QPoint(150, 202), QPoint(176, 228)}) {
+        QTest::mouseMove(pb, to);
+        // Before the release: the panels show where the lamp is now.
+        EXPECT_EQ(properties.ValueText(QStringLiteral("X")), QString::number(pixel->X())) << to.x();
+        EXPECT_EQ(properties.ValueText(QStringLiteral("Y")), QString::number(pixel->Y())) << to.x();
+        EXPECT_TRUE(FWindows->Info->InfoText().endsWith(region())) << FWindows->Info->InfoText().toStdString();
+    }
+    QTest::mouseRelease(pb, Qt::LeftButton, {}, QPoint(176, 228));
+    EXPECT_EQ(QPoint(pixel->X(), pixel->Y()), QPoint(182, 234));
+    EXPECT_EQ(document.UndoStack().count(), steps + 1) << "the whole drag is one step";
+    EXPECT_EQ(Action("ActUndo")->text(), QStringLiteral("Undo Move"));
+
+    Idle();
+    Action("ActUndo")->trigger();
+    EXPECT_EQ(QPoint(pixel->X(), pixel->Y()), QPoint(104, 182));
+    EXPECT_EQ(properties.ValueText(QStringLiteral("X")), QStringLiteral("104"));
+}
+
+TEST_F(WorkScreenTest, TheScreenFollowsTheDocumentsZoomGridAndMode)
+{
+    TDocument& document = FWindows->Document();
+    TProject* project = FScreen->Project();
+    QWidget* pb = FScreen->PB();
+    const QSize atFull = pb->size();
+    document.SetZoom(200);
+    EXPECT_EQ(FScreen->Zoom(), 200);
+    EXPECT_EQ(pb->size(), atFull * 2);
+    EXPECT_TRUE(FWindows->Info->InfoText().endsWith(QStringLiteral("zoom 200%"))) << FWindows->Info->InfoText().toStdString();
+    FScreen->SetZoom(100);
+    EXPECT_EQ(document.Zoom(), 100) << "the screen's own zoom goes through the document";
+    EXPECT_EQ(pb->size(), atFull);
+
+    // Changes made without the screen reach its picture.
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const TCase cases[] = {
+        {"the grid hidden", [&] { document.SetGridVisible(!project->Grid().Visibled()); }},
+        {"another grid", [&] { document.SetGrid(std::make_unique<THexagonGrid>(PixelRadius)); }},
+        {"the mode, set on the project", [&] { project->SetMode(modeAnimationShow); }},
+        {"the screen resized", [&] { project->SetWidth(900); }},
+    };
+    for (const TCase& c : cases) {
+        Idle();
+        int paints = 0;
+        TPaintCounter counter(paints);
+        pb->installEventFilter(&counter);
+        c.Change();
+        Idle();
+        pb->removeEventFilter(&counter);
+        EXPECT_GT(paints, 0) << c.Name;
+    }
+    EXPECT_EQ(pb->width(), 900) << "the control takes the screen's new size";
 }
 
 TEST_F(WorkScreenTest, ArrowKeysMoveTheSelectionOneStepEachAndScrollWithoutOne)

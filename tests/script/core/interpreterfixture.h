@@ -14,7 +14,7 @@ class TInterpreterRig {
 public:
     TInterpreterRig()
     {
-        FProjectHost.Debug = &FInterp;
+        FProject.SetDebugger(&FInterp);
         FScript.Owner = &FProject;
         FInterp.Seed(1);
     }
