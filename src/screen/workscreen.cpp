@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 // The drawing control: the bitmap at the zoom. Its events reach the panel in
@@ -149,7 +150,8 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
     FNoFilePopup->setObjectName(QStringLiteral("NoFilePopup"));
     content->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(content, &QWidget::customContextMenuRequested, this, [this, content](const QPoint& at) {
-        if (FTool && FTool->TakesRightButton() && FPB->rect().contains(FPB->mapFrom(content, at)))
+        // A pick waiting for its click owns the mouse, the right button too.
+        if ((FPick || (FTool && FTool->TakesRightButton())) && FPB->rect().contains(FPB->mapFrom(content, at)))
             return;
         if (QMenu* menu = CurrentPopupMenu(); menu && !menu->actions().isEmpty())
             menu->popup(content->mapToGlobal(at));
@@ -255,6 +257,7 @@ void TWorkScreen::ProjectGoing()
     StopAnimation();
     FShowPending = false;
     FRefreshTimer->stop();
+    SetPick(nullptr);
     ShowToolActions(false);
     SelectTool(tkNone);
 }
@@ -298,6 +301,8 @@ void TWorkScreen::ShowToolActions(bool visible)
 
 void TWorkScreen::TabsChange(int index)
 {
+    // A pick belongs to template design.
+    SetPick(nullptr);
     ShowToolActions(false);
     SelectTool(tkNone);
     if (!Project())
@@ -309,8 +314,22 @@ void TWorkScreen::TabsChange(int index)
     ShowToolActions(true);
 }
 
+void TWorkScreen::SetPick(TScreenPick* pick)
+{
+    if (FPick == pick)
+        return;
+    TScreenPick* old = std::exchange(FPick, pick);
+    if (old)
+        old->Dropped();
+    Repaint();
+}
+
 void TWorkScreen::PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
+    if (FPick) {
+        FPick->MouseDown(button, QPoint(x, y));
+        return;
+    }
     if (!FTool || !FTool->HasMouseDown())
         return;
     FTool->MouseDown(button, shift, x, y);
@@ -322,12 +341,16 @@ void TWorkScreen::PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
     FMouse = QPoint(x, y);
     ShowInfo();
-    if (FTool)
+    if (FPick)
+        FPick->MouseMove(FMouse);
+    else if (FTool)
         FTool->MouseMove(shift, x, y);
 }
 
 bool TWorkScreen::PBKeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    if (FPick && FPick->Key(key))
+        return true;
     TProject* project = Project();
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (!arrow || !project || project->Mode() != modeTemplateEdit || project->Selection().IsEmpty()
@@ -352,7 +375,9 @@ bool TWorkScreen::PBKeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TWorkScreen::PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
-    if (FTool)
+    if (FPick)
+        FPick->MouseUp(button, QPoint(x, y));
+    else if (FTool)
         FTool->MouseUp(button, shift, x, y);
 }
 
@@ -581,10 +606,17 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     // A trial's frame stays until the next one, also when uncovered.
     if (!pictureReady && !FTrialBefore)
         project->TakeShownColours(project->DebugMode() ? &project->Template().Pixels() : nullptr);
+    const auto overlay = [this, &painter] {
+        if (!FPick)
+            return;
+        const qreal scale = Scale();
+        FPick->Paint(painter, [scale](QPointF at) { return QPointF((at.x() + 0.5) * scale, (at.y() + 0.5) * scale); });
+    };
     if (FZoom == 100) {
         // One copy of the finished picture per repaint.
         project->DrawPicture();
         painter.drawImage(0, 0, project->Bitmap());
+        overlay();
         return;
     }
     // Zoomed, only the exposed part is drawn, at the zoom: the circles stay
@@ -595,6 +627,7 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     const TView view{&FViewImage, QPointF(exposed.left() / scale, exposed.top() / scale), scale};
     project->DrawPicture(&view);
     painter.drawImage(exposed.topLeft(), FViewImage);
+    overlay();
 }
 
 QPoint TWorkScreen::ToBitmap(QPointF control) const

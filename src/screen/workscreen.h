@@ -4,6 +4,7 @@
 #include "project/frame.h"
 #include "project/owninglist.h"
 #include "project/project.h"
+#include "screenpick.h"
 #include "tools.h"
 
 #include <QElapsedTimer>
@@ -57,6 +58,10 @@ public:
     qint32 LastDownY() const { return FLastDownY; }
 
     void SelectTool(TToolKind kind);
+    // Until cleared (null), the pick takes the drawing control's mouse and
+    // keys and draws over the picture; the one before it is dropped.
+    void SetPick(TScreenPick* pick);
+    TScreenPick* Pick() const { return FPick; }
     void ShowToolActions(bool visible);
     void TabsChange(int index);
 
@@ -158,6 +163,7 @@ private:
     TDocument& FDocument;
     TLogSink& FLog;
     std::unique_ptr<TBaseTool> FTool;
+    TScreenPick* FPick = nullptr;
     const TActions* FActions = nullptr;
     TFillPrompt* FFillPrompt = nullptr;
     QTabBar* FTabs;
