@@ -538,8 +538,12 @@ void BenchDragThousandOfLargeMatrix(benchmark::State& state)
          Qt::NoModifier);
     SettleAsTheEventLoopDoes();
     TProject& project = scene.Project();
-    if (project.PixelCount() != 20000) {
-        state.SkipWithError("Add matrix did not place 20,000 lamps");
+    if (project.PixelCount() != 20000 || project.Template().Pixels()[0]->X() != first.x() ||
+        project.Template().Pixels()[0]->Y() != first.y()) {
+        const std::string at = project.PixelCount() ? std::to_string(project.Template().Pixels()[0]->X()) + ", " +
+                                                          std::to_string(project.Template().Pixels()[0]->Y())
+                                                    : std::string("none");
+        state.SkipWithError(("Add matrix did not place 20,000 lamps from the click, first at " + at).c_str());
         return;
     }
     constexpr int dragged = 1000;
@@ -567,7 +571,8 @@ void BenchDragThousandOfLargeMatrix(benchmark::State& state)
         if (position + direction < 0 || position + direction > legSteps)
             direction = -direction;
         position += direction;
-        const QPoint to = first + QPoint(position, position) * PixelRadius;
+        // Straight down: the grid reaches the screen's right edge.
+        const QPoint to = first + QPoint(0, position) * PixelRadius;
         const size_t paintsBefore = paints.Entries.size();
         const TRect before = project.Selection().Rect();
         const double startCpu = ThreadCpuMs();
@@ -583,12 +588,12 @@ void BenchDragThousandOfLargeMatrix(benchmark::State& state)
         ++moves;
         if (paints.Entries.size() != paintsBefore + 1)
             error = "a move did not repaint the drawing control exactly once";
-        else if (project.Selection().Rect().Left != before.Left + direction * PixelRadius)
+        else if (project.Selection().Rect().Top != before.Top + direction * PixelRadius)
             error = "a move did not move the selection by one grid step";
         if (!error.empty())
             break;
     }
-    Send(scene.PB, QEvent::MouseButtonRelease, onScreen(first + QPoint(position, position) * PixelRadius),
+    Send(scene.PB, QEvent::MouseButtonRelease, onScreen(first + QPoint(0, position) * PixelRadius),
          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     if (!error.empty()) {
         state.SkipWithError(error.c_str());

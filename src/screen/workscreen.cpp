@@ -612,7 +612,14 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
         const qreal scale = Scale();
         FPick->Paint(painter, [scale](QPointF at) { return QPointF((at.x() + 0.5) * scale, (at.y() + 0.5) * scale); });
     };
-    if (FZoom == 100) {
+    // An installation of thousands of lamps on a screen far larger than the
+    // part in view is drawn as the zoomed one is, the exposed part only: the
+    // whole picture would cost every lamp on each move of a drag. Smaller
+    // projects keep the whole picture in the bitmap.
+    const QSize inView = FASB->viewport()->size();
+    const bool large = project->PixelCount() + qint64(project->CloneCount()) > 2000 &&
+                       qint64(project->Width()) * project->Height() > 4 * qint64(inView.width()) * inView.height();
+    if (FZoom == 100 && !large) {
         // One copy of the finished picture per repaint.
         project->DrawPicture();
         painter.drawImage(0, 0, project->Bitmap());
