@@ -246,6 +246,7 @@ TLayoutCommands::~TLayoutCommands()
 
 void TLayoutCommands::Dropped(TScreenPick* pick)
 {
+    QObject::disconnect(FItemsWatch);
     // The screen let go of it: nothing else holds it.
     if (FPick.get() == pick)
         FPick.reset();
@@ -337,6 +338,10 @@ void TLayoutCommands::WiringOrder()
     FPick = std::make_unique<TWirePick>(*this, std::move(lamps), true);
     FUses.Screen.SetPick(FPick.get());
     FUses.Screen.PB()->setFocus();
+    // The wire holds the lamps it was drawn for: any other change of the
+    // lamps (an undo, a deletion) ends it before it could name one gone.
+    FItemsWatch = QObject::connect(&FUses.Document, &TDocument::ItemsChanged, &FUses.Screen,
+                                   [this] { FUses.Screen.SetPick(nullptr); });
 }
 
 void TLayoutCommands::CopyLamps()

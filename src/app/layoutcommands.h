@@ -3,6 +3,7 @@
 #include "project/lampclipboard.h"
 #include "screen/screenpick.h"
 
+#include <QMetaObject>
 #include <QPoint>
 #include <QPointer>
 #include <memory>
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<TMatrixDlg> FMatrixDlg;
     std::unique_ptr<TWiringDlg> FWiringDlg;
     std::unique_ptr<TScreenPick> FPick;
+    QMetaObject::Connection FItemsWatch;
     // Pastes of the same copy step on, so that they do not cover each other.
     int FPastes = 0;
 };

@@ -79,8 +79,13 @@ bool Rewire(TDocument& document, const std::vector<TPixel*>& order)
         placeOf.emplace(pixels[i], i);
     std::vector<int> from;
     from.reserve(order.size());
-    for (const TPixel* pixel : order)
-        from.push_back(placeOf.at(pixel));
+    for (const TPixel* pixel : order) {
+        // A lamp the layout no longer holds (undone meanwhile) has no place.
+        const auto place = placeOf.find(pixel);
+        if (place == placeOf.end())
+            return false;
+        from.push_back(place->second);
+    }
     std::vector<int> places = from;
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());

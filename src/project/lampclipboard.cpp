@@ -25,11 +25,14 @@ class TReader {
 public:
     explicit TReader(const QByteArray& data) : FData(data) {}
     qint64 Left() const { return FData.size() - FAt; }
+    // Byte by byte: the callers have checked that the bytes are there.
     qint32 Int32()
     {
-        const qint32 value = qFromLittleEndian<qint32>(FData.constData() + FAt);
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | quint8(FData.at(FAt + i));
         FAt += 4;
-        return value;
+        return qint32(value);
     }
     quint8 Byte() { return quint8(FData.at(FAt++)); }
     void Skip(qint64 count) { FAt += count; }

@@ -269,6 +269,16 @@ TEST_F(LayoutCommandsTest, ADrawnWireNumbersTheLampsAlongItOnEnter)
     EXPECT_EQ(order, (std::vector<QPoint>{{100, 100}, {200, 100}, {200, 200}, {100, 200}, {600, 600}}));
     EXPECT_EQ(FProject->Template().Pixels()[4], outside) << "an unselected lamp keeps its place";
 
+    // An undo while the wire is drawn ends it: the lamps it was drawn for
+    // may be gone.
+    RunWithDialog<TWiringDlg>("ActWiringOrder", [](TWiringDlg&) {});
+    ASSERT_NE(FWindows->WorkScreen->Pick(), nullptr);
+    QTest::mouseClick(PB(), Qt::LeftButton, {}, QPoint(80, 100));
+    History().undo();
+    EXPECT_EQ(FWindows->WorkScreen->Pick(), nullptr);
+    QTest::keyClick(PB(), Qt::Key_Return);
+    History().redo();
+
     // Escape leaves the order as it was.
     const int steps = History().count();
     RunWithDialog<TWiringDlg>("ActWiringOrder", [](TWiringDlg&) {});
