@@ -12,6 +12,7 @@
 //   once more with the Watch panel shown, following the run.
 
 #include "app/lcw.h"
+#include "app/layoutdlgs.h"
 #include "ui/prompter.h"
 #include "app/windows.h"
 #include "app/application.h"
@@ -31,6 +32,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
@@ -122,14 +124,14 @@ struct TScene {
     QWidget* PB = nullptr;
     std::string Error;
 
-    explicit TScene(int size)
+    explicit TScene(int size, int pixels = FixturePixels)
     {
         Windows.SetPrompter(std::make_unique<TRefusingPrompter>());
         auto project = std::make_unique<TProject>(Windows.LCW->ProjectCommands());
         constexpr int side = 16;
         constexpr int step = 2 * PixelRadius + 2;
         // The first pixel on a grid point, so the press does not snap it away.
-        for (int i = 0; i < FixturePixels; ++i)
+        for (int i = 0; i < pixels; ++i)
             project->AddPixel(FirstX + (i % side) * step, FirstY + (i / side) * step);
         project->ResizeBitmap(size, size);
         Windows.LCW->ProjectCommands().SetProject(std::move(project));
@@ -139,8 +141,8 @@ struct TScene {
         // Room for the whole 800 x 800 picture, as on a desktop screen.
         Screen->resize(1000, 950);
         QCoreApplication::processEvents();
-        if (!Screen->Project() || Screen->Project()->PixelCount() != FixturePixels)
-            Error = "the project is not 256 pixels";
+        if (!Screen->Project() || Screen->Project()->PixelCount() != pixels)
+            Error = "the project is not as many pixels as asked";
         else if (!PB->isVisible())
             Error = "the drawing control is not visible";
     }
@@ -507,6 +509,101 @@ void BenchBareTimer(benchmark::State& state)
     state.counters["ticks_per_s"] = Median(rates);
 }
 
+// A real installation's layout: 20,000 lamps, a 200 x 100 grid placed by
+// "Add matrix..." as the user does it (the dialog, then a click), of which
+// the first five rows, 1,000 lamps, are dragged as in BenchDragSelection.
+void BenchDragThousandOfLargeMatrix(benchmark::State& state)
+{
+    TScene scene(800, 0);
+    if (!scene.Error.empty()) {
+        state.SkipWithError(scene.Error.c_str());
+        return;
+    }
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TMatrixDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->Columns()->setValue(200);
+        dialog->Rows()->setValue(100);
+        dialog->Spacing()->setValue(2 * PixelRadius);
+        dialog->accept();
+    });
+    QAction* command = scene.Windows.LCW->Actions()["ActAddMatrix"];
+    emit QAbstractEventDispatcher::instance()->aboutToBlock();
+    command->trigger();
+    const QPoint first(TScene::FirstX, TScene::FirstY);
+    Send(scene.PB, QEvent::MouseButtonPress, scene.Screen->ToControl(first), Qt::LeftButton, Qt::LeftButton,
+         Qt::NoModifier);
+    Send(scene.PB, QEvent::MouseButtonRelease, scene.Screen->ToControl(first), Qt::LeftButton, Qt::NoButton,
+         Qt::NoModifier);
+    SettleAsTheEventLoopDoes();
+    TProject& project = scene.Project();
+    if (project.PixelCount() != 20000 || project.Template().Pixels()[0]->X() != first.x() ||
+        project.Template().Pixels()[0]->Y() != first.y()) {
+        const std::string at = project.PixelCount() ? std::to_string(project.Template().Pixels()[0]->X()) + ", " +
+                                                          std::to_string(project.Template().Pixels()[0]->Y())
+                                                    : std::string("none");
+        state.SkipWithError(("Add matrix did not place 20,000 lamps from the click, first at " + at).c_str());
+        return;
+    }
+    constexpr int dragged = 1000;
+    project.Selection().Clear();
+    for (int i = 0; i < dragged; ++i)
+        project.Selection().Add(project.Template().Pixels()[i]);
+    project.Selection().UpdateRect();
+    SettleAsTheEventLoopDoes();
+    TEventRecorder paints(scene.PB, QEvent::Paint);
+    const auto onScreen = [&scene](QPoint bitmap) { return scene.Screen->ToControl(bitmap); };
+    Send(scene.PB, QEvent::MouseButtonPress, onScreen(first), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    SettleAsTheEventLoopDoes();
+    const auto* tool = dynamic_cast<const TToolSel*>(scene.Screen->Tool());
+    if (!tool || !tool->Tracking() || project.Selection().Count() != dragged) {
+        state.SkipWithError("the press did not take hold of the 1,000 selected lamps");
+        return;
+    }
+    constexpr int legSteps = 20;
+    int position = 0;
+    int direction = 1;
+    double total = 0, worst = 0, totalCpu = 0;
+    int moves = 0;
+    std::string error;
+    for (auto _ : state) {
+        if (position + direction < 0 || position + direction > legSteps)
+            direction = -direction;
+        position += direction;
+        // Straight down: the grid reaches the screen's right edge.
+        const QPoint to = first + QPoint(0, position) * PixelRadius;
+        const size_t paintsBefore = paints.Entries.size();
+        const TRect before = project.Selection().Rect();
+        const double startCpu = ThreadCpuMs();
+        const auto start = TClock::now();
+        Send(scene.PB, QEvent::MouseMove, onScreen(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendPostedEvents();
+        emit QAbstractEventDispatcher::instance()->aboutToBlock();
+        const double ms = Milliseconds(TClock::now() - start);
+        totalCpu += ThreadCpuMs() - startCpu;
+        state.SetIterationTime(ms / 1e3);
+        total += ms;
+        worst = std::max(worst, ms);
+        ++moves;
+        if (paints.Entries.size() != paintsBefore + 1)
+            error = "a move did not repaint the drawing control exactly once";
+        else if (project.Selection().Rect().Top != before.Top + direction * PixelRadius)
+            error = "a move did not move the selection by one grid step";
+        if (!error.empty())
+            break;
+    }
+    Send(scene.PB, QEvent::MouseButtonRelease, onScreen(first + QPoint(0, position) * PixelRadius),
+         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    state.counters["mean_ms"] = total / std::max(moves, 1);
+    state.counters["worst_ms"] = worst;
+    state.counters["mean_cpu_ms"] = totalCpu / std::max(moves, 1);
+}
+
 // Time is the move with its repaint and idle update; CPU covers the checks.
 BENCHMARK(BenchDragSelection)
     ->Name("Screen/DragSelection")
@@ -515,6 +612,10 @@ BENCHMARK(BenchDragSelection)
     ->Args({4000, 100})
     ->Args({800, 400})
     ->Args({4000, 400})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchDragThousandOfLargeMatrix)
+    ->Name("Screen/DragThousandOfLargeMatrix")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // One iteration plays 200 frames, about five and a half seconds.
@@ -552,6 +653,8 @@ int main(int argc, char** argv)
                                    FrameBudgetMs,
                                    std::string("move + repaint, ") + figure + ", " + size + " at " + zoom + "%",
                                    " ms"});
+    targets.push_back({"Screen/DragThousandOfLargeMatrix mean_ms", FrameBudgetMs,
+                       "move + repaint of 1,000 of 20,000 lamps, mean", " ms"});
     // The preview's deviations from Time x 10 + 1 ms have no limit of their own.
     for (const char* figure : {"tick_median_dev_ms", "tick_p95_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms",
                                "shown_p95_dev_ms", "shown_worst_dev_ms"})

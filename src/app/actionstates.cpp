@@ -84,6 +84,11 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActAddPix", notD && p);
     enable("ActClone", notD && p && s.SelectionHasPixels);
     enable("ActCloneErase", notD && p && s.CloneCount > 0);
+    enable("ActAddStrip", notD && p && notA);
+    enable("ActAddMatrix", notD && p && notA);
+    enable("ActWiringOrder", notD && p && notA && s.SelectionHasPixels);
+    enable("ActCopyLamps", notD && p && s.SelectionHasPixels);
+    enable("ActPasteLamps", notD && p && notA);
     enable("ActToolFill", notD && p && notA);
     enable("ActToolSel", notD && p && notA);
     set("ActShowGrid", {notD && notA, {}, p && s.GridVisibled});

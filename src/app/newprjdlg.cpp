@@ -18,7 +18,6 @@
 #include <QSpinBox>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -40,11 +39,9 @@ const std::initializer_list<TStoredProperty> StoredProperties = {
     {"PlaceClMode", "Enabled"},
 };
 
-// The rows that a matrix of the given width makes of the count; the last
-// one may be short.
 int RowsOf(int count, int columns)
 {
-    return (count + columns - 1) / columns;
+    return MatrixRows(count, columns);
 }
 
 } // namespace
@@ -61,7 +58,6 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     auto* templ = new QGroupBox(QStringLiteral("Template"), this);
     templ->setObjectName(QStringLiteral("Template"));
 
-    // Up to every lamp a pixel map can name.
     FEdPxCnt = NewSpinEdit(templ, QStringLiteral("EdPxCnt"), 16, MaxPixelCount, 16,
                            QStringLiteral("Initial count of real pixels"), 8);
     FPlacePxMode = new TRadioGroup(
@@ -73,8 +69,11 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     FMatrixSz->setObjectName(QStringLiteral("MatrixSz"));
     FMatrixSz->setStatusTip(QStringLiteral("Matrix dimension"));
     FMatrixSz->setEnabled(false);
-    FEdMX = NewSpinEdit(FMatrixSz, QStringLiteral("EdMX"), 1, 16, 4, QStringLiteral("Horizontal dimension of matrix"));
-    FEdMY = NewSpinEdit(FMatrixSz, QStringLiteral("EdMY"), 1, 16, 4, QStringLiteral("Vertical dimension of matrix"));
+    // A row or a column as long as the largest screen holds.
+    FEdMX = NewSpinEdit(FMatrixSz, QStringLiteral("EdMX"), 1, MaxMatrixSide, 4,
+                        QStringLiteral("Horizontal dimension of matrix"));
+    FEdMY = NewSpinEdit(FMatrixSz, QStringLiteral("EdMY"), 1, MaxMatrixSide, 4,
+                        QStringLiteral("Vertical dimension of matrix"));
     // A value counts once it is typed to the end (Enter, leaving the field)
     // or stepped: the sizes answer every change, and would otherwise answer
     // the "1" on the way to "12", or the 20 on the way to 208.
@@ -229,7 +228,7 @@ void TNewPrjDlg::EdPxCntChange()
     const int count = FEdPxCnt->value();
     int columns = FEdMX->value();
     if (columns * FEdMY->value() < count)
-        columns = int(std::sqrt(double(count))) + 1;
+        columns = SquareMatrixColumns(count);
     ShowMatrix(columns);
 }
 

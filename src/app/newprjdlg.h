@@ -17,8 +17,9 @@ class QSpinBox;
 class TNewPrjDlg : public QDialog {
     Q_OBJECT
 public:
-    // Scripts address pixels with two hexadecimal digits.
-    static constexpr int MaxPixelCount = 256;
+    // Large installations hang on several controllers, so the count is not
+    // held to what one pixel map can name.
+    static constexpr int MaxPixelCount = MaxNewPixelCount;
 
     explicit TNewPrjDlg(QWidget* parent);
 

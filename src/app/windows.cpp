@@ -23,6 +23,7 @@
 #include "framecommands.h"
 #include "helpcommands.h"
 #include "imagecommands.h"
+#include "layoutcommands.h"
 #include "projectcommands.h"
 #include "screencommands.h"
 #include "scriptcommands.h"
@@ -125,7 +126,13 @@ struct TWindows::TCommands {
     TExportCommands Export;
     TScriptCommands Script;
     THelpCommands Help;
+    TLayoutCommands Layout;
 };
+
+TLayoutCommands& TWindows::LayoutCommands() const
+{
+    return FCommands->Layout;
+}
 
 bool WindowsExist()
 {
@@ -338,6 +345,7 @@ void TWindows::WireCommands()
                                    .Script = *Script,
                                    .Screen = *WorkScreen}),
         .Help = THelpCommands({.Main = *LCW}),
+        .Layout = TLayoutCommands({.Document = document, .Screen = *WorkScreen, .Log = *Log, .Main = *LCW}),
     });
     LCW->SetCommands(FCommands->Project, FCommands->Script);
     FCommands->Screen.Wire(actions);
@@ -347,6 +355,7 @@ void TWindows::WireCommands()
     FCommands->Export.Wire(actions);
     FCommands->Script.Wire(actions);
     FCommands->Help.Wire(actions);
+    FCommands->Layout.Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoLine(&Info->Line());
     AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));
@@ -376,8 +385,16 @@ void TWindows::WireCommands()
     QObject::connect(actions["ActExit"], &QAction::triggered, LCW, &QWidget::close);
     QObject::connect(actions["ActOpt"], &QAction::triggered, LCW, [opt = Opt] { opt->exec(); });
     // While the frame list has the keyboard the clipboard commands act on frames.
-    const auto orFrames = [main = LCW, list = AnimForm->FrameList()](TTextEdit edit, const char* frames) {
-        return [main, list, edit, frames] {
+    // So do copy and paste on lamps while the virtual screen has it.
+    const auto orFrames = [main = LCW, list = AnimForm->FrameList(), screen = WorkScreen->PB()](
+                              TTextEdit edit, const char* frames, const char* lamps = nullptr) {
+        return [main, list, screen, edit, frames, lamps] {
+            if (lamps && QApplication::focusWidget() == screen) {
+                main->ActListUpdate();
+                if (QAction* command = main->Actions()[lamps]; command->isEnabled())
+                    command->trigger();
+                return;
+            }
             if (QApplication::focusWidget() != list) {
                 EditFocusedText(edit);
                 return;
@@ -387,8 +404,8 @@ void TWindows::WireCommands()
         };
     };
     QObject::connect(actions["ActEditCut"], &QAction::triggered, LCW, orFrames(TTextEdit::Cut, "ActCutFrames"));
-    QObject::connect(actions["ActEditCopy"], &QAction::triggered, LCW, orFrames(TTextEdit::Copy, "ActCopyFrames"));
-    QObject::connect(actions["ActEditPaste"], &QAction::triggered, LCW, orFrames(TTextEdit::Paste, "ActPasteFrames"));
+    QObject::connect(actions["ActEditCopy"], &QAction::triggered, LCW, orFrames(TTextEdit::Copy, "ActCopyFrames", "ActCopyLamps"));
+    QObject::connect(actions["ActEditPaste"], &QAction::triggered, LCW, orFrames(TTextEdit::Paste, "ActPasteFrames", "ActPasteLamps"));
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, LCW,
                      &TLCW::ActListUpdate);
     LCW->ActListUpdate();

@@ -6,6 +6,7 @@
 class QSettings;
 class QString;
 class QWidget;
+class TLayoutCommands;
 class TLCW;
 class TOpt;
 class TEffectDlg;
@@ -48,6 +49,8 @@ public:
 
     // Questions and file dialogs; tests put in one that answers by script.
     TPrompter& Prompter() const { return *FPrompter; }
+    // The layout commands' handlers, with the dialogs they keep.
+    TLayoutCommands& LayoutCommands() const;
     void SetPrompter(std::unique_ptr<TPrompter> prompter);
 
     // In creation order.

@@ -9,6 +9,44 @@
 const char* const NewVerbUsage = "OUT [--pixels N] [--place line|column|matrix] [--mx X] [--my Y] [--clones C] "
                                  "[--clone-place right|below] [--width W] [--height H]";
 
+namespace {
+
+// As in the dialog, X and Y are the matrix that is made: rows of X, as many
+// as the count needs. A Y that no row width makes of the count would be a
+// layout other than the one asked for, so it is refused rather than ignored.
+void FitMatrix(TNewProjectValues& values)
+{
+    const qint32 count = values.PixelCount;
+    const qint32 wanted = values.MatrixY;
+    if (values.MatrixX == 0 && wanted > 0) {
+        values.MatrixX = (count + wanted - 1) / wanted;
+    } else if (values.MatrixX == 0) {
+        // The dialog's 4 x 4 until the count outgrows it, then a square.
+        const TNewProjectValues defaults;
+        values.MatrixX = defaults.MatrixX;
+        if (defaults.MatrixX * defaults.MatrixY < count)
+            values.MatrixX = SquareMatrixColumns(count);
+    }
+    const qint32 rows = MatrixRows(count, values.MatrixX);
+    if (values.PixelPlace == TNewProjectValues::ppMatrix) {
+        if (values.MatrixX > MaxMatrixSide || rows > MaxMatrixSide)
+            throw EUsageError(QStringLiteral("%1 pixels in rows of %2 make %3 rows, more than %4")
+                                  .arg(count)
+                                  .arg(values.MatrixX)
+                                  .arg(rows)
+                                  .arg(MaxMatrixSide));
+        if (wanted > 0 && wanted != rows)
+            throw EUsageError(QStringLiteral("option --my: %1 pixels in rows of %2 make %3 rows, not %4")
+                                  .arg(count)
+                                  .arg(values.MatrixX)
+                                  .arg(rows)
+                                  .arg(wanted));
+    }
+    values.MatrixY = rows;
+}
+
+} // namespace
+
 TNewVerbArguments ParseNewVerbArguments(const QStringList& args)
 {
     using V = TNewProjectValues;
@@ -16,14 +54,17 @@ TNewVerbArguments ParseNewVerbArguments(const QStringList& args)
     V& values = result.Values;
     TArguments arguments;
     arguments.AddPositional(QStringLiteral("OUT"), result.Out);
-    arguments.AddInteger(QStringLiteral("pixels"), 1, 4096, values.PixelCount);
+    arguments.AddInteger(QStringLiteral("pixels"), 1, MaxNewPixelCount, values.PixelCount);
     arguments.AddChoice(QStringLiteral("place"),
                         {{QStringLiteral("line"), V::ppHorizontalLine},
                          {QStringLiteral("column"), V::ppVerticalLine},
                          {QStringLiteral("matrix"), V::ppMatrix}},
                         values.PixelPlace);
-    arguments.AddInteger(QStringLiteral("mx"), 1, 64, values.MatrixX);
-    arguments.AddInteger(QStringLiteral("my"), 1, 64, values.MatrixY);
+    // Zero until given: Y alone asks for rows that wide.
+    values.MatrixX = 0;
+    values.MatrixY = 0;
+    arguments.AddInteger(QStringLiteral("mx"), 1, MaxMatrixSide, values.MatrixX);
+    arguments.AddInteger(QStringLiteral("my"), 1, MaxMatrixSide, values.MatrixY);
     arguments.AddInteger(QStringLiteral("clones"), 0, 16, values.CloneCount);
     arguments.AddChoice(QStringLiteral("clone-place"),
                         {{QStringLiteral("right"), V::cpRight}, {QStringLiteral("below"), V::cpBelow}},
@@ -31,6 +72,7 @@ TNewVerbArguments ParseNewVerbArguments(const QStringList& args)
     arguments.AddInteger(QStringLiteral("width"), 100, 20000, values.Width);
     arguments.AddInteger(QStringLiteral("height"), 100, 20000, values.Height);
     arguments.Parse(args);
+    FitMatrix(values);
     return result;
 }
 

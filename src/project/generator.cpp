@@ -2,7 +2,16 @@
 
 #include "project.h"
 
+#include <cmath>
 #include <limits>
+
+qint32 SquareMatrixColumns(qint32 count)
+{
+    auto columns = qint32(std::sqrt(double(count)));
+    while (qint64(columns) * columns < count)
+        ++columns;
+    return columns;
+}
 
 void GenerateTemplate(TProject& project, const TNewProjectValues& values)
 {

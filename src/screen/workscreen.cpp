@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 // The drawing control: the bitmap at the zoom. Its events reach the panel in
@@ -147,7 +148,8 @@ TWorkScreen::TWorkScreen(TPanelHost* main, TDocument& document, TLogSink& log)
     FNoFilePopup->setObjectName(QStringLiteral("NoFilePopup"));
     content->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(content, &QWidget::customContextMenuRequested, this, [this, content](const QPoint& at) {
-        if (FTool && FTool->TakesRightButton() && FPB->rect().contains(FPB->mapFrom(content, at)))
+        // A pick waiting for its click owns the mouse, the right button too.
+        if ((FPick || (FTool && FTool->TakesRightButton())) && FPB->rect().contains(FPB->mapFrom(content, at)))
             return;
         if (QMenu* menu = CurrentPopupMenu(); menu && !menu->actions().isEmpty())
             menu->popup(content->mapToGlobal(at));
@@ -269,6 +271,7 @@ void TWorkScreen::ProjectGoing()
 {
     FPlayer->Drop();
     FDebugDisplay->Drop();
+    SetPick(nullptr);
     ShowToolActions(false);
     SelectTool(tkNone);
 }
@@ -312,6 +315,8 @@ void TWorkScreen::ShowToolActions(bool visible)
 
 void TWorkScreen::TabsChange(int index)
 {
+    // A pick belongs to template design.
+    SetPick(nullptr);
     ShowToolActions(false);
     SelectTool(tkNone);
     if (!Project())
@@ -323,8 +328,22 @@ void TWorkScreen::TabsChange(int index)
     ShowToolActions(true);
 }
 
+void TWorkScreen::SetPick(TScreenPick* pick)
+{
+    if (FPick == pick)
+        return;
+    TScreenPick* old = std::exchange(FPick, pick);
+    if (old)
+        old->Dropped();
+    Repaint();
+}
+
 void TWorkScreen::PBMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
+    if (FPick) {
+        FPick->MouseDown(button, QPoint(x, y));
+        return;
+    }
     if (!FTool || !FTool->HasMouseDown())
         return;
     FTool->MouseDown(button, shift, x, y);
@@ -336,19 +355,25 @@ void TWorkScreen::PBMouseMove(Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
     FMouse = QPoint(x, y);
     ShowInfo();
-    if (FTool)
+    if (FPick)
+        FPick->MouseMove(FMouse);
+    else if (FTool)
         FTool->MouseMove(shift, x, y);
 }
 
 bool TWorkScreen::PBKeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    if (FPick && FPick->Key(key))
+        return true;
     // The tool of the mode takes the keys it knows.
     return Project() && FTool && FTool->KeyDown(key, shift);
 }
 
 void TWorkScreen::PBMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, qint32 x, qint32 y)
 {
-    if (FTool)
+    if (FPick)
+        FPick->MouseUp(button, QPoint(x, y));
+    else if (FTool)
         FTool->MouseUp(button, shift, x, y);
 }
 
@@ -423,10 +448,24 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     // A trial's frame stays until the next one, also when uncovered.
     if (!pictureReady && !FPlayer->TrialRunning())
         project->TakeShownColours(project->DebugMode() ? &project->Template().Pixels() : nullptr);
-    if (FZoom == 100) {
+    const auto overlay = [this, &painter] {
+        if (!FPick)
+            return;
+        const qreal scale = Scale();
+        FPick->Paint(painter, [scale](QPointF at) { return QPointF((at.x() + 0.5) * scale, (at.y() + 0.5) * scale); });
+    };
+    // An installation of thousands of lamps on a screen far larger than the
+    // part in view is drawn as the zoomed one is, the exposed part only: the
+    // whole picture would cost every lamp on each move of a drag. Smaller
+    // projects keep the whole picture in the bitmap.
+    const QSize inView = FASB->viewport()->size();
+    const bool large = project->PixelCount() + qint64(project->CloneCount()) > 2000 &&
+                       qint64(project->Width()) * project->Height() > 4 * qint64(inView.width()) * inView.height();
+    if (FZoom == 100 && !large) {
         // One copy of the finished picture per repaint.
         project->DrawPicture();
         painter.drawImage(0, 0, project->Bitmap());
+        overlay();
         return;
     }
     // Zoomed, only the exposed part is drawn, at the zoom: the circles stay
@@ -437,6 +476,7 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     const TView view{&FViewImage, QPointF(exposed.left() / scale, exposed.top() / scale), scale};
     project->DrawPicture(&view);
     painter.drawImage(exposed.topLeft(), FViewImage);
+    overlay();
 }
 
 QPoint TWorkScreen::ToBitmap(QPointF control) const

@@ -6,6 +6,7 @@
 #include "project/project.h"
 #include "debugdisplay.h"
 #include "previewplayer.h"
+#include "screenpick.h"
 #include "tools.h"
 
 #include <QImage>
@@ -58,6 +59,10 @@ public:
     qint32 LastDownY() const { return FLastDownY; }
 
     void SelectTool(TToolKind kind);
+    // Until cleared (null), the pick takes the drawing control's mouse and
+    // keys and draws over the picture; the one before it is dropped.
+    void SetPick(TScreenPick* pick);
+    TScreenPick* Pick() const { return FPick; }
     void ShowToolActions(bool visible);
     void TabsChange(int index);
 
@@ -152,6 +157,7 @@ private:
     TDocument& FDocument;
     TLogSink& FLog;
     std::unique_ptr<TBaseTool> FTool;
+    TScreenPick* FPick = nullptr;
     const TActions* FActions = nullptr;
     TFillPrompt* FFillPrompt = nullptr;
     QTabBar* FTabs;

@@ -231,6 +231,21 @@ const QList<TActionRow>& ActionRows()
         {"ActExportGif", "File", "Export animation as GIF...", "Export animation preview to animated GIF file", K()},
         {"ActExportPngs", "File", "Export animation as PNG sequence...",
          "Export animation preview to numbered PNG files with a list for ffmpeg", K()},
+        // Laying out an installation: in template design, beside the other
+        // commands of the selection tool.
+        {"ActAddStrip", "Tool", "Add strip...", "Place a run of lamps at the point clicked next", K(), true, false,
+         false, {T::Selection, 6}, {}, {Tools(29)}},
+        {"ActAddMatrix", "Tool", "Add matrix...", "Place a grid of lamps at the point clicked next", K(), true, false,
+         false, {T::Selection, 7}, {}, {Tools(30)}},
+        {"ActWiringOrder", "Tool", "Wiring order...",
+         "Number the selected lamps in the order their wire runs through them", K(), true, false, false,
+         {T::Selection, 8}, {}, {Tools(31)}},
+        // Through the Edit commands while the screen has the keyboard, as
+        // the frame list's copy and paste.
+        {"ActCopyLamps", "Tool", "Copy lamps", "Copy the selected lamps with their clones to the clipboard", K(),
+         true, false, false, {T::Selection, 21}, {}, {Tools(32)}},
+        {"ActPasteLamps", "Tool", "Paste lamps", "Add the lamps on the clipboard as new lamps", K(), true, false,
+         false, {T::Selection, 22}, {}, {Tools(33)}},
     };
     return WithEffectRows(rows);
 }

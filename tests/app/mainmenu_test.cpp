@@ -66,7 +66,9 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActDelFrame", "ActUpFrame", "ActDnFrame", "ActInsertFrame", "ActDuplicateFrames",
                                     "ActImportImage", "ActCutFrames", "ActCopyFrames", "ActPasteFrames", "Effects",
                                     "ActAniStart", "ActAniStop", "ActAniFromHere",
-                                    "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV"}},
+                                    "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV",
+                                    "ActAddStrip", "ActAddMatrix", "ActWiringOrder", "ActCopyLamps",
+                                    "ActPasteLamps"}},
         {menus.Effects, "Effects", "Write frames of a moving pattern after the selected frames", EffectCommands()},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
@@ -131,7 +133,7 @@ TEST_F(MainMenuTest, TheToolsMenuOffersEveryCommandOfTheMouseTools)
         fill << QLatin1String(name);
     EXPECT_EQ(fill, (QStringList{"ActToolFill", "ActAddFrame", "ActUpdateFrame", "ActOffAll", "ActFillSel"}));
     // A new group of ten places starts after a separator.
-    EXPECT_EQ(ToolCommands(TToolOffer::Selection).indexOf(nullptr), 5);
+    EXPECT_EQ(ToolCommands(TToolOffer::Selection).indexOf(nullptr), 8);
 }
 
 TEST_F(MainMenuTest, EveryCommandHasItsPictureAndTheEffectsTheirCaptions)

@@ -80,9 +80,9 @@ TEST_F(NewPrjDlgTest, ControlsCarryTheirNamesRangesDefaultsAndHints)
         QString hint;
     };
     const Edit edits[] = {
-        {"EdPxCnt", "Pixels count", 16, 256, 8, 16, "Initial count of real pixels"},
-        {"EdMX", "X:", 1, 16, 1, 4, "Horizontal dimension of matrix"},
-        {"EdMY", "Y:", 1, 16, 1, 4, "Vertical dimension of matrix"},
+        {"EdPxCnt", "Pixels count", 16, 20000, 8, 16, "Initial count of real pixels"},
+        {"EdMX", "X:", 1, 1258, 1, 4, "Horizontal dimension of matrix"},
+        {"EdMY", "Y:", 1, 1258, 1, 4, "Vertical dimension of matrix"},
         {"EdClCnt", "Clones count", 0, 6, 1, 0, "Initial count of pixel clones"},
         {"EdWidth", "Width", 100, 4000, 100, 800, "Width of virtual screen"},
         {"EdHeight", "Height", 100, 4000, 100, 800, "Height of virtual screen"},
@@ -163,9 +163,14 @@ TEST_F(NewPrjDlgTest, MatrixSizesAreAlwaysTheLayoutThatCreateMakes)
         {"lowering Y to 3 at 24 pixels widens the rows to 8", {{Count, 24}, {Y, 3}}, {8, 3}},
         {"16 pixels make no 5 rows: raising Y from 4 goes on to 6", {{Y, 5}}, {3, 6}},
         {"and lowering it from 6 goes back to 4", {{X, 3}, {Y, 5}}, {4, 4}},
-        {"X lowered to 7 at 128 pixels stops at 8, the 16 rows Y can show", {{Count, 128}, {X, 7}}, {8, 16}},
-        {"Y lowered to 1 at 128 pixels stops with X at 16", {{Count, 128}, {Y, 1}}, {16, 8}},
-        {"Y raised to 16 at 24 pixels stops at the narrowest rows, 2", {{Count, 24}, {Y, 16}}, {2, 12}},
+        {"X lowered to 7 at 128 pixels makes 19 rows", {{Count, 128}, {X, 7}}, {7, 19}},
+        {"Y lowered to 1 at 128 pixels makes one row of them all", {{Count, 128}, {Y, 1}}, {128, 1}},
+        {"Y raised to 16 at 24 pixels goes on to a column of 24", {{Count, 24}, {Y, 16}}, {1, 24}},
+        {"20000 pixels square into 142 x 141", {{Count, 20000}}, {142, 141}},
+        {"X lowered to 1 at 20000 stops at 16, the 1250 rows a screen side holds", {{Count, 20000}, {X, 1}},
+         {16, 1250}},
+        {"Y lowered to 1 at 20000 stops at the longest row, 1258", {{Count, 20000}, {Y, 1}}, {1258, 16}},
+        {"a 16 x 16 matrix from X and Y at 256", {{Count, 256}, {X, 8}, {Y, 16}}, {16, 16}},
     };
     for (const Case& c : cases) {
         // The rules hold whatever the placement, although only the matrix uses them.
@@ -230,12 +235,13 @@ TEST_F(NewPrjDlgTest, TypedValuesCountOnceEnteredUpToTheLargestCount)
     EXPECT_EQ(Matrix(), QSize(9, 15)) << "128 pixels make no 14 rows: the next are 15 of 9";
 
     // The arrow keys stop at the largest count.
-    type(FDlg->EdPxCnt(), QStringLiteral("248"));
+    type(FDlg->EdPxCnt(), QStringLiteral("19992"));
+    EXPECT_EQ(FDlg->EdPxCnt()->value(), 19992) << "past the 256 lamps of one controller";
     FDlg->EdPxCnt()->setFocus();
     QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Up);
     QTest::keyClick(FDlg->EdPxCnt(), Qt::Key_Up);
-    EXPECT_EQ(FDlg->EdPxCnt()->value(), 256);
-    EXPECT_EQ(Matrix(), QSize(16, 16));
+    EXPECT_EQ(FDlg->EdPxCnt()->value(), 20000);
+    EXPECT_EQ(Matrix(), QSize(142, 141));
 }
 
 TEST_F(NewPrjDlgTest, MatrixSizesAreUsableOnlyForAMatrixAndClonePlaceOnlyWithClones)
@@ -332,13 +338,17 @@ TEST_F(NewPrjDlgTest, SettingsComeBackAsTheyWereStored)
          },
          {3, 14}},
         {"Y at its limit", [](TNewPrjDlg& d) {
-             d.EdPxCnt()->setValue(128);
+             d.EdPxCnt()->setValue(20000);
              d.EdMX()->setValue(7);
-         }, {8, 16}},
+         }, {16, 1250}},
         {"X at its limit", [](TNewPrjDlg& d) {
+             d.EdPxCnt()->setValue(20000);
+             d.EdMY()->setValue(7);
+         }, {1258, 16}},
+        {"rows that need X and Y both", [](TNewPrjDlg& d) {
              d.EdPxCnt()->setValue(128);
              d.EdMY()->setValue(7);
-         }, {16, 8}},
+         }, {19, 7}},
         {"rows that the sizes of a larger count would not give",
          [](TNewPrjDlg& d) {
              d.EdPxCnt()->setValue(200);
@@ -412,8 +422,8 @@ TEST_F(NewPrjDlgTest, ContradictoryStoredValuesComeBackConsistent)
         {"so does a Y too large",
          "EdPxCnt.Value=128\nEdMX.Value=16\nEdMY.Value=16\n", false, false, {16, 8}, 128, 800},
         {"out of range values are held to the range, the matrix follows",
-         "EdPxCnt.Value=999\nEdMX.Value=0\nEdMY.Value=99\nEdWidth.Value=99999\n", false, false, {16, 16}, 256,
-         4000},
+         "EdPxCnt.Value=99999\nEdMX.Value=0\nEdMY.Value=99999\nEdWidth.Value=99999\n", false, false, {16, 1250},
+         20000, 4000},
         {"unreadable values and a missing item keep what the dialog had",
          "EdPxCnt.Value=many\nPlacePxMode.ItemIndex=7\nEdWidth.Value=\n", false, false, {4, 4}, 16, 800},
     };

@@ -32,12 +32,12 @@ TEST(Arguments, MistakesAreUsageErrorsWithTheirMessage)
         {{"a.lcwbp", "--pixels", "12x"}, R"(option --pixels: "12x" is not a whole number)"},
         {{"a.lcwbp", "--pixels", " 12"}, R"(option --pixels: " 12" is not a whole number)"},
         {{"a.lcwbp", "--pixels", ""}, R"(option --pixels: "" is not a whole number)"},
-        {{"a.lcwbp", "--pixels", "0"}, "option --pixels: 0 is out of range 1..4096"},
-        {{"a.lcwbp", "--pixels", "4097"}, "option --pixels: 4097 is out of range 1..4096"},
+        {{"a.lcwbp", "--pixels", "0"}, "option --pixels: 0 is out of range 1..20000"},
+        {{"a.lcwbp", "--pixels", "20001"}, "option --pixels: 20001 is out of range 1..20000"},
         {{"a.lcwbp", "--pixels", "99999999999999999999"},
-         "option --pixels: 99999999999999999999 is out of range 1..4096"},
-        {{"a.lcwbp", "--mx", "0"}, "option --mx: 0 is out of range 1..64"},
-        {{"a.lcwbp", "--my", "65"}, "option --my: 65 is out of range 1..64"},
+         "option --pixels: 99999999999999999999 is out of range 1..20000"},
+        {{"a.lcwbp", "--mx", "0"}, "option --mx: 0 is out of range 1..1258"},
+        {{"a.lcwbp", "--my", "1259"}, "option --my: 1259 is out of range 1..1258"},
         {{"a.lcwbp", "--clones", "-1"}, "option --clones: -1 is out of range 0..16"},
         {{"a.lcwbp", "--clones", "17"}, "option --clones: 17 is out of range 0..16"},
         {{"a.lcwbp", "--width", "99"}, "option --width: 99 is out of range 100..20000"},
@@ -72,13 +72,13 @@ TEST(Arguments, ValuesReachTheDialogValuesAndDefaultsStand)
     // Options before and after the file, range ends accepted, the last of a
     // repeated option wins.
     const TNewVerbArguments given = ParseNewVerbArguments(
-        {"--pixels", "1", "--place", "matrix", "x.lcwbp", "--mx", "64", "--my", "1", "--clones", "16", "--clone-place",
+        {"--pixels", "1", "--place", "matrix", "x.lcwbp", "--mx", "64", "--my", "64", "--clones", "16", "--clone-place",
          "below", "--width", "100", "--height", "20000", "--pixels", "+4096"});
     EXPECT_EQ(given.Out, "x.lcwbp");
     EXPECT_EQ(given.Values.PixelCount, 4096);
     EXPECT_EQ(given.Values.PixelPlace, V::ppMatrix);
     EXPECT_EQ(given.Values.MatrixX, 64);
-    EXPECT_EQ(given.Values.MatrixY, 1);
+    EXPECT_EQ(given.Values.MatrixY, 64);
     EXPECT_EQ(given.Values.CloneCount, 16);
     EXPECT_EQ(given.Values.ClonePlace, V::cpBelow);
     EXPECT_EQ(given.Values.Width, 100);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -87,7 +88,17 @@ TEST_F(ToolTest, DispatchHelpAndUsageErrors)
         {{"info", "a", "--pixels", "3"}, 2, "cuewright-tool info: unknown option \"--pixels\"\n"},
         {{"new", Path("n.lcwbp"), "--pixels", "0"},
          2,
-         "cuewright-tool new: option --pixels: 0 is out of range 1..4096\n"},
+         "cuewright-tool new: option --pixels: 0 is out of range 1..20000\n"},
+        // X and Y are the matrix made, as in the dialog: a Y the count does not make is refused.
+        {{"new", Path("n.lcwbp"), "--pixels", "6", "--place", "matrix", "--mx", "4", "--my", "9"},
+         2,
+         "cuewright-tool new: option --my: 6 pixels in rows of 4 make 2 rows, not 9\n"},
+        {{"new", Path("n.lcwbp"), "--pixels", "16", "--place", "matrix", "--my", "5"},
+         2,
+         "cuewright-tool new: option --my: 16 pixels in rows of 4 make 4 rows, not 5\n"},
+        {{"new", Path("n.lcwbp"), "--pixels", "20000", "--place", "matrix", "--mx", "2"},
+         2,
+         "cuewright-tool new: 20000 pixels in rows of 2 make 10000 rows, more than 1258\n"},
     };
     for (const Case& c : cases) {
         const TRun run = Run(c.Args);
@@ -160,7 +171,7 @@ TEST_F(ToolTest, NewLaysOutLinesMatricesAndClones)
     const Case cases[] = {
         {{"--pixels", "3", "--place", "column"}, {{26, 26}, {26, 52}, {26, 78}}, {}},
         // Rows of --mx pixels; the clone sets go below, one selection height apart.
-        {{"--pixels", "6", "--place", "matrix", "--mx", "4", "--my", "9", "--clones", "2", "--clone-place", "below"},
+        {{"--pixels", "6", "--place", "matrix", "--mx", "4", "--my", "2", "--clones", "2", "--clone-place", "below"},
          {{26, 26}, {52, 26}, {78, 26}, {104, 26}, {26, 52}, {52, 52}},
          {{0, 26, 78}, {1, 52, 78}, {2, 78, 78}, {3, 104, 78}, {4, 26, 104}, {5, 52, 104},
           {0, 26, 130}, {1, 52, 130}, {2, 78, 130}, {3, 104, 130}, {4, 26, 156}, {5, 52, 156}}},
@@ -194,6 +205,8 @@ TEST(NewProject, ScreenGrowsToHoldTheLayout)
         {{"o", "--clones", "6", "--width", "3000", "--height", "150"}, 3000, 150},
         {{"o", "--place", "column", "--clones", "6", "--clone-place", "below"}, 800, 2951},
         {{"o", "--pixels", "4096", "--place", "matrix", "--mx", "64", "--width", "100", "--height", "100"}, 1703, 1703},
+        // Without X the matrix squares up as in the dialog: 142 x 141 of 26.
+        {{"o", "--pixels", "20000", "--place", "matrix"}, 3731, 3705},
     };
     for (const Case& c : cases) {
         TTestLog log;
@@ -202,6 +215,38 @@ TEST(NewProject, ScreenGrowsToHoldTheLayout)
         EXPECT_EQ(project->Width(), c.Width) << c.Args.join(' ').toStdString();
         EXPECT_EQ(project->Height(), c.Height) << c.Args.join(' ').toStdString();
         EXPECT_EQ(log.Entries, (std::vector<TTestLog::TEntry>{{0, "Created new project"}}));
+    }
+}
+
+TEST(NewProject, MatrixSizesAreTheMatrixMade)
+{
+    struct Case {
+        QStringList Args;
+        int X;
+        int Y;
+    };
+    const Case cases[] = {
+        {{"o", "--place", "matrix"}, 4, 4},
+        {{"o", "--pixels", "256", "--place", "matrix"}, 16, 16},
+        {{"o", "--pixels", "256", "--place", "matrix", "--my", "16"}, 16, 16},
+        {{"o", "--pixels", "100", "--place", "matrix", "--my", "5"}, 20, 5},
+        {{"o", "--pixels", "10", "--place", "matrix", "--mx", "4"}, 4, 3},
+        {{"o", "--pixels", "20000", "--place", "matrix", "--mx", "16"}, 16, 1250},
+    };
+    for (const Case& c : cases) {
+        const TNewProjectValues values = ParseNewVerbArguments(c.Args).Values;
+        const std::string name = c.Args.join(' ').toStdString();
+        EXPECT_EQ(std::pair(values.MatrixX, values.MatrixY), std::pair(c.X, c.Y)) << name;
+        TTestLog log;
+        TBasicProjectHost host(log);
+        const auto project = CreateNewProject(host, values);
+        std::set<qint32> columns;
+        std::set<qint32> rows;
+        for (const TPixel* pixel : project->Template().Pixels()) {
+            columns.insert(pixel->X());
+            rows.insert(pixel->Y());
+        }
+        EXPECT_EQ(std::pair(int(columns.size()), int(rows.size())), std::pair(c.X, c.Y)) << name << ": made";
     }
 }
 

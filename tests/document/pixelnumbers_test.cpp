@@ -3,6 +3,7 @@
 // for files that were numbered otherwise.
 
 #include "document/document.h"
+#include "document/layoutsteps.h"
 #include "script/core/fakeinterpreterhost.h"
 #include "scriptgen/exporter.h"
 #include "support/projectbuilder.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -218,4 +221,81 @@ TEST(PixelNumbersTest, AFileNumberedOtherwiseOpensNumberedByPlaceWithEveryEntryO
     again.Project->SetFileName(twice);
     ASSERT_EQ(again.Project->Save(again.Project->FileName()), QString());
     EXPECT_EQ(Contents(twice), Contents(saved));
+}
+
+TEST(PixelNumbersTest, RewiredLampsKeepTheirColoursInEveryFrameAndUndoRestoresAllExactly)
+{
+    TTestHost host;
+    host.Values.Duration = 5;
+    TDocument document;
+    document.SetProject(std::make_unique<TProject>(host));
+    TProject& project = *document.Project();
+    for (int i = 0; i < 8; ++i)
+        document.AddPixel(26 + 26 * i, 26);
+    for (int round = 0; round < 2; ++round) {
+        PaintLamps(project, round);
+        document.AddFrame();
+    }
+    // A frame made before the last two lamps came is shorter than the layout.
+    document.AddPixel(26, 80);
+    document.AddPixel(52, 80);
+    PaintLamps(project, 2);
+    document.AddFrame();
+    project.Frame(1)->Pixels()[3].SetId(77);
+
+    const TOwningList<TPixel>& pixels = project.Template().Pixels();
+    std::vector<TPixel*> before(pixels.begin(), pixels.end());
+    std::vector<std::vector<TFramePixel>> framesBefore;
+    for (const TFrame* frame : project.Frames())
+        framesBefore.push_back(frame->Pixels());
+    // What each lamp, known by its place on the screen, shows in each frame.
+    const auto picture = [&project] {
+        std::map<std::tuple<int, int, int>, TColor> shown;
+        for (int f = 0; f < project.FrameCount(); ++f) {
+            const std::vector<TFramePixel>& entries = project.Frame(f)->Pixels();
+            for (int i = 0; i < project.PixelCount(); ++i) {
+                const TPixel* pixel = project.Template().Pixels()[i];
+                const TColor colour = size_t(i) < entries.size() ? entries[size_t(i)].PlainColor() : TColor(1);
+                shown[{f, pixel->X(), pixel->Y()}] = colour;
+            }
+        }
+        return shown;
+    };
+    const auto pictureBefore = picture();
+
+    // Lamps 1, 3, 8 and 9 are wired the other way round; the rest stay.
+    ASSERT_TRUE(LayoutEdit::Rewire(document, {before[9], before[8], before[3], before[1]}));
+    EXPECT_EQ(document.UndoStack().count(), 10 + 3 + 1) << "one step";
+    EXPECT_EQ(pixels[1], before[9]);
+    EXPECT_EQ(pixels[3], before[8]);
+    EXPECT_EQ(pixels[8], before[3]);
+    EXPECT_EQ(pixels[9], before[1]);
+    EXPECT_EQ(pixels[2], before[2]);
+    ExpectNumbersArePlaces(project, "rewired");
+    EXPECT_EQ(project.Frame(0)->Pixels().size(), 10u) << "the short frame reaches the lamps that moved";
+    // The short frame's lamps 8 and 9 had no entry: the lamps now at 1 and
+    // 3 show the look a fitted frame gives them, the others their own.
+    auto after = picture();
+    for (const int f : {0, 1})
+        for (const TPixel* moved : {before[8], before[9]})
+            after.erase({f, moved->X(), moved->Y()});
+    auto expected = pictureBefore;
+    for (const int f : {0, 1})
+        for (const TPixel* moved : {before[8], before[9]})
+            expected.erase({f, moved->X(), moved->Y()});
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(project.Frame(2)->Pixels()[1].PlainColor(), framesBefore[2][9].PlainColor());
+    ExpectTheScriptLightsEveryLampAsItsFrameSays(project, host);
+
+    document.UndoStack().undo();
+    EXPECT_EQ(std::vector<TPixel*>(pixels.begin(), pixels.end()), before);
+    for (int f = 0; f < project.FrameCount(); ++f)
+        EXPECT_EQ(project.Frame(f)->Pixels(), framesBefore[size_t(f)]) << "frame " << f << ", ids and length too";
+    document.UndoStack().redo();
+    EXPECT_EQ(pixels[1], before[9]);
+    ExpectNumbersArePlaces(project, "redone");
+
+    // The order they have already makes no step.
+    EXPECT_FALSE(LayoutEdit::Rewire(document, {pixels[0], pixels[1], pixels[2]}));
+    EXPECT_EQ(document.UndoStack().count(), 14);
 }
