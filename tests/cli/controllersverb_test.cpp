@@ -76,7 +76,7 @@ TEST_F(ControllersVerbTest, InfoOfAOneControllerProjectIsWhatItWas)
 TEST_F(ControllersVerbTest, SplitsAsTheWindowDoes)
 {
     const auto run = [](int from, int count) {
-        std::vector<int> lamps(size_t(count));
+        std::vector<int> lamps(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             lamps[size_t(i)] = from + i;
         return lamps;
