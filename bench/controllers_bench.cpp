@@ -140,7 +140,6 @@ void BenchPlaceTable(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     if (sum != qint64(state.iterations()) * (Lamps / Controllers - 1))
         state.SkipWithError("the last lamp has the wrong place");
-    state.counters["lamps"] = Lamps;
 }
 
 } // namespace
@@ -152,10 +151,9 @@ int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv,
                          {
-                             {"Controllers/OpenShow/iterations:3/manual_time x_readAll", 2.0,
+                             {"Controllers/OpenShow x_readAll", 2.0,
                               "opening within 2x reading the file whole"},
-                             {"Controllers/OpenShow/iterations:3/manual_time heap_x_file", 3.0,
+                             {"Controllers/OpenShow heap_x_file", 3.0,
                               "the open project within 3x its file"},
-                             {"Controllers/PlaceTable lamps", -1, "lamps numbered per rebuild", ""},
                          });
 }
