@@ -231,6 +231,20 @@ const QList<TActionRow>& ActionRows()
         {"ActExportGif", "File", "Export animation as GIF...", "Export animation preview to animated GIF file", K()},
         {"ActExportPngs", "File", "Export animation as PNG sequence...",
          "Export animation preview to numbered PNG files with a list for ffmpeg", K()},
+        // Which lamp hangs on which controller is part of the layout: the
+        // selection tool offers these in template design.
+        {"ActAssignController", "Tool", "Assign selection to controller...",
+         "Put the selected lamps on an existing or a new controller", K(), true, false, false, {T::Selection, 21}, {},
+         {Tools(29)}},
+        {"ActSplitControllers", "Tool", "Split into controllers...",
+         "Cut the layout into controllers by lamp count or by region", K(), true, false, false, {T::Selection, 22}, {},
+         {Tools(30)}},
+        {"ActShowControllers", "Tool", "Tint by controller",
+         "Colour each lamp's outline by its controller", K(), true, true, false, {T::Selection, 23}, {},
+         {Screen(20), Tools(31)}},
+        // Alt+C is taken by no other command and by nothing in the editor.
+        {"ActControllers", "View", "Controllers", "Show the panel of the project's controllers",
+         K(Qt::ALT | Qt::Key_C)},
     };
     return WithEffectRows(rows);
 }
