@@ -80,6 +80,15 @@ public:
     {
         FPainter.drawEllipse(QPointF(x + 0.5, y + 0.5), PixelRadius, PixelRadius);
     }
+    // The same in another outline colour, which the canvas does not keep.
+    void CircleIn(qint32 x, qint32 y, const QColor& outline)
+    {
+        QPen pen = FPainter.pen();
+        pen.setColor(outline);
+        FPainter.setPen(pen);
+        Circle(x, y);
+        Apply();
+    }
 
 private:
     QPainter FPainter;
@@ -190,23 +199,27 @@ void DrawOnControllers(TCanvas& canvas, const TTemplate& layout, bool clones, co
     TCanvasState& s = canvas.State();
     const auto& pixels = layout.Pixels();
     std::unordered_map<const TPixel*, qint32> indexOf;
-    if (clones && layout.Clones().Count() > 0)
+    if (on.Tint && clones && layout.Clones().Count() > 0)
         for (qint32 i = 0; i < pixels.Count(); ++i)
             indexOf.emplace(pixels[i], i);
+    // The tint colours the outline only: the canvas keeps the black of the
+    // plain picture for the numbers (coloured ones would be hard to read)
+    // and for the selection's rings drawn after.
+    const auto circle = [&canvas, &on](const TClone& item, qint32 controller) {
+        if (on.Tint && controller >= 0)
+            canvas.CircleIn(item.X(), item.Y(), ControllerColor(controller));
+        else
+            canvas.Circle(item.X(), item.Y());
+    };
     for (qint32 i = 0; i < pixels.Count(); ++i) {
         const TPixel& pixel = *pixels[i];
         s.PenStyle = Qt::SolidLine;
         s.BrushSolid = false;
-        s.PenColor = on.Tint ? ControllerColor(on.Controller[size_t(i)]) : QColor(Qt::black);
+        s.PenColor = Qt::black;
         if (!canvas.Shows(pixel.X(), pixel.Y()))
             continue;
         canvas.Apply();
-        canvas.Circle(pixel.X(), pixel.Y());
-        if (on.Tint) {
-            // Numbers stay black: coloured ones would be hard to read.
-            s.PenColor = Qt::black;
-            canvas.Apply();
-        }
+        circle(pixel, on.Controller[size_t(i)]);
         if (on.Several)
             DrawLabelOnController(canvas, pixel, on.Controller[size_t(i)], on.Place[size_t(i)]);
         else
@@ -216,22 +229,13 @@ void DrawOnControllers(TCanvas& canvas, const TTemplate& layout, bool clones, co
         for (const TClone* clone : layout.Clones()) {
             s.PenStyle = Qt::DotLine;
             s.BrushSolid = false;
-            const auto parent = clone->Parent() ? indexOf.find(clone->Parent()) : indexOf.end();
-            if (on.Tint)
-                s.PenColor = parent != indexOf.end() ? ControllerColor(on.Controller[size_t(parent->second)])
-                                                     : QColor(Qt::black);
             if (!canvas.Shows(clone->X(), clone->Y()))
                 continue;
             canvas.Apply();
-            canvas.Circle(clone->X(), clone->Y());
-            if (on.Tint) {
-                s.PenColor = Qt::black;
-                canvas.Apply();
-            }
+            const auto parent = clone->Parent() ? indexOf.find(clone->Parent()) : indexOf.end();
+            circle(*clone, parent != indexOf.end() ? on.Controller[size_t(parent->second)] : -1);
             DrawLabel(canvas, *clone, modeTemplateEdit);
         }
-    // The selection's rings stay black, as on the plain picture.
-    s.PenColor = Qt::black;
 }
 
 // The plain picture is kept for a project of one controller: it costs

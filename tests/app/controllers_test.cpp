@@ -21,7 +21,7 @@ namespace {
 
 // A row of lamps in the window, the virtual screen and the Controllers
 // panel shown.
-class ControllersTest : public WindowsFixture {
+class ControllersWindowTest : public WindowsFixture {
 protected:
     void SetUp() override
     {
@@ -87,7 +87,7 @@ protected:
 
 } // namespace
 
-TEST_F(ControllersTest, SplitByCountIsPreviewedWhileTheDialogIsOpenAndMadeAsOneStep)
+TEST_F(ControllersWindowTest, SplitByCountIsPreviewedWhileTheDialogIsOpenAndMadeAsOneStep)
 {
     AddLamps(10, 10);
     std::vector<qint32> previewed;
@@ -115,7 +115,7 @@ TEST_F(ControllersTest, SplitByCountIsPreviewedWhileTheDialogIsOpenAndMadeAsOneS
     EXPECT_EQ(Assignment(), std::vector<int>(10, 0));
 }
 
-TEST_F(ControllersTest, ACancelledSplitChangesNothingAndLeavesNoPreview)
+TEST_F(ControllersWindowTest, ACancelledSplitChangesNothingAndLeavesNoPreview)
 {
     AddLamps(6, 3);
     FPrompter->OnDialog = [](QDialog& dialog) {
@@ -130,7 +130,7 @@ TEST_F(ControllersTest, ACancelledSplitChangesNothingAndLeavesNoPreview)
     EXPECT_EQ(Document().UndoStack().count(), 0);
 }
 
-TEST_F(ControllersTest, SplitByColumnsAndRowsGivesCompactBlocks)
+TEST_F(ControllersWindowTest, SplitByColumnsAndRowsGivesCompactBlocks)
 {
     // Two rows of four: columns cut left from right, rows top from bottom.
     AddLamps(8, 4);
@@ -158,7 +158,7 @@ TEST_F(ControllersTest, SplitByColumnsAndRowsGivesCompactBlocks)
     }
 }
 
-TEST_F(ControllersTest, ThePanelListsEachControllerAndWarnsInRedBeyond256Lamps)
+TEST_F(ControllersWindowTest, ThePanelListsEachControllerAndWarnsInRedBeyond256Lamps)
 {
     AddLamps(300, 20);
     EXPECT_EQ(Rows(), (QList<QStringList>{{"Controller 1", "300", "0", "299"}}));
@@ -175,7 +175,7 @@ TEST_F(ControllersTest, ThePanelListsEachControllerAndWarnsInRedBeyond256Lamps)
     EXPECT_TRUE(Panel().Warning()->isVisible());
 }
 
-TEST_F(ControllersTest, AClickOnAControllerSelectsItsLampsOnTheScreen)
+TEST_F(ControllersWindowTest, AClickOnAControllerSelectsItsLampsOnTheScreen)
 {
     AddLamps(10, 10);
     SplitByCount(4);
@@ -188,7 +188,7 @@ TEST_F(ControllersTest, AClickOnAControllerSelectsItsLampsOnTheScreen)
     EXPECT_EQ(FProject->Selection()[0], FProject->Template().Pixels()[8]);
 }
 
-TEST_F(ControllersTest, AssigningTheSelectionToANewControllerIsOneStep)
+TEST_F(ControllersWindowTest, AssigningTheSelectionToANewControllerIsOneStep)
 {
     AddLamps(6, 6);
     FProject->Selection().Add(FProject->Template().Pixels()[1]);
@@ -225,7 +225,7 @@ TEST_F(ControllersTest, AssigningTheSelectionToANewControllerIsOneStep)
     EXPECT_EQ(Assignment(), std::vector<int>(6, 0));
 }
 
-TEST_F(ControllersTest, ANewControllerNeedsAName)
+TEST_F(ControllersWindowTest, ANewControllerNeedsAName)
 {
     AddLamps(2, 2);
     FProject->Selection().Add(FProject->Template().Pixels()[0]);
@@ -244,7 +244,7 @@ TEST_F(ControllersTest, ANewControllerNeedsAName)
     EXPECT_EQ(FProject->Controllers().Count(), 1) << "no nameless controller";
 }
 
-TEST_F(ControllersTest, ThePanelRenamesMovesAndDeletesControllersAsSteps)
+TEST_F(ControllersWindowTest, ThePanelRenamesMovesAndDeletesControllersAsSteps)
 {
     AddLamps(9, 9);
     SplitByCount(3);
@@ -285,7 +285,7 @@ TEST_F(ControllersTest, ThePanelRenamesMovesAndDeletesControllersAsSteps)
                                           {"Controller 3", "3", "6", "8"}}));
 }
 
-TEST_F(ControllersTest, AnEmptyNameKeepsTheOldOne)
+TEST_F(ControllersWindowTest, AnEmptyNameKeepsTheOldOne)
 {
     AddLamps(4, 4);
     SplitByCount(2);
@@ -295,7 +295,7 @@ TEST_F(ControllersTest, AnEmptyNameKeepsTheOldOne)
     EXPECT_EQ(Document().UndoStack().count(), before);
 }
 
-TEST_F(ControllersTest, TheCommandsAreOfferedInTemplateDesignOnly)
+TEST_F(ControllersWindowTest, TheCommandsAreOfferedInTemplateDesignOnly)
 {
     AddLamps(4, 4);
     Idle();
@@ -310,7 +310,7 @@ TEST_F(ControllersTest, TheCommandsAreOfferedInTemplateDesignOnly)
     EXPECT_FALSE(FWindows->LCW->Actions()["ActShowControllers"]->isVisible());
 }
 
-TEST_F(ControllersTest, TheTintFollowsItsCommandAcrossProjects)
+TEST_F(ControllersWindowTest, TheTintFollowsItsCommandAcrossProjects)
 {
     AddLamps(2, 2);
     QAction* tint = FWindows->LCW->Actions()["ActShowControllers"];
@@ -320,4 +320,23 @@ TEST_F(ControllersTest, TheTintFollowsItsCommandAcrossProjects)
     EXPECT_TRUE(FProject->ControllerLook().Tint);
     StartWith({QStringLiteral("-N")});
     EXPECT_TRUE(FWindows->WorkScreen->Project()->ControllerLook().Tint);
+}
+
+TEST_F(ControllersWindowTest, TheLayoutKeepsThePanel)
+{
+    const QString layout = TempPath(QStringLiteral("controllers.layout"));
+    StartWith({QStringLiteral("-L"), layout});
+    FWindows->LCW->show();
+    FWindows->LCW->addDockWidget(Qt::RightDockWidgetArea, &Panel());
+    Panel().setFloating(false);
+    Panel().show();
+    FWindows->LCW->SaveLayout();
+
+    RestartWindows();
+    StartWith({QStringLiteral("-L"), layout});
+    FWindows->LCW->show();
+    Idle();
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_FALSE(Panel().isFloating());
+    EXPECT_EQ(FWindows->LCW->dockWidgetArea(&Panel()), Qt::RightDockWidgetArea);
 }

@@ -228,3 +228,32 @@ TEST_F(DrawingTest, NeighbouringControllersGetDistinctColours)
     for (qint32 c = 0; c < 80; ++c)
         EXPECT_NE(ControllerColor(c), ControllerColor(c + 1)) << c;
 }
+
+TEST_F(DrawingTest, SeveralControllersNumberEachLampByItsPlaceAndOneGivesThePlainPictureBack)
+{
+    FPixel->SetId(0);
+    FProject->AddPixel(200, 100);
+    FProject->AddPixel(300, 100);
+    FProject->Draw();
+    const QImage plain = FProject->Bitmap().copy();
+
+    // The second and third lamps on a controller of their own: "2.0" and
+    // "2.1", the numbers its script gives them; the first keeps "1.0".
+    TControllerPlan plan{{TController(QStringLiteral("A")), TController(QStringLiteral("B"))}, {0, 1, 1}};
+    ASSERT_TRUE(FProject->Controllers().SetPlan(plan));
+    FProject->Draw();
+    const QImage split = FProject->Bitmap().copy();
+    for (const int x : {100, 200, 300})
+        EXPECT_NE(Inside(split, x, 100), Inside(plain, x, 100)) << x;
+    EXPECT_EQ(TintAt(split, 200, 100).hsvSaturation(), 0) << "untinted: black rings";
+
+    // The same places under another split give the same labels.
+    plan.Assignment = {1, 0, 0};
+    ASSERT_TRUE(FProject->Controllers().SetPlan(plan));
+    FProject->Draw();
+    EXPECT_EQ(Inside(FProject->Bitmap(), 200, 100), Inside(split, 100, 100)) << "both \"1.0\"";
+
+    FProject->Controllers().Reset();
+    FProject->Draw();
+    EXPECT_EQ(FProject->Bitmap(), plain);
+}
