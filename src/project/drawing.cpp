@@ -80,15 +80,6 @@ public:
     {
         FPainter.drawEllipse(QPointF(x + 0.5, y + 0.5), PixelRadius, PixelRadius);
     }
-    // The same in another outline colour, which the canvas does not keep.
-    void CircleIn(qint32 x, qint32 y, const QColor& outline)
-    {
-        QPen pen = FPainter.pen();
-        pen.setColor(outline);
-        FPainter.setPen(pen);
-        Circle(x, y);
-        Apply();
-    }
 
 private:
     QPainter FPainter;
@@ -197,6 +188,7 @@ void DrawLabelOnController(TCanvas& canvas, const TClone& item, qint32 controlle
 void DrawOnControllers(TCanvas& canvas, const TTemplate& layout, bool clones, const TOnControllers& on)
 {
     TCanvasState& s = canvas.State();
+    QPainter& painter = canvas.Painter();
     const auto& pixels = layout.Pixels();
     std::unordered_map<const TPixel*, qint32> indexOf;
     if (on.Tint && clones && layout.Clones().Count() > 0)
@@ -204,38 +196,53 @@ void DrawOnControllers(TCanvas& canvas, const TTemplate& layout, bool clones, co
             indexOf.emplace(pixels[i], i);
     // The tint colours the outline only: the canvas keeps the black of the
     // plain picture for the numbers (coloured ones would be hard to read)
-    // and for the selection's rings drawn after.
-    const auto circle = [&canvas, &on](const TClone& item, qint32 controller) {
-        if (on.Tint && controller >= 0)
-            canvas.CircleIn(item.X(), item.Y(), ControllerColor(controller));
-        else
+    // and for the selection's rings drawn after. Each controller's pen is
+    // made once per picture.
+    std::vector<QPen> tinted;
+    QPen black;
+    const auto circle = [&](const TClone& item, qint32 controller) {
+        if (!on.Tint || controller < 0) {
             canvas.Circle(item.X(), item.Y());
+            return;
+        }
+        if (size_t(controller) >= tinted.size())
+            tinted.resize(size_t(controller) + 1);
+        QPen& pen = tinted[size_t(controller)];
+        if (pen.color() != ControllerColor(controller) || pen.style() != black.style()) {
+            pen = black;
+            pen.setColor(ControllerColor(controller));
+        }
+        painter.setPen(pen);
+        canvas.Circle(item.X(), item.Y());
+        painter.setPen(black);
     };
+    s.PenStyle = Qt::SolidLine;
+    s.BrushSolid = false;
+    s.PenColor = Qt::black;
+    canvas.Apply();
+    black = painter.pen();
     for (qint32 i = 0; i < pixels.Count(); ++i) {
         const TPixel& pixel = *pixels[i];
-        s.PenStyle = Qt::SolidLine;
-        s.BrushSolid = false;
-        s.PenColor = Qt::black;
         if (!canvas.Shows(pixel.X(), pixel.Y()))
             continue;
-        canvas.Apply();
         circle(pixel, on.Controller[size_t(i)]);
         if (on.Several)
             DrawLabelOnController(canvas, pixel, on.Controller[size_t(i)], on.Place[size_t(i)]);
         else
             DrawLabel(canvas, pixel, modeTemplateEdit);
     }
-    if (clones)
-        for (const TClone* clone : layout.Clones()) {
-            s.PenStyle = Qt::DotLine;
-            s.BrushSolid = false;
-            if (!canvas.Shows(clone->X(), clone->Y()))
-                continue;
-            canvas.Apply();
-            const auto parent = clone->Parent() ? indexOf.find(clone->Parent()) : indexOf.end();
-            circle(*clone, parent != indexOf.end() ? on.Controller[size_t(parent->second)] : -1);
-            DrawLabel(canvas, *clone, modeTemplateEdit);
-        }
+    if (!clones)
+        return;
+    s.PenStyle = Qt::DotLine;
+    canvas.Apply();
+    black = painter.pen();
+    for (const TClone* clone : layout.Clones()) {
+        if (!canvas.Shows(clone->X(), clone->Y()))
+            continue;
+        const auto parent = clone->Parent() ? indexOf.find(clone->Parent()) : indexOf.end();
+        circle(*clone, parent != indexOf.end() ? on.Controller[size_t(parent->second)] : -1);
+        DrawLabel(canvas, *clone, modeTemplateEdit);
+    }
 }
 
 // The plain picture is kept for a project of one controller: it costs
