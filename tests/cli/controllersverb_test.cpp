@@ -4,6 +4,7 @@
 #include "support/testhost.h"
 #include "support/toolrun.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,10 +74,38 @@ TEST_F(ControllersVerbTest, InfoOfAOneControllerProjectIsWhatItWas)
               "{\"id\":1,\"r\":0,\"g\":0,\"b\":0,\"bright\":0,\"fade\":0}]}]}\n");
 }
 
+// Files and output of the version before controllers, kept in tests/data:
+// a one-controller project reads, saves and prints exactly as it did.
+TEST_F(ControllersVerbTest, OneControllerProjectsAreWhatTheLastVersionWrote)
+{
+    const QString golden = QStringLiteral(CUEWRIGHT_TEST_DATA "/golden/");
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    };
+    // Made anew the way they were made then.
+    ASSERT_EQ(Run({"new", Path("matrix.lcwbp"), "--pixels", "40", "--place", "matrix", "--mx", "8", "--my", "5",
+                   "--clones", "1"})
+                  .Status,
+              0);
+    EXPECT_EQ(contents(Path("matrix.lcwbp")), contents(golden + "matrix.lcwbp"));
+    ASSERT_EQ(Run({"effect", golden + "matrix.lcwbp", "chase", "-o", Path("chase.lcwbp"), "--frames", "6", "--colour",
+                   "FF8000"})
+                  .Status,
+              0);
+    EXPECT_EQ(contents(Path("chase.lcwbp")), contents(golden + "chase.lcwbp"));
+    // Opened and saved unchanged, and told as it was told.
+    ASSERT_EQ(Run({"controllers", golden + "chase.lcwbp", "--split", "256", "-o", Path("resaved.lcwbp")}).Status, 0);
+    EXPECT_EQ(contents(Path("resaved.lcwbp")), contents(golden + "chase.lcwbp"));
+    const TRun info = Run({"info", golden + "chase.lcwbp"});
+    EXPECT_EQ(QByteArray::fromStdString(info.Out), contents(golden + "chase.info.json"));
+}
+
 TEST_F(ControllersVerbTest, SplitsAsTheWindowDoes)
 {
     const auto run = [](int from, int count) {
-        std::vector<int> lamps(size_t(count));
+        std::vector<int> lamps(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             lamps[size_t(i)] = from + i;
         return lamps;
