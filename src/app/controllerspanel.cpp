@@ -90,6 +90,7 @@ TControllersPanel::TControllersPanel(TPanelHost* main, TDocument& document)
             return;
         // A controller without a name could not be told apart: the old one stays.
         if (name.isEmpty() || name == project->Controllers().Controller(item->row()).Name()) {
+            FShownRows.clear();
             Refresh();
             return;
         }
@@ -112,6 +113,7 @@ TControllersPanel::TControllersPanel(TPanelHost* main, TDocument& document)
     connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, [this] {
         const QScopedValueRollback<bool> filling(FFilling, true);
         FList->setRowCount(0);
+        FShownRows.clear();
     });
     Refresh();
 }
@@ -128,27 +130,37 @@ void TControllersPanel::Refresh()
     const QScopedValueRollback<bool> filling(FFilling, true);
     const TProject* project = FDocument.Project();
     const int count = project ? project->Controllers().Count() : 0;
-    const int current = FList->currentRow();
-    FList->setRowCount(count);
-    QStringList over;
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(count));
     for (int c = 0; c < count; ++c) {
         const std::vector<qint32>& lamps = project->Controllers().PixelsOf(c);
         const auto& pixels = project->Template().Pixels();
         const auto id = [&pixels](qint32 index) { return QString::number(pixels[index]->Id()); };
-        const QString name = project->Controllers().Controller(c).Name();
-        QTableWidgetItem* cells[colCount] = {
-            Cell(name, true), Cell(QString::number(lamps.size()), false),
-            Cell(lamps.empty() ? QString() : id(lamps.front()), false),
-            Cell(lamps.empty() ? QString() : id(lamps.back()), false)};
-        const bool tooMany = qsizetype(lamps.size()) > MaxLamps;
+        rows.push_back({project->Controllers().Controller(c).Name(), QString::number(lamps.size()),
+                        lamps.empty() ? QString() : id(lamps.front()), lamps.empty() ? QString() : id(lamps.back())});
+    }
+    // A drag of lamps announces every step of the mouse: the list stays as
+    // it is while nothing it shows changed.
+    if (rows == FShownRows && FList->rowCount() == count) {
+        FollowCurrent();
+        return;
+    }
+    const int current = FList->currentRow();
+    FList->setRowCount(count);
+    QStringList over;
+    for (int c = 0; c < count; ++c) {
+        const QStringList& row = rows[size_t(c)];
+        const bool tooMany = row[colLamps].toInt() > MaxLamps;
         if (tooMany)
-            over << QStringLiteral("\"%1\" has %2 lamps").arg(name).arg(lamps.size());
+            over << QStringLiteral("\"%1\" has %2 lamps").arg(row[colName], row[colLamps]);
         for (int column = 0; column < colCount; ++column) {
+            QTableWidgetItem* cell = Cell(row[column], column == colName);
             if (tooMany)
-                cells[column]->setForeground(Qt::red);
-            FList->setItem(c, column, cells[column]);
+                cell->setForeground(Qt::red);
+            FList->setItem(c, column, cell);
         }
     }
+    FShownRows = std::move(rows);
     // Lamps past the 256th cannot be named in a pixel map: their controller
     // would never light them.
     FWarning->setText(over.isEmpty() ? QString()

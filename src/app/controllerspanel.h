@@ -2,6 +2,9 @@
 
 #include "ui/panel.h"
 
+#include <QStringList>
+#include <vector>
+
 class QAction;
 class QLabel;
 class QTableWidget;
@@ -43,6 +46,8 @@ private:
     QAction* FUp;
     QAction* FDown;
     QAction* FDelete;
+    // What the list shows, row by row: name, lamps, first, last.
+    std::vector<QStringList> FShownRows;
     // While the list is filled, its edits are the program's, not the user's.
     bool FFilling = false;
 };
