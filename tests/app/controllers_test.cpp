@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QUndoStack>
 
 namespace {
@@ -67,6 +68,15 @@ protected:
     {
         const QRect cell = List().visualItemRect(List().item(row, 1));
         QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // A button of the panel's bar, clicked.
+    void Click(QAction* command)
+    {
+        auto* bar = Panel().findChild<QToolBar*>(QStringLiteral("ControllersBar"));
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = bar->widgetForAction(command);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     // On its round mark: a radio button takes clicks only there and on its text.
     static void ClickRadio(QWidget& button) { QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(8, button.height() / 2)); }
@@ -252,8 +262,8 @@ TEST_F(ControllersWindowTest, ThePanelRenamesMovesAndDeletesControllersAsSteps)
     const int before = Document().UndoStack().count();
 
     // Rename in place: the name's cell is edited as the user types.
-    List().setCurrentCell(1, 0);
-    Panel().RenameCommand()->trigger();
+    ClickRow(1);
+    Click(Panel().RenameCommand());
     auto* editor = List().viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -265,16 +275,16 @@ TEST_F(ControllersWindowTest, ThePanelRenamesMovesAndDeletesControllersAsSteps)
     EXPECT_EQ(Document().UndoStack().count(), before + 1);
 
     // Up: the lamps keep their controller, which changes place.
-    List().setCurrentCell(1, 0);
-    Panel().UpCommand()->trigger();
+    ClickRow(1);
+    Click(Panel().UpCommand());
     EXPECT_EQ(Cell(0, 0), QStringLiteral("Middle"));
     EXPECT_EQ(Assignment(), (std::vector<int>{1, 1, 1, 0, 0, 0, 2, 2, 2}));
     EXPECT_EQ(List().currentRow(), 0) << "the moved controller stays chosen";
     EXPECT_FALSE(Panel().UpCommand()->isEnabled());
 
     // Delete: the lamps go to the controller before.
-    List().setCurrentCell(2, 0);
-    Panel().DeleteCommand()->trigger();
+    ClickRow(2);
+    Click(Panel().DeleteCommand());
     EXPECT_EQ(List().rowCount(), 2);
     EXPECT_EQ(Assignment(), (std::vector<int>{1, 1, 1, 0, 0, 0, 1, 1, 1}));
     EXPECT_EQ(Cell(1, 1), QStringLiteral("6"));
