@@ -32,6 +32,8 @@ constexpr int Frames = 1000;
 struct TFixture {
     QTemporaryDir Dir;
     QString FileName;
+    // The same show on one controller: no section to read.
+    QString PlainName;
     qint64 Size = 0;
     QString Error;
 };
@@ -58,6 +60,10 @@ void BuildFixture(TFixture& result)
         result.Error = QStringLiteral("fixture has %1 controllers").arg(project.Controllers().Count());
     else if (const QString error = project.Save(result.FileName); !error.isEmpty())
         result.Error = QStringLiteral("fixture not saved: %1").arg(error);
+    result.PlainName = result.Dir.filePath(QStringLiteral("plain.lcwbp"));
+    project.Controllers().Reset();
+    if (const QString error = project.Save(result.PlainName); !error.isEmpty())
+        result.Error = QStringLiteral("fixture not saved: %1").arg(error);
     result.Size = QFile(result.FileName).size();
 }
 
@@ -69,19 +75,23 @@ TFixture& Fixture()
     return fixture;
 }
 
-std::string CheckOpened(const TProject& project, const TDiscardLogSink& log)
+std::string CheckOpened(const TProject& project, const TDiscardLogSink& log, int controllers = Controllers)
 {
     if (!log.LastError().isEmpty())
         return log.LastError().toStdString();
     if (project.PixelCount() != Lamps || project.FrameCount() != Frames ||
-        project.Controllers().Count() != Controllers)
+        project.Controllers().Count() != controllers)
         return "the project read is not the fixture";
     return {};
 }
 
+// Argument 1: the show on its 80 controllers; 0: the same on one, whose
+// file has no section, so the two show what the section costs.
 void BenchOpen(benchmark::State& state)
 {
     const TFixture& fixture = Fixture();
+    const bool section = state.range(0) == 1;
+    const QString& fileName = section ? fixture.FileName : fixture.PlainName;
     if (!fixture.Error.isEmpty()) {
         state.SkipWithError(fixture.Error.toStdString().c_str());
         return;
@@ -93,18 +103,18 @@ void BenchOpen(benchmark::State& state)
         malloc_trim(0);
         qint64 got = 0;
         readAll += Seconds([&] {
-            QFile file(fixture.FileName);
+            QFile file(fileName);
             got = file.open(QIODevice::ReadOnly) ? file.readAll().size() : 0;
         });
         malloc_trim(0);
         const double heapBefore = HeapInUse();
         std::unique_ptr<TProject> project;
-        const double seconds = Seconds([&] { project = TProject::Open(host, fixture.FileName).Project; });
+        const double seconds = Seconds([&] { project = TProject::Open(host, fileName).Project; });
         open += seconds;
         state.SetIterationTime(seconds);
         heap = std::max(heap, HeapInUse() - heapBefore);
-        std::string error = CheckOpened(*project, log);
-        if (got != fixture.Size)
+        std::string error = CheckOpened(*project, log, section ? Controllers : 1);
+        if (got != QFile(fileName).size())
             error = "plain read came short";
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
@@ -140,22 +150,27 @@ void BenchPlaceTable(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     if (sum != qint64(state.iterations()) * (Lamps / Controllers - 1))
         state.SkipWithError("the last lamp has the wrong place");
-    state.counters["lamps"] = Lamps;
 }
 
 } // namespace
 
-BENCHMARK(BenchOpen)->Name("Controllers/OpenShow")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BenchOpen)
+    ->Name("Controllers/OpenShow")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BenchPlaceTable)->Name("Controllers/PlaceTable")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv,
                          {
-                             {"Controllers/OpenShow/iterations:3/manual_time x_readAll", 2.0,
+                             {"Controllers/OpenShow/1 x_readAll", 2.0,
                               "opening within 2x reading the file whole"},
-                             {"Controllers/OpenShow/iterations:3/manual_time heap_x_file", 3.0,
+                             {"Controllers/OpenShow/1 heap_x_file", 3.0,
                               "the open project within 3x its file"},
-                             {"Controllers/PlaceTable lamps", -1, "lamps numbered per rebuild", ""},
+                             {"Controllers/OpenShow/0 x_readAll", -1, "the same on one controller, no section"},
                          });
 }
