@@ -183,10 +183,16 @@ std::string CheckPictures(const QImage& project, const QImage& bare, const QColo
     return {};
 }
 
-void BenchDrawing(benchmark::State& state, TProjectMode mode, bool gridShown)
+// controllers: the lamps on four controllers of 64, tinted, numbered "c.n".
+void BenchDrawing(benchmark::State& state, TProjectMode mode, bool gridShown, bool controllers = false)
 {
     const int size = int(state.range(0));
     TScene scene(mode, size, gridShown);
+    if (controllers) {
+        scene.Project.ControllerLook().Tint = true;
+        if (!scene.Project.Controllers().SetPlan(TControllers::SplitByCount(scene.Project.Template(), 64)))
+            scene.Error = "the split into controllers was refused";
+    }
     if (!scene.Error.empty()) {
         state.SkipWithError(scene.Error.c_str());
         return;
@@ -320,6 +326,12 @@ BENCHMARK_CAPTURE(BenchDrawing, templateNoGrid, modeTemplateEdit, false)
     ->Arg(4000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchDrawing, templateControllers, modeTemplateEdit, true, true)
+    ->Name("Drawing/TemplateDesignControllers")
+    ->Arg(800)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BenchDrawing, animation, modeAnimationEdit, true)
     ->Name("Drawing/AnimationEdit")
     ->Arg(800)
@@ -360,7 +372,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     std::vector<TBenchTarget> targets;
-    for (const char* mode : {"TemplateDesign", "TemplateDesignGridHidden", "AnimationEdit", "ShowAnimation"})
+    for (const char* mode :
+         {"TemplateDesign", "TemplateDesignGridHidden", "TemplateDesignControllers", "AnimationEdit", "ShowAnimation"})
         for (const char* size : {"800", "4000"})
             targets.push_back({std::string("Drawing/") + mode + "/" + size + " ratio_to_bare_loop", 1.5,
                                std::string(mode) + ", " + size + " / bare loop"});

@@ -36,6 +36,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActDockAll", true);
     enable("ActFloatAll", true);
     enable("ActWatch", !s.WatchInSight);
+    enable("ActControllers", !s.ControllersInSight);
     // Debugging and the preview show colours that are not the project's:
     // going back in the history under them would mix the two.
     enable("ActUndo", p && notD && notA && s.CanUndo);
@@ -89,6 +90,11 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActWiringOrder", notD && p && notA && s.SelectionHasPixels);
     enable("ActCopyLamps", notD && p && s.SelectionHasPixels);
     enable("ActPasteLamps", notD && p && notA);
+    // Controllers are part of the layout: set in template design, never
+    // under a debugged script or the preview.
+    enable("ActAssignController", notD && p && s.SelectionCount > 0 && notA);
+    enable("ActSplitControllers", notD && p && s.PixelCount > 0 && notA);
+    enable("ActShowControllers", notD && p && notA);
     enable("ActToolFill", notD && p && notA);
     enable("ActToolSel", notD && p && notA);
     set("ActShowGrid", {notD && notA, {}, p && s.GridVisibled});

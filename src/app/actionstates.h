@@ -46,6 +46,7 @@ struct TAppSnapshot {
     bool HistoryVisible = false;
     bool ProblemsVisible = false;
     bool WatchVisible = false;
+    bool ControllersVisible = false;
     // Whether the user can see the panel now: shown, and neither a tab
     // behind another, minimised, nor left unmapped by the window manager.
     // The Window menu offers every panel that is not.
@@ -58,6 +59,7 @@ struct TAppSnapshot {
     bool HistoryInSight = false;
     bool ProblemsInSight = false;
     bool WatchInSight = false;
+    bool ControllersInSight = false;
 
     bool HideToolBar = false;
     // Whether a tool currently shows any of the "Tools" menu's commands that

@@ -1,6 +1,7 @@
 #include "actionupdate.h"
 
 #include "ui/actiontable.h"
+#include "controllerspanel.h"
 #include "framecommands.h"
 #include "historypanel.h"
 #include "info.h"
@@ -78,6 +79,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.HistoryVisible = Shown(w.History);
     s.ProblemsVisible = Shown(w.Problems);
     s.WatchVisible = Shown(w.Watch);
+    s.ControllersVisible = Shown(w.Controllers);
     s.InfoInSight = InSight(w.Info);
     s.LogInSight = InSight(w.Log);
     s.ScreenInSight = InSight(w.WorkScreen);
@@ -87,6 +89,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.HistoryInSight = InSight(w.History);
     s.ProblemsInSight = InSight(w.Problems);
     s.WatchInSight = InSight(w.Watch);
+    s.ControllersInSight = InSight(w.Controllers);
     s.HideToolBar = w.Settings().HideToolBar();
     // The commands the tools make visible.
     static const QList<const char*> offered = ToolOfferedCommands();

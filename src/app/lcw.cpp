@@ -13,6 +13,7 @@
 #include "propform.h"
 #include "recovery.h"
 #include "settings.h"
+#include "controllerspanel.h"
 #include "historypanel.h"
 #include "windows.h"
 
@@ -173,7 +174,7 @@ Workspace::TPanels TLCW::WorkspacePanels(const TWindows& w)
     panels.Screen = w.WorkScreen;
     panels.Frames = w.AnimForm;
     panels.Properties = w.PropForm;
-    panels.BesideProperties = {w.History, w.Watch};
+    panels.BesideProperties = {w.History, w.Watch, w.Controllers};
     panels.Script = w.Script;
     panels.Log = w.Log;
     panels.BesideLog = {w.Info, w.Problems};
@@ -343,6 +344,8 @@ void TLCW::ArrangeDefaultLayout()
     w.Log->setGeometry(left, top + screenHeight + 116, screenWidth, 140);
     w.PropForm->setGeometry(left + screenWidth + 8, top + screenHeight + 8, 260, 248);
     w.History->setGeometry(left + screenWidth + 276, top + screenHeight + 8, 220, 248);
+    // Shown on demand: where the history is, whose room it shares.
+    w.Controllers->setGeometry(left + screenWidth + 276, top + screenHeight + 8, 320, 248);
     // The debugger's watch beside the history, the lint's problems beside
     // that, each as far right as the screen lets it go.
     const int watchWidth = 420;

@@ -69,10 +69,18 @@ std::vector<TPropRow> TPropForm::PixelRows(TPixel* pixel)
     // The id is the pixel's number in scripts and the link of its clones in
     // the file: changing it here would relink clones to another pixel.
     const TPropRow id{QStringLiteral("Id"), TPropRow::pkInteger, pixel->Id(), 0, 0, {}};
-    return {
-        id,
-        position[0],
-        position[1],
+    std::vector<TPropRow> rows{id, position[0], position[1]};
+    // Which controller drives the lamp, numbered from 1 as the panel and the
+    // labels show it; a project of one controller has nothing to choose.
+    if (const TProject* project = document.Project(); project && project->Controllers().Count() > 1) {
+        const int index = project->Template().Pixels().IndexOf(pixel);
+        if (index >= 0)
+            rows.push_back(IntegerRow(QStringLiteral("Controller"), project->Controllers().ControllerOf(index) + 1, 1,
+                                      project->Controllers().Count(), [&document, pixel](int v) {
+                                          document.AssignToController({pixel}, v - 1);
+                                      }));
+    }
+    const std::vector<TPropRow> colours{
         IntegerRow(QStringLiteral("R"), pixel->R(), 0, 255, colour("R", [byte](TPixel& p, int v) { p.SetR(byte(v)); })),
         IntegerRow(QStringLiteral("G"), pixel->G(), 0, 255, colour("G", [byte](TPixel& p, int v) { p.SetG(byte(v)); })),
         IntegerRow(QStringLiteral("B"), pixel->B(), 0, 255, colour("B", [byte](TPixel& p, int v) { p.SetB(byte(v)); })),
@@ -81,6 +89,8 @@ std::vector<TPropRow> TPropForm::PixelRows(TPixel* pixel)
         IntegerRow(QStringLiteral("Fade"), pixel->Fade(), -128, 127,
                    colour("Fade", [](TPixel& p, int v) { p.SetFade(static_cast<qint8>(v)); })),
     };
+    rows.insert(rows.end(), colours.begin(), colours.end());
+    return rows;
 }
 
 std::vector<TPropRow> TPropForm::CloneRows(TClone* clone)
@@ -142,7 +152,7 @@ TPropForm::TPropForm(TPanelHost* main, TDocument& document)
             });
     });
     for (auto signal : {&TDocument::ProjectReplaced, &TDocument::ItemsChanged, &TDocument::SelectionChanged,
-                        &TDocument::PropertiesChanged})
+                        &TDocument::PropertiesChanged, &TDocument::ControllersChanged})
         connect(&FDocument, signal, this, &TPropForm::Refresh);
 }
 

@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "controllerspanel.h"
 #include "effectdlg.h"
 #include "filldlg.h"
 #include "historypanel.h"
@@ -18,6 +19,7 @@
 #include "script/ui/scriptpanel.h"
 #include "script/ui/watchpanel.h"
 
+#include "controllercommands.h"
 #include "effectcommands.h"
 #include "exportcommands.h"
 #include "framecommands.h"
@@ -127,6 +129,7 @@ struct TWindows::TCommands {
     TScriptCommands Script;
     THelpCommands Help;
     TLayoutCommands Layout;
+    TControllerCommands Controllers;
 };
 
 TLayoutCommands& TWindows::LayoutCommands() const
@@ -193,6 +196,7 @@ TWindows::TWindows(const QString& settingsFile)
     Problems = new TProblemsPanel(LCW);
     Watch = new TWatchPanel(LCW, Script->Interpreter());
     ImportImageDlg = new TImportImageDlg(LCW);
+    Controllers = new TControllersPanel(LCW, *FDocument);
     InSection(FSettings.get(), "ImportImageDlg", [this](QSettings& s) { ImportImageDlg->RestoreSettings(s); });
     QObject::connect(Script, &TScript::InterpreterChanged, Watch, &TWatchPanel::MarkDirty);
 
@@ -258,6 +262,8 @@ TWindows::~TWindows()
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
     FDocument->Close();
+    delete Controllers;
+    Controllers = nullptr;
     delete ImportImageDlg;
     ImportImageDlg = nullptr;
     delete Problems;
@@ -346,6 +352,7 @@ void TWindows::WireCommands()
                                    .Screen = *WorkScreen}),
         .Help = THelpCommands({.Main = *LCW}),
         .Layout = TLayoutCommands({.Document = document, .Screen = *WorkScreen, .Log = *Log, .Main = *LCW}),
+        .Controllers = TControllerCommands({.Document = document, .Prompter = prompter, .Log = *Log, .Main = *LCW}),
     });
     LCW->SetCommands(FCommands->Project, FCommands->Script);
     FCommands->Screen.Wire(actions);
@@ -356,6 +363,7 @@ void TWindows::WireCommands()
     FCommands->Script.Wire(actions);
     FCommands->Help.Wire(actions);
     FCommands->Layout.Wire(actions);
+    FCommands->Controllers.Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoLine(&Info->Line());
     AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));
@@ -379,7 +387,8 @@ void TWindows::WireCommands()
     const std::pair<const char*, TPanel*> panels[] = {
         {"ActInfo", Info},          {"ActLog", Log},           {"ActScriptEditor", Script},
         {"ActScreen", WorkScreen}, {"ActAnimation", AnimForm}, {"ActProp", PropForm},
-        {"ActHistory", History},    {"ActWatch", Watch},       {"ActProblems", Problems}};
+        {"ActHistory", History},    {"ActWatch", Watch},       {"ActProblems", Problems},
+        {"ActControllers", Controllers}};
     for (const auto& [name, panel] : panels)
         QObject::connect(actions[name], &QAction::triggered, LCW, [main = LCW, panel = panel] { main->ShowPanel(panel); });
     QObject::connect(actions["ActExit"], &QAction::triggered, LCW, &QWidget::close);

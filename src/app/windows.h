@@ -20,6 +20,7 @@ class TWorkScreen;
 class TPropForm;
 class TScript;
 class THistoryPanel;
+class TControllersPanel;
 class TProblemsPanel;
 class TWatchPanel;
 class TPrompter;
@@ -90,6 +91,8 @@ public:
     TEffectDlg* EffectDlg = nullptr;
     // How a picture goes into the frames.
     TImportImageDlg* ImportImageDlg = nullptr;
+    // Which lamp hangs on which controller.
+    TControllersPanel* Controllers = nullptr;
 
 private:
     // Made first and freed last: every window may refer to it.

@@ -45,6 +45,10 @@ public:
     QPainter& Painter() { return FPainter; }
     bool ShowsLabels() const { return FLabels_; }
     const TLabelCache::TLabel& Label(qint64 number) { return FLabels.Get(number, FPainter.font()); }
+    const TLabelCache::TLabel& LabelOnController(qint32 controller, qint32 place)
+    {
+        return FLabels.GetOnController(controller, place, FPainter.font());
+    }
     int LabelHeight() const { return FLabelHeight; }
     // Whether anything of a circle or its label can land in the picture.
     // Items beyond it cost no drawing (their labels least of all).
@@ -159,6 +163,124 @@ void DrawClone(TCanvas& canvas, const TClone& clone, TProjectMode mode)
     DrawLabel(canvas, clone, mode);
 }
 
+// Which controller each template pixel hangs on and its place there, for a
+// picture that shows controllers.
+struct TOnControllers {
+    std::vector<qint32> Controller;
+    std::vector<qint32> Place;
+    bool Tint = false;
+    // Labels read "c.n" only where there is more than one controller.
+    bool Several = false;
+};
+
+void DrawLabelOnController(TCanvas& canvas, const TClone& item, qint32 controller, qint32 place)
+{
+    if (!canvas.ShowsLabels())
+        return;
+    const TLabelCache::TLabel& label = canvas.LabelOnController(controller, place);
+    canvas.Painter().drawStaticText(QPoint(item.X() - label.Width / 2, item.Y() - canvas.LabelHeight() / 2),
+                                    label.Text);
+}
+
+// Template design with controllers shown: the plain outlines and labels,
+// but each outline in its controller's colour when tinted, and each
+// pixel's label its controller and place when there are several.
+void DrawOnControllers(TCanvas& canvas, const TTemplate& layout, bool clones, const TOnControllers& on)
+{
+    TCanvasState& s = canvas.State();
+    QPainter& painter = canvas.Painter();
+    const auto& pixels = layout.Pixels();
+    std::unordered_map<const TPixel*, qint32> indexOf;
+    if (on.Tint && clones && layout.Clones().Count() > 0)
+        for (qint32 i = 0; i < pixels.Count(); ++i)
+            indexOf.emplace(pixels[i], i);
+    // The tint colours the outline only: the canvas keeps the black of the
+    // plain picture for the numbers (coloured ones would be hard to read)
+    // and for the selection's rings drawn after. Each controller's pen is
+    // made once per picture.
+    std::vector<QPen> tinted;
+    QPen black;
+    const auto circle = [&](const TClone& item, qint32 controller) {
+        if (!on.Tint || controller < 0) {
+            canvas.Circle(item.X(), item.Y());
+            return;
+        }
+        if (size_t(controller) >= tinted.size())
+            tinted.resize(size_t(controller) + 1);
+        QPen& pen = tinted[size_t(controller)];
+        if (pen.color() != ControllerColor(controller) || pen.style() != black.style()) {
+            pen = black;
+            pen.setColor(ControllerColor(controller));
+        }
+        painter.setPen(pen);
+        canvas.Circle(item.X(), item.Y());
+        painter.setPen(black);
+    };
+    s.PenStyle = Qt::SolidLine;
+    s.BrushSolid = false;
+    s.PenColor = Qt::black;
+    canvas.Apply();
+    black = painter.pen();
+    for (qint32 i = 0; i < pixels.Count(); ++i) {
+        const TPixel& pixel = *pixels[i];
+        if (!canvas.Shows(pixel.X(), pixel.Y()))
+            continue;
+        circle(pixel, on.Controller[size_t(i)]);
+        if (on.Several)
+            DrawLabelOnController(canvas, pixel, on.Controller[size_t(i)], on.Place[size_t(i)]);
+        else
+            DrawLabel(canvas, pixel, modeTemplateEdit);
+    }
+    if (!clones)
+        return;
+    s.PenStyle = Qt::DotLine;
+    canvas.Apply();
+    black = painter.pen();
+    for (const TClone* clone : layout.Clones()) {
+        if (!canvas.Shows(clone->X(), clone->Y()))
+            continue;
+        const auto parent = clone->Parent() ? indexOf.find(clone->Parent()) : indexOf.end();
+        circle(*clone, parent != indexOf.end() ? on.Controller[size_t(parent->second)] : -1);
+        DrawLabel(canvas, *clone, modeTemplateEdit);
+    }
+}
+
+// The plain picture is kept for a project of one controller: it costs
+// nothing extra and looks as it always did.
+bool ShowsControllers(const TProject& project, const TControllerLook& look)
+{
+    return look.Tint || !look.Preview.empty() || project.Controllers().Count() > 1;
+}
+
+TOnControllers OnControllersOf(const TProject& project, const TControllerLook& look)
+{
+    TOnControllers on;
+    on.Tint = look.Tint || !look.Preview.empty();
+    const qint32 count = project.PixelCount();
+    on.Controller.resize(size_t(count));
+    on.Place.resize(size_t(count));
+    if (!look.Preview.empty() && qint32(look.Preview.size()) == count) {
+        // Places as the split would give them: in template order on each.
+        std::unordered_map<qint32, qint32> next;
+        qint32 most = 0;
+        for (qint32 i = 0; i < count; ++i) {
+            const qint32 c = look.Preview[size_t(i)];
+            on.Controller[size_t(i)] = c;
+            on.Place[size_t(i)] = next[c]++;
+            most = std::max(most, c);
+        }
+        on.Several = next.size() > 1 || most > 0;
+        return on;
+    }
+    const TControllers& controllers = project.Controllers();
+    for (qint32 i = 0; i < count; ++i) {
+        on.Controller[size_t(i)] = controllers.ControllerOf(i);
+        on.Place[size_t(i)] = controllers.PlaceOnController(i);
+    }
+    on.Several = controllers.Count() > 1;
+    return on;
+}
+
 void DrawSelection(TCanvas& canvas, const TSelection& selection)
 {
     TCanvasState& s = canvas.State();
@@ -179,21 +301,54 @@ void DrawSelection(TCanvas& canvas, const TSelection& selection)
 
 } // namespace
 
-const TLabelCache::TLabel& TLabelCache::Get(qint64 number, const QFont& font)
+void TLabelCache::Follow(const QFont& font)
 {
     if (font != FFont) {
         FLabels.clear();
+        FPlaces.clear();
         FFont = font;
     }
+}
+
+void TLabelCache::Prepare(TLabel& label, const QString& text, const QFont& font) const
+{
+    label.Text.setText(text);
+    label.Text.setTextFormat(Qt::PlainText);
+    label.Text.prepare(QTransform(), font);
+    label.Width = QFontMetrics(font).horizontalAdvance(text);
+}
+
+const TLabelCache::TLabel& TLabelCache::Get(qint64 number, const QFont& font)
+{
+    Follow(font);
     auto [at, added] = FLabels.try_emplace(number);
-    if (added) {
-        const QString text = QString::number(number);
-        at->second.Text.setText(text);
-        at->second.Text.setTextFormat(Qt::PlainText);
-        at->second.Text.prepare(QTransform(), font);
-        at->second.Width = QFontMetrics(font).horizontalAdvance(text);
-    }
+    if (added)
+        Prepare(at->second, QString::number(number), font);
     return at->second;
+}
+
+const TLabelCache::TLabel& TLabelCache::GetOnController(qint32 controller, qint32 place, const QFont& font)
+{
+    Follow(font);
+    const qint64 key = (qint64(quint32(controller)) << 32) | quint32(place);
+    auto [at, added] = FPlaces.try_emplace(key);
+    if (added)
+        Prepare(at->second, QStringLiteral("%1.%2").arg(qint64(controller) + 1).arg(place), font);
+    return at->second;
+}
+
+QColor ControllerColor(qint32 controller)
+{
+    // Strong hues that stay apart on the light background; beyond them the
+    // hue turns by the golden angle, so no two neighbours come close.
+    static const QColor first[] = {QColor(0x1E, 0x88, 0xE5), QColor(0xE5, 0x39, 0x35), QColor(0x43, 0xA0, 0x47),
+                                   QColor(0xFB, 0x8C, 0x00), QColor(0x8E, 0x24, 0xAA), QColor(0x00, 0x89, 0x7B),
+                                   QColor(0x6D, 0x4C, 0x41), QColor(0xD8, 0x1B, 0x60)};
+    constexpr qint32 named = qint32(std::size(first));
+    if (controller >= 0 && controller < named)
+        return first[controller];
+    const int hue = int((qint64(controller) * 137) % 360);
+    return QColor::fromHsv(hue < 0 ? hue + 360 : hue, 220, 190);
 }
 
 void TProject::Draw(const TOwningList<TPixel>* pixels)
@@ -248,11 +403,15 @@ void TProject::DrawPicture(const TView* view)
         canvas.Painter().setPen(TGrid::LinePen());
         canvas.Adopt();
     }
-    for (const TPixel* pixel : FTemplate->Pixels())
-        DrawPixel(canvas, *pixel, FMode);
-    if (FCloneVisible)
-        for (const TClone* clone : FTemplate->Clones())
-            DrawClone(canvas, *clone, FMode);
+    if (FMode == modeTemplateEdit && ShowsControllers(*this, FControllerLook)) {
+        DrawOnControllers(canvas, *FTemplate, FCloneVisible, OnControllersOf(*this, FControllerLook));
+    } else {
+        for (const TPixel* pixel : FTemplate->Pixels())
+            DrawPixel(canvas, *pixel, FMode);
+        if (FCloneVisible)
+            for (const TClone* clone : FTemplate->Clones())
+                DrawClone(canvas, *clone, FMode);
+    }
     if (FMode == modeTemplateEdit)
         DrawSelection(canvas, FSelection);
 }

@@ -8,6 +8,7 @@
 #include <Qt>
 
 #include <unordered_map>
+#include <vector>
 
 // The pen and brush of the project's canvas. They carry over from one
 // drawing call to the next and from one picture to the next: outlines in the
@@ -31,11 +32,31 @@ public:
     // The number's text in the given font; the cache starts over when the
     // font changes.
     const TLabel& Get(qint64 number, const QFont& font);
+    // A lamp's number on its controller, "2.0": the controller from 1, the
+    // place from 0, as the controller's script numbers it.
+    const TLabel& GetOnController(qint32 controller, qint32 place, const QFont& font);
 
 private:
+    void Prepare(TLabel& label, const QString& text, const QFont& font) const;
+    void Follow(const QFont& font);
     QFont FFont;
     std::unordered_map<qint64, TLabel> FLabels;
+    std::unordered_map<qint64, TLabel> FPlaces;
 };
+
+// How template design shows which lamp hangs on which controller. With one
+// controller and no tint the picture is the plain one, drawn as it always
+// was.
+struct TControllerLook {
+    // Each lamp's outline in its controller's colour.
+    bool Tint = false;
+    // An assignment to show instead of the project's own (a split not yet
+    // made): a controller index per template pixel. Empty for none.
+    std::vector<qint32> Preview;
+};
+
+// The outline colour of a controller: neighbours in the list differ clearly.
+QColor ControllerColor(qint32 controller);
 
 // A zoomed view of the virtual screen: the part of the picture a panel shows,
 // at a scale, painted into an image of the panel's exposed part. The

@@ -105,6 +105,10 @@ public:
     // ... and the picture shows the template as it is, into the bitmap or,
     // given a view, into the view's target only.
     void DrawPicture(const TView* view = nullptr);
+    // What template design shows of the controllers; a view's setting, not
+    // stored in the file.
+    TControllerLook& ControllerLook() { return FControllerLook; }
+    const TControllerLook& ControllerLook() const { return FControllerLook; }
 
     TGrid& Grid() const { return *FGrid; }
     // Takes the grid; the old one is freed, unless it is the same object.
@@ -237,6 +241,7 @@ private:
     QImage FBitmap;
     TCanvasState FCanvasState;
     TLabelCache FLabels;
+    TControllerLook FControllerLook;
     std::unique_ptr<TTemplate> FTemplate;
     TControllers FControllers{*this};
     TExtensionParts FExtensionParts;

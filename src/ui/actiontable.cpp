@@ -246,6 +246,20 @@ const QList<TActionRow>& ActionRows()
          true, false, false, {T::Selection, 21}, {}, {Tools(32)}},
         {"ActPasteLamps", "Tool", "Paste lamps", "Add the lamps on the clipboard as new lamps", K(), true, false,
          false, {T::Selection, 22}, {}, {Tools(33)}},
+        // Which lamp hangs on which controller is part of the layout: the
+        // selection tool offers these in template design.
+        {"ActAssignController", "Tool", "Assign selection to controller...",
+         "Put the selected lamps on an existing or a new controller", K(), true, false, false, {T::Selection, 23}, {},
+         {Tools(34)}},
+        {"ActSplitControllers", "Tool", "Split into controllers...",
+         "Cut the layout into controllers by lamp count or by region", K(), true, false, false, {T::Selection, 24}, {},
+         {Tools(35)}},
+        {"ActShowControllers", "Tool", "Tint by controller",
+         "Colour each lamp's outline by its controller", K(), true, true, false, {T::Selection, 25}, {},
+         {Screen(20), Tools(36)}},
+        // Alt+C is taken by no other command and by nothing in the editor.
+        {"ActControllers", "View", "Controllers", "Show the panel of the project's controllers",
+         K(Qt::ALT | Qt::Key_C)},
     };
     return WithEffectRows(rows);
 }

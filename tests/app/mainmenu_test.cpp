@@ -68,12 +68,13 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActAniStart", "ActAniStop", "ActAniFromHere",
                                     "ActRotateR", "ActRotateL", "ActMirrorH", "ActMirrorV",
                                     "ActAddStrip", "ActAddMatrix", "ActWiringOrder", "ActCopyLamps",
-                                    "ActPasteLamps"}},
+                                    "ActPasteLamps", "ActAssignController", "ActSplitControllers",
+                                    "ActShowControllers"}},
         {menus.Effects, "Effects", "Write frames of a moving pattern after the selected frames", EffectCommands()},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
          {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
-          "ActProblems", "-", "ActDockAll", "ActFloatAll", "-",
+          "ActProblems", "ActControllers", "-", "ActDockAll", "ActFloatAll", "-",
           "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
         {menus.Help, "Help", "Keys, script language and version",
          {"ActHelpKeys", "ActHelpLanguage", "-", "ActHelpAbout"}},
@@ -183,7 +184,7 @@ TEST_F(MainMenuTest, TheScreensAndTheFrameListsToolBarsHoldTheirButtonsInOrder)
               (QStringList{"ActAddPix", "ActSelAll", "ActDelSel", "ActToolFill", "ActFillSel", "ActAddFrame",
                            "ActOffAll", "ActUpdateFrame", "ActShowGrid", "ActSnapGrid", "ActClone", "ActAniStart",
                            "ActAniStop", "ActAniFromHere", "ActCloneErase", "ActRotateR", "ActRotateL", "ActMirrorH",
-                           "ActMirrorV"}));
+                           "ActMirrorV", "ActShowControllers"}));
     EXPECT_EQ(Entries(*FWindows->AnimForm->ToolBar()),
               (QStringList{"ActUpFrame", "ActDnFrame", "ActDelFrame", "ActDelAllFrames"}));
     QStringList tools;

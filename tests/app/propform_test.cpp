@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -520,4 +521,22 @@ TEST_F(PropFormTest, AFieldTypedOverAChangeCatchesUpOnceTheKeyboardLeaves)
     ASSERT_FALSE(Inspector().Editing());
     Idle();
     EXPECT_EQ(Shown("R"), QString::number(FFirst->R()));
+}
+
+TEST_F(PropFormTest, ALampsControllerShowsWithSeveralAndChangingItIsOneStep)
+{
+    Select(FSecond);
+    EXPECT_EQ(Names(), PixelRows) << "one controller: nothing to choose";
+    Document().SetControllerPlan(QStringLiteral("Split"),
+                                 {{TController(QStringLiteral("A")), TController(QStringLiteral("B"))}, {0, 1}});
+    Idle();
+    ASSERT_EQ(Names(), (QStringList{"Id", "X", "Y", "Controller", "R", "G", "B", "Bright", "Fade"}));
+    EXPECT_EQ(Shown("Controller"), QStringLiteral("2")) << "numbered from 1, as the panel and the labels show it";
+    const int before = Document().UndoStack().count();
+    Enter("Controller", QStringLiteral("1"));
+    EXPECT_EQ(FProject->Controllers().ControllerOf(1), 0);
+    EXPECT_EQ(Document().UndoStack().count(), before + 1);
+    Document().UndoStack().undo();
+    EXPECT_EQ(FProject->Controllers().ControllerOf(1), 1);
+    EXPECT_EQ(Shown("Controller"), QStringLiteral("2")) << "the panel follows the undo";
 }

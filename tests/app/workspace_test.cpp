@@ -10,6 +10,7 @@
 #include "project/nativename.h"
 #include "support/nativefiles.h"
 #include "support/projectbuilder.h"
+#include "app/controllerspanel.h"
 #include "support/windowsfixture.h"
 
 #include <QAbstractButton>
@@ -74,7 +75,7 @@ TEST_F(WorkspaceTest, DockAllMakesOneWorkspaceAndFloatAllGivesEachPanelItsWindow
 {
     StartWith({QStringLiteral("-N")});
     FWindows->LCW->show();
-    ASSERT_EQ(Panels().size(), 9) << "every panel of the program takes part";
+    ASSERT_EQ(Panels().size(), 10) << "every panel of the program takes part";
     RunCommand("ActDockAll");
     Idle();
     for (TPanel* panel : Panels()) {
@@ -88,6 +89,7 @@ TEST_F(WorkspaceTest, DockAllMakesOneWorkspaceAndFloatAllGivesEachPanelItsWindow
     EXPECT_EQ(Area(FWindows->Script), Qt::BottomDockWidgetArea);
     EXPECT_EQ(Area(FWindows->Log), Qt::BottomDockWidgetArea);
     EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->PropForm).contains(FWindows->History));
+    EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->PropForm).contains(FWindows->Controllers));
     EXPECT_TRUE(FWindows->LCW->tabifiedDockWidgets(FWindows->Log).contains(FWindows->Problems));
     // The screen has the most room; the main window fills the free screen.
     // Its frame as well: the title bar stays on the screen.
@@ -213,7 +215,8 @@ TEST_F(WorkspaceTest, APanelBehindATabIsOfferedAndItsCommandBringsItToTheFront)
     const std::pair<const char*, TPanel*> behind[] = {{"ActHistory", FWindows->History},
                                                       {"ActWatch", FWindows->Watch},
                                                       {"ActInfo", FWindows->Info},
-                                                      {"ActProblems", FWindows->Problems}};
+                                                      {"ActProblems", FWindows->Problems},
+                                                      {"ActControllers", FWindows->Controllers}};
     for (const auto& [command, panel] : front) {
         EXPECT_TRUE(panel->InSight()) << command;
         EXPECT_FALSE(Offered(command)) << command;

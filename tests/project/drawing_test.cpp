@@ -166,3 +166,94 @@ TEST_F(DrawingTest, EmptyProjectIsBackgroundOnlyAndTheFlagIsKept)
             ASSERT_EQ(image.pixel(x, y), qRgb(0xF0, 0xF0, 0xF0));
     EXPECT_FALSE(project.Modyfied());
 }
+
+namespace {
+
+// The strongest colour on the circle's top edge: a tinted outline's colour.
+QColor TintAt(const QImage& image, int x, int y)
+{
+    QColor best(0xF0, 0xF0, 0xF0);
+    for (int dy = -15; dy <= -11; ++dy) {
+        const QColor c = image.pixelColor(x, y + dy);
+        if (c.hsvSaturation() > best.hsvSaturation())
+            best = c;
+    }
+    return best;
+}
+
+// The bitmap's pixels inside a lamp's circle: where its label is.
+QImage Inside(const QImage& image, int x, int y)
+{
+    return image.copy(x - 7, y - 7, 15, 15);
+}
+
+} // namespace
+
+TEST_F(DrawingTest, TintedOutlinesTakeTheirControllersColourAndSelectionRingsStayBlack)
+{
+    TPixel* second = FProject->AddPixel(200, 100);
+    FProject->Draw();
+    const QImage plain = FProject->Bitmap().copy();
+    EXPECT_EQ(TintAt(plain, 100, 100).hsvSaturation(), 0) << "untinted: black rings";
+
+    FProject->ControllerLook().Tint = true;
+    FProject->Draw();
+    const QColor tint = TintAt(FProject->Bitmap(), 100, 100);
+    EXPECT_NEAR(tint.hsvHue(), ControllerColor(0).hsvHue(), 12);
+    EXPECT_GT(tint.hsvSaturation(), 100);
+    EXPECT_EQ(Inside(FProject->Bitmap(), 100, 100), Inside(plain, 100, 100))
+        << "one controller: the number stays as it was";
+
+    // A split being previewed: each lamp in its future controller's colour
+    // and numbered on it, "2.0" for the first lamp of the second.
+    FProject->ControllerLook().Tint = false;
+    FProject->ControllerLook().Preview = {0, 1};
+    FProject->Draw();
+    EXPECT_NEAR(TintAt(FProject->Bitmap(), 200, 100).hsvHue(), ControllerColor(1).hsvHue(), 12);
+    EXPECT_NE(Inside(FProject->Bitmap(), 200, 100), Inside(plain, 200, 100)) << "\"2.0\" instead of \"1\"";
+
+    FProject->Selection().Add(second);
+    FProject->Draw();
+    EXPECT_EQ(TintAt(FProject->Bitmap(), 200, 100).hsvSaturation() < 60, true)
+        << "the thick selection ring is black over the tint";
+
+    FProject->ControllerLook().Preview.clear();
+    FProject->Selection().Clear();
+    FProject->Draw();
+    EXPECT_EQ(FProject->Bitmap(), plain) << "no tint, no preview: the plain picture";
+}
+
+TEST_F(DrawingTest, NeighbouringControllersGetDistinctColours)
+{
+    for (qint32 c = 0; c < 80; ++c)
+        EXPECT_NE(ControllerColor(c), ControllerColor(c + 1)) << c;
+}
+
+TEST_F(DrawingTest, SeveralControllersNumberEachLampByItsPlaceAndOneGivesThePlainPictureBack)
+{
+    FPixel->SetId(0);
+    FProject->AddPixel(200, 100);
+    FProject->AddPixel(300, 100);
+    FProject->Draw();
+    const QImage plain = FProject->Bitmap().copy();
+
+    // The second and third lamps on a controller of their own: "2.0" and
+    // "2.1", the numbers its script gives them; the first keeps "1.0".
+    TControllerPlan plan{{TController(QStringLiteral("A")), TController(QStringLiteral("B"))}, {0, 1, 1}};
+    ASSERT_TRUE(FProject->Controllers().SetPlan(plan));
+    FProject->Draw();
+    const QImage split = FProject->Bitmap().copy();
+    for (const int x : {100, 200, 300})
+        EXPECT_NE(Inside(split, x, 100), Inside(plain, x, 100)) << x;
+    EXPECT_EQ(TintAt(split, 200, 100).hsvSaturation(), 0) << "untinted: black rings";
+
+    // The same places under another split give the same labels.
+    plan.Assignment = {1, 0, 0};
+    ASSERT_TRUE(FProject->Controllers().SetPlan(plan));
+    FProject->Draw();
+    EXPECT_EQ(Inside(FProject->Bitmap(), 200, 100), Inside(split, 100, 100)) << "both \"1.0\"";
+
+    FProject->Controllers().Reset();
+    FProject->Draw();
+    EXPECT_EQ(FProject->Bitmap(), plain);
+}
