@@ -54,10 +54,13 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActScriptSaveAs", notD);
     enable("ActScriptSave", notD && s.ScriptModified);
 
-    set("ActDebug", {p && notA && s.ScriptVisible && s.ScriptLines > 1, {}, p && s.DebugMode});
-    enable("ActDebugRun", !s.AutoRunning && s.ScriptDebug);
-    enable("ActDebugStop", s.AutoRunning);
-    enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning);
+    // The show run holds debug mode; only its Stop ends it.
+    const bool notS = !s.ShowRunning;
+    set("ActDebug", {p && notA && notS && s.ScriptVisible && s.ScriptLines > 1, {}, p && s.DebugMode});
+    enable("ActDebugRun", !s.AutoRunning && s.ScriptDebug && notS);
+    enable("ActDebugStop", s.AutoRunning || s.ShowRunning);
+    enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning && notS);
+    enable("ActShowRun", p && notA && notD && notS);
     enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning);
     // Breakpoints may be set before debugging starts and while it runs.
     enable("ActBreakpoint", s.ScriptVisible);

@@ -26,6 +26,7 @@
 #include "projectcommands.h"
 #include "screencommands.h"
 #include "scriptcommands.h"
+#include "showruncommands.h"
 
 #include "appsettings.h"
 #include "recovery.h"
@@ -125,7 +126,13 @@ struct TWindows::TCommands {
     TExportCommands Export;
     TScriptCommands Script;
     THelpCommands Help;
+    std::unique_ptr<TShowRunCommands> ShowRun;
 };
+
+TShowRunCommands& TWindows::ShowRun() const
+{
+    return *FCommands->ShowRun;
+}
 
 bool WindowsExist()
 {
@@ -338,6 +345,11 @@ void TWindows::WireCommands()
                                    .Script = *Script,
                                    .Screen = *WorkScreen}),
         .Help = THelpCommands({.Main = *LCW}),
+        .ShowRun = std::make_unique<TShowRunCommands>(TShowRunCommands::TUses{.Document = document,
+                                                                             .Prompter = prompter,
+                                                                             .Log = *Log,
+                                                                             .Script = *Script,
+                                                                             .Screen = *WorkScreen}),
     });
     LCW->SetCommands(FCommands->Project, FCommands->Script);
     FCommands->Screen.Wire(actions);
@@ -347,6 +359,7 @@ void TWindows::WireCommands()
     FCommands->Export.Wire(actions);
     FCommands->Script.Wire(actions);
     FCommands->Help.Wire(actions);
+    FCommands->ShowRun->Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoLine(&Info->Line());
     AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));
