@@ -133,6 +133,8 @@ void TDocument::Announce(int changes)
         emit SelectionChanged();
     if (changes & chProperties)
         emit PropertiesChanged();
+    if (changes & chControllers)
+        emit ControllersChanged();
     emit Changed();
 }
 
@@ -627,4 +629,55 @@ void TDocument::ViewPropertiesEdited()
 {
     emit PropertiesChanged();
     emit Changed();
+}
+
+// --- controllers ------------------------------------------------------------
+
+void TDocument::SetControllerPlan(const QString& text, const TControllerPlan& plan)
+{
+    if (!FProject || FProject->Mode() != modeTemplateEdit || !plan.IsValid(FProject->PixelCount()))
+        return;
+    auto step = std::make_unique<TControllersStep>(*this, text, FProject->Controllers().Plan(), plan);
+    if (!step->IsEmpty())
+        Push(step.release());
+}
+
+void TDocument::AssignToController(const std::vector<TPixel*>& pixels, int controller, const QString& name)
+{
+    if (!FProject)
+        return;
+    const TOwningList<TPixel>& layout = FProject->Template().Pixels();
+    std::unordered_set<const TPixel*> wanted(pixels.begin(), pixels.end());
+    std::vector<qint32> indices;
+    for (int i = 0; i < layout.Count(); ++i)
+        if (wanted.contains(layout[i]))
+            indices.push_back(i);
+    const TControllerPlan before = FProject->Controllers().Plan();
+    const TControllerPlan after = TControllers::Assign(before, indices, controller, name);
+    // A new controller is a change even when it gets no lamps.
+    SetControllerPlan(QStringLiteral("Assign to controller"), after);
+}
+
+void TDocument::RenameController(int index, const QString& name)
+{
+    if (!FProject || index < 0 || index >= FProject->Controllers().Count())
+        return;
+    TControllerPlan plan = FProject->Controllers().Plan();
+    plan.Controllers[size_t(index)].SetName(name);
+    SetControllerPlan(QStringLiteral("Rename controller"), plan);
+}
+
+void TDocument::MoveController(int from, int to)
+{
+    if (!FProject)
+        return;
+    SetControllerPlan(QStringLiteral("Move controller"), TControllers::Move(FProject->Controllers().Plan(), from, to));
+}
+
+void TDocument::DeleteController(int index)
+{
+    if (!FProject)
+        return;
+    SetControllerPlan(QStringLiteral("Delete controller"),
+                      TControllers::Delete(FProject->Controllers().Plan(), index));
 }

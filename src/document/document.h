@@ -150,6 +150,24 @@ public:
     // rows once, at the end, not of the places the current frame passed.
     void ChangeFrames(const std::function<void()>& change, const TFrameSelection* chosen);
 
+    // --- controllers (template design) ---
+    // Each is one undo step, announced by ControllersChanged; undo puts the
+    // controllers and every lamp's controller back exactly.
+    //
+    // The pixels go to the controller at that index; the index Count()
+    // makes a new controller at the end, named name (or by default).
+    void AssignToController(const std::vector<TPixel*>& pixels, int controller, const QString& name = {});
+    // A whole plan, as the splitting functions make it for the preview;
+    // text names the step ("Split into controllers"). An invalid plan or
+    // one that changes nothing makes no step.
+    void SetControllerPlan(const QString& text, const TControllerPlan& plan);
+    void RenameController(int index, const QString& name);
+    // The controller at from takes the place to; its lamps go with it.
+    void MoveController(int from, int to);
+    // Its lamps go to the controller before it (the first one's to the
+    // next); the only controller cannot be deleted.
+    void DeleteController(int index);
+
     // --- changes that are not steps, announced to the views ---
     void SetMode(TProjectMode mode);
     // The script panel's debugger takes the screen, or gives it back.
@@ -173,7 +191,7 @@ public:
 
     // For the steps: announces what a step changed. chPlaces: pixels or
     // clones came in or moved, and the screen grows to hold them.
-    enum TChange { chItems = 1, chSelection = 2, chProperties = 4, chPlaces = 8 };
+    enum TChange { chItems = 1, chSelection = 2, chProperties = 4, chPlaces = 8, chControllers = 16 };
     void Announce(int changes);
 
 signals:
@@ -211,6 +229,8 @@ signals:
     void Changed();
     // Only the colours shown changed: one repaint, nothing to keep.
     void PictureChanged();
+    // The controllers, their names or order, or a lamp's controller changed.
+    void ControllersChanged();
 
 private:
     // Passes the project's notifications on as signals.

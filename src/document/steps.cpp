@@ -475,3 +475,37 @@ void TClearFramesStep::Undo()
     FOwned.Clear();
     project.SetFrameIndex(FSelected);
 }
+
+// --- controllers ------------------------------------------------------------
+
+TControllersStep::TControllersStep(TDocument& document, const QString& text, const TControllerPlan& before,
+                                   const TControllerPlan& after)
+    : TStep(document, text, false), FOld(before.Controllers), FNew(after.Controllers)
+{
+    const TOwningList<TPixel>& pixels = Project().Template().Pixels();
+    for (int i = 0; i < pixels.Count(); ++i)
+        if (before.Assignment[size_t(i)] != after.Assignment[size_t(i)])
+            FMoves.push_back({pixels[i], before.Assignment[size_t(i)], after.Assignment[size_t(i)]});
+}
+
+int TControllersStep::Changes() const
+{
+    // The lamps' labels and outlines show their controllers.
+    return TDocument::chControllers | TDocument::chItems;
+}
+
+void TControllersStep::Apply(bool forward)
+{
+    TControllers& controllers = Project().Controllers();
+    TControllerPlan plan = controllers.Plan();
+    plan.Controllers = forward ? FNew : FOld;
+    const TOwningList<TPixel>& pixels = Project().Template().Pixels();
+    std::unordered_map<const TPixel*, qint32> moved;
+    moved.reserve(FMoves.size());
+    for (const TMove& move : FMoves)
+        moved.emplace(move.Pixel, forward ? move.New : move.Old);
+    for (int i = 0; i < pixels.Count(); ++i)
+        if (const auto it = moved.find(pixels[i]); it != moved.end())
+            plan.Assignment[size_t(i)] = it->second;
+    controllers.SetPlan(plan);
+}

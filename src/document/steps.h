@@ -248,3 +248,27 @@ private:
     int FSelected = -1;
     TOwningList<TFrame> FOwned;
 };
+
+// A change of the controllers: their list before and after, and the lamps
+// whose controller changed. Lamps are held as the same objects other steps
+// hold, so the step stays right when pixel steps come and go around it.
+class TControllersStep : public TStep {
+public:
+    TControllersStep(TDocument& document, const QString& text, const TControllerPlan& before,
+                     const TControllerPlan& after);
+    // Nothing would change.
+    bool IsEmpty() const { return FOld == FNew && FMoves.empty(); }
+
+private:
+    void Do() override { Apply(true); }
+    void Undo() override { Apply(false); }
+    int Changes() const override;
+    void Apply(bool forward);
+    struct TMove {
+        TPixel* Pixel;
+        qint32 Old, New;
+    };
+    std::vector<TController> FOld;
+    std::vector<TController> FNew;
+    std::vector<TMove> FMoves;
+};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
@@ -43,6 +44,9 @@ public:
     };
 
     int Count() const { return static_cast<int>(FItems.size()); }
+    // Grows with every change of the list's membership or order, so that a
+    // table computed from the list knows when it is out of date.
+    quint64 Revision() const { return FRevision; }
     bool IsEmpty() const { return FItems.empty(); }
 
     T* operator[](int index) const
@@ -55,29 +59,45 @@ public:
 
     T* Add(std::unique_ptr<T> item)
     {
+        ++FRevision;
         FItems.push_back(std::move(item));
         return FItems.back().get();
     }
     T* Insert(int index, std::unique_ptr<T> item)
     {
+        ++FRevision;
         auto it = FItems.insert(FItems.begin() + index, std::move(item));
         return it->get();
     }
     // Removes and frees the item at index.
-    void Delete(int index) { FItems.erase(FItems.begin() + index); }
+    void Delete(int index)
+    {
+        ++FRevision;
+        FItems.erase(FItems.begin() + index);
+    }
     // Removes the item at index and hands it to the caller.
     std::unique_ptr<T> Extract(int index)
     {
+        ++FRevision;
         std::unique_ptr<T> item = std::move(FItems[static_cast<size_t>(index)]);
         FItems.erase(FItems.begin() + index);
         return item;
     }
-    void Exchange(int a, int b) { std::swap(FItems[static_cast<size_t>(a)], FItems[static_cast<size_t>(b)]); }
-    void Clear() { FItems.clear(); }
+    void Exchange(int a, int b)
+    {
+        ++FRevision;
+        std::swap(FItems[static_cast<size_t>(a)], FItems[static_cast<size_t>(b)]);
+    }
+    void Clear()
+    {
+        ++FRevision;
+        FItems.clear();
+    }
     // Removes and frees, in one pass, every item for which pred is true.
     template <class Pred>
     void RemoveIf(Pred pred)
     {
+        ++FRevision;
         std::erase_if(FItems, [&pred](const std::unique_ptr<T>& p) { return pred(p.get()); });
     }
 
@@ -90,6 +110,7 @@ public:
     template <class Pred>
     TExtracted ExtractIf(Pred pred)
     {
+        ++FRevision;
         TExtracted taken;
         std::vector<std::unique_ptr<T>> kept;
         kept.reserve(FItems.size());
@@ -106,6 +127,7 @@ public:
     // ExtractIf on the list it left.
     void Restore(TExtracted items)
     {
+        ++FRevision;
         std::vector<std::unique_ptr<T>> merged;
         merged.reserve(FItems.size() + items.size());
         size_t from = 0;
@@ -131,4 +153,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<T>> FItems;
+    quint64 FRevision = 0;
 };

@@ -145,6 +145,15 @@ void TPixel::SetColor(TColor value)
     SetB(static_cast<quint8>((value >> 16) & 0xFF));
 }
 
+void TPixel::SetControllerIndex(qint32 value)
+{
+    if (FController == value)
+        return;
+    FController = value;
+    if (Project())
+        Project()->Controllers().Invalidate();
+}
+
 void TPixel::CopyFrom(const TPixel& source, bool withPosition)
 {
     FR = source.FR;

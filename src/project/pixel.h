@@ -116,6 +116,10 @@ public:
         FFade = fade;
     }
     void StoreId(qint32 id) { FId = id; }
+    // The controller the lamp hangs on, an index into the project's
+    // controllers. Setting it makes the project number its lamps again.
+    qint32 ControllerIndex() const { return FController; }
+    void SetControllerIndex(qint32 value);
 
     // Copies colour, brightness, fade and id without marking the project;
     // the position only when asked.
@@ -126,6 +130,7 @@ public:
 
 private:
     qint32 FId = 0;
+    qint32 FController = 0;
     quint8 FB = 0;
     quint8 FBright = 0;
     qint8 FFade = 0;

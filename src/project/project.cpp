@@ -63,8 +63,10 @@ TOpenResult TProject::Read(TProjectHost& host, QIODevice& device, const QString&
 
 void TProject::FinishOpening()
 {
-    if (!FTemplate)
+    if (!FTemplate) {
         FTemplate = std::make_unique<TTemplate>(this);
+        FControllers.Reset();
+    }
     const qint64 pixels = NumberByPlace();
     const qint64 entries = FEntriesRenumbered;
     if (pixels > 0 || entries > 0)
@@ -260,6 +262,9 @@ TPixel* TProject::AddPixel(qint32 x, qint32 y)
     pixel->StorePosition(x, y);
     // A lamp's number is its place: the number scripts address it by.
     pixel->StoreId(PixelCount());
+    // A lamp added to a run is wired on from the last one.
+    if (const TPixel* last = FTemplate->Pixels().Last())
+        pixel->SetControllerIndex(last->ControllerIndex());
     const TOptionValues options = FHost->Options();
     pixel->SetColor(options.PixelColor);
     pixel->SetFade(static_cast<qint8>(options.Fade));

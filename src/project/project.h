@@ -1,11 +1,13 @@
 #pragma once
 
 #include "bytetext.h"
+#include "controllers.h"
 #include "drawing.h"
 #include "frame.h"
 #include "projecthost.h"
 #include "selection.h"
 #include "template.h"
+#include "extension.h"
 
 #include <QImage>
 #include <functional>
@@ -117,6 +119,14 @@ public:
     // The number the next added pixel takes: its place after the last.
     qint32 NextPixelId() const { return PixelCount(); }
 
+    // The controllers the lamps hang on, and their numbers on them.
+    TControllers& Controllers() { return FControllers; }
+    const TControllers& Controllers() const { return FControllers; }
+    // Parts of the file's extension section this version does not know:
+    // kept as they were read and written back unchanged.
+    TExtensionParts& ExtensionParts() { return FExtensionParts; }
+    const TExtensionParts& ExtensionParts() const { return FExtensionParts; }
+
     // The script panel's debug flag. Switching it on debugs a copy of the
     // template's pixels; switching it off leaves the template black and dark
     // and the screen in show mode.
@@ -227,6 +237,8 @@ private:
     TCanvasState FCanvasState;
     TLabelCache FLabels;
     std::unique_ptr<TTemplate> FTemplate;
+    TControllers FControllers{*this};
+    TExtensionParts FExtensionParts;
     TOwningList<TFrame> FFrames;
     int FFrameIndex = -1;
     bool FCloneVisible = false;

@@ -2,6 +2,7 @@
 
 #include "bytetext.h"
 #include "error.h"
+#include "extension.h"
 #include "project.h"
 #include "regularfile.h"
 #include "savefile.h"
@@ -32,7 +33,11 @@ QString TProjectFile::Read(TProject& project, QIODevice& device, const QString& 
         const QByteArray description = stream.ReadStringBytes();
         project.FDescription = ByteText::Decode(description, project.FDescriptionEncoding);
         project.FTemplate = TTemplate::Load(&project, stream);
+        project.FControllers.Reset();
         project.LoadFrames(stream);
+        // Past the last frame readers before the section stopped; what we
+        // find there can only add to the project, never cost it its frames.
+        TExtensionSection::Read(project, stream.ReadRest(TExtensionSection::MaxLength + 20), fileName);
     } catch (const EError& error) {
         return error.Message();
     }
@@ -61,6 +66,7 @@ QString TProjectFile::Write(const TProject& project, QIODevice& device)
         stream.WriteStringBytes(ByteText::Encode(project.Description(), project.FDescriptionEncoding));
         project.Template().Save(stream);
         project.SaveFrames(stream);
+        stream.WriteBytes(TExtensionSection::Write(project));
         stream.Flush();
     } catch (const EError& error) {
         return error.Message();

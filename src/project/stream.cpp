@@ -70,6 +70,19 @@ QByteArray TReadStream::ReadBytes(qint64 count)
     return result;
 }
 
+QByteArray TReadStream::ReadRest(qint64 limit)
+{
+    QByteArray result;
+    while (result.size() <= limit) {
+        if (FPos >= FBuffer.size() && !Fill())
+            break;
+        const qint64 part = std::min<qint64>(FBuffer.size() - FPos, limit + 1 - result.size());
+        result.append(FBuffer.constData() + FPos, qsizetype(part));
+        FPos += part;
+    }
+    return result;
+}
+
 QByteArray TReadStream::ReadStringBytes()
 {
     const qint32 length = ReadInt32();

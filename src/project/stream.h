@@ -29,6 +29,9 @@ public:
     QByteArray ReadStringBytes();
     // The same read as UTF-8.
     QString ReadString() { return QString::fromUtf8(ReadStringBytes()); }
+    // What is left of the device, up to limit bytes: at most limit + 1 are
+    // taken, so the caller sees that more was there without holding it all.
+    QByteArray ReadRest(qint64 limit);
     // Reads exactly count bytes into data.
     void ReadExact(char* data, qint64 count)
     {
