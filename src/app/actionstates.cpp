@@ -61,7 +61,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActDebugStop", s.AutoRunning || s.ShowRunning);
     enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning && notS);
     enable("ActShowRun", p && notA && notD && notS);
-    enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning);
+    enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning && notS);
     // Breakpoints may be set before debugging starts and while it runs.
     enable("ActBreakpoint", s.ScriptVisible);
     // Searching only reads the script and may go on while debugging; the
@@ -71,7 +71,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     for (const char* name : {"ActFind", "ActFindNext", "ActFindPrev", "ActGotoLine"})
         enable(name, searchable);
     enable("ActReplace", searchable && !s.ScriptDebug);
-    out.SpeedSelectorVisible = s.AutoRunning;
+    out.SpeedSelectorVisible = s.AutoRunning || s.ShowRunning;
     out.EditorEnabled = !s.AutoRunning;
     // Debugging shows the animation as the script sets it, and the preview
     // plays it: neither may be left for another mode. Decided here as well,

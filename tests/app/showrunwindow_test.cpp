@@ -36,6 +36,7 @@ protected:
         ASSERT_EQ(FProject->Save(FProject->FileName()), QString());
         FWindows->LCW->ShowPanel(FWindows->WorkScreen);
         FWindows->LCW->ShowPanel(FWindows->Script);
+        FWindows->Script->resize(500, 400);
         // The debugger's top speed.
         FWindows->Script->RunSpeed()->setValue(4);
         ASSERT_TRUE(QDir(FDir.path()).mkdir("show"));
@@ -81,6 +82,10 @@ TEST_F(ShowRunWindowTest, EveryLampShowsItsControllersPictureUntilStop)
     EXPECT_FALSE(Action("ActShowRun")->isEnabled());
     EXPECT_FALSE(Action("ActDebug")->isEnabled());
     EXPECT_FALSE(Action("ActDebugStep")->isEnabled());
+    EXPECT_FALSE(Action("ActDebugRunTo")->isEnabled());
+    EXPECT_FALSE(Action("ActDebugRun")->isEnabled());
+    // The pace can be chosen while it runs.
+    EXPECT_TRUE(FWindows->Script->RunSpeed()->isVisible());
     EXPECT_FALSE(Action("ActSaveAs")->isEnabled());
     EXPECT_TRUE(Action("ActDebugStop")->isEnabled());
 

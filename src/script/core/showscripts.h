@@ -11,7 +11,7 @@ class TControllers;
 namespace ShowScripts {
 
 // The file name (no folder) of each controller's script, in controller order.
-std::vector<QString> FileNames(const TControllers& controllers);
+QStringList FileNames(const TControllers& controllers);
 
 // Reads every controller's script from folder; the error of the first that
 // cannot be read, or an empty string. A show with one controller dark for
