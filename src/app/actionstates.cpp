@@ -55,11 +55,14 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActScriptSaveAs", notD);
     enable("ActScriptSave", notD && s.ScriptModified);
 
-    set("ActDebug", {p && notA && s.ScriptVisible && s.ScriptLines > 1, {}, p && s.DebugMode});
-    enable("ActDebugRun", !s.AutoRunning && s.ScriptDebug);
-    enable("ActDebugStop", s.AutoRunning);
-    enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning);
-    enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning);
+    // The show run holds debug mode; only its Stop ends it.
+    const bool notS = !s.ShowRunning;
+    set("ActDebug", {p && notA && notS && s.ScriptVisible && s.ScriptLines > 1, {}, p && s.DebugMode});
+    enable("ActDebugRun", !s.AutoRunning && s.ScriptDebug && notS);
+    enable("ActDebugStop", s.AutoRunning || s.ShowRunning);
+    enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning && notS);
+    enable("ActShowRun", p && notA && notD && notS);
+    enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning && notS);
     // Breakpoints may be set before debugging starts and while it runs.
     enable("ActBreakpoint", s.ScriptVisible);
     // Searching only reads the script and may go on while debugging; the
@@ -69,7 +72,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     for (const char* name : {"ActFind", "ActFindNext", "ActFindPrev", "ActGotoLine"})
         enable(name, searchable);
     enable("ActReplace", searchable && !s.ScriptDebug);
-    out.SpeedSelectorVisible = s.AutoRunning;
+    out.SpeedSelectorVisible = s.AutoRunning || s.ShowRunning;
     out.EditorEnabled = !s.AutoRunning;
     // Debugging shows the animation as the script sets it, and the preview
     // plays it: neither may be left for another mode. Decided here as well,

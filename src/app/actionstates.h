@@ -36,6 +36,8 @@ struct TAppSnapshot {
     bool ScriptModified = false;
     bool ScriptDebug = false;
     bool AutoRunning = false;
+    // Every controller's script runs on the virtual screen.
+    bool ShowRunning = false;
 
     bool InfoVisible = false;
     bool LogVisible = false;

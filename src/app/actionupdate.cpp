@@ -10,6 +10,7 @@
 #include "appsettings.h"
 #include "propform.h"
 #include "windows.h"
+#include "showruncommands.h"
 
 #include "document/document.h"
 #include "grid/grid.h"
@@ -70,6 +71,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.ScriptModified = w.Script->Modified();
     s.ScriptDebug = w.Script->Interpreter().Debug();
     s.AutoRunning = w.Script->RunTimer()->isActive();
+    s.ShowRunning = w.ShowRun().Running();
     s.InfoVisible = Shown(w.Info);
     s.LogVisible = Shown(w.Log);
     s.ScreenVisible = Shown(w.WorkScreen);

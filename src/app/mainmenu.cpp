@@ -115,7 +115,7 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     menus.Debug = AddMenu(bar, "Debug", QStringLiteral("Debug"));
     AddItems(menus.Debug, actions,
              {"ActDebug", nullptr, "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop", nullptr,
-              "ActBreakpoint"});
+              "ActShowRun", nullptr, "ActBreakpoint"});
     menus.Tools = AddMenu(bar, "Tools", QStringLiteral("Tools"));
     menus.Effects = NewSubmenu(menus.Tools, "Effects", QStringLiteral("Effects"),
                                QStringLiteral("Write frames of a moving pattern after the selected frames"));

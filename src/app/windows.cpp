@@ -29,6 +29,7 @@
 #include "projectcommands.h"
 #include "screencommands.h"
 #include "scriptcommands.h"
+#include "showruncommands.h"
 
 #include "appsettings.h"
 #include "recovery.h"
@@ -130,11 +131,17 @@ struct TWindows::TCommands {
     THelpCommands Help;
     TLayoutCommands Layout;
     TControllerCommands Controllers;
+    std::unique_ptr<TShowRunCommands> ShowRun;
 };
 
 TLayoutCommands& TWindows::LayoutCommands() const
 {
     return FCommands->Layout;
+}
+
+TShowRunCommands& TWindows::ShowRun() const
+{
+    return *FCommands->ShowRun;
 }
 
 bool WindowsExist()
@@ -353,6 +360,11 @@ void TWindows::WireCommands()
         .Help = THelpCommands({.Main = *LCW}),
         .Layout = TLayoutCommands({.Document = document, .Screen = *WorkScreen, .Log = *Log, .Main = *LCW}),
         .Controllers = TControllerCommands({.Document = document, .Prompter = prompter, .Log = *Log, .Main = *LCW}),
+        .ShowRun = std::make_unique<TShowRunCommands>(TShowRunCommands::TUses{.Document = document,
+                                                                             .Prompter = prompter,
+                                                                             .Log = *Log,
+                                                                             .Script = *Script,
+                                                                             .Screen = *WorkScreen}),
     });
     LCW->SetCommands(FCommands->Project, FCommands->Script);
     FCommands->Screen.Wire(actions);
@@ -364,6 +376,7 @@ void TWindows::WireCommands()
     FCommands->Help.Wire(actions);
     FCommands->Layout.Wire(actions);
     FCommands->Controllers.Wire(actions);
+    FCommands->ShowRun->Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoLine(&Info->Line());
     AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));

@@ -25,6 +25,7 @@ class TProblemsPanel;
 class TWatchPanel;
 class TPrompter;
 class TDocument;
+class TShowRunCommands;
 class TScriptPanelHost;
 class TSettingsWriter;
 class TRecovery;
@@ -60,6 +61,8 @@ public:
     // The open project and its history; the windows that show or edit it
     // are handed it when they are made.
     TDocument& Document() const { return *FDocument; }
+    // Every controller's script running at once on the virtual screen.
+    TShowRunCommands& ShowRun() const;
     // The user's settings, which the options dialog edits; made before the
     // windows, from the file's "Opt" section.
     TSettings& Settings() const { return *FOptions; }

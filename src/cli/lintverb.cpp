@@ -8,9 +8,10 @@
 #include "script/core/lint.h"
 #include "script/core/scriptfile.h"
 
+#include <algorithm>
 #include <ostream>
 
-const char* const LintVerbUsage = "SCRIPT [--pixels N | --project FILE]";
+const char* const LintVerbUsage = "SCRIPT [--pixels N | --project FILE [--controller N]]";
 
 namespace {
 
@@ -25,11 +26,15 @@ int RunLintVerb(const QStringList& args, TVerbIo& io)
     QString scriptFile;
     QString projectFile;
     qint32 pixels = -1;
+    qint32 controller = 0;
     TArguments arguments;
     arguments.AddPositional(QStringLiteral("SCRIPT"), scriptFile);
     arguments.AddInteger(QStringLiteral("pixels"), 0, 65535, pixels);
     arguments.AddText(QStringLiteral("--project"), projectFile);
+    arguments.AddInteger(QStringLiteral("controller"), 1, 65536, controller);
     arguments.Parse(args);
+    if (controller > 0 && projectFile.isEmpty())
+        throw EUsageError(QStringLiteral("option --controller: give the project with --project FILE"));
     if (pixels >= 0 && !projectFile.isEmpty())
         throw EUsageError(QStringLiteral("give --pixels N or --project FILE, not both"));
 
@@ -43,7 +48,12 @@ int RunLintVerb(const QStringList& args, TVerbIo& io)
         const TOpenResult opened = TProject::Open(host, projectFile);
         if (!opened.Ok())
             return Unreadable;
-        pixels = opened.Project->PixelCount();
+        // A script drives one controller: its numbers are places on it.
+        const TControllers& controllers = opened.Project->Controllers();
+        if (controller > controllers.Count())
+            throw EUsageError(
+                QStringLiteral("option --controller: the project has %1 controllers").arg(controllers.Count()));
+        pixels = controllers.LampCount(std::max(controller, 1) - 1);
     }
 
     const std::vector<ScriptLint::TFinding> findings = ScriptLint::Lint(script.Lines, pixels);

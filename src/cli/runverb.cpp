@@ -8,8 +8,12 @@
 #include "export/screenpicture.h"
 #include "project/project.h"
 #include "script/core/interpreter.h"
+#include "script/core/showrun.h"
+#include "script/core/showscripts.h"
 #include "script/core/texthost.h"
 #include "script/core/scriptfile.h"
+
+#include <QDateTime>
 
 #include <limits>
 #include <memory>
@@ -17,7 +21,8 @@
 
 const char* const RunVerbName = "run";
 const char* const RunVerbUsage =
-    "SCRIPT (--project FILE | --pixels N) [--auto] [--max-steps K] [--seed S] [--gif OUT.gif [--scale S]]";
+    "SCRIPT (--project FILE | --pixels N) [--auto] [--max-steps K] [--seed S] [--gif OUT.gif [--scale S]]"
+    " | --project FILE --show DIR [--max-steps K] [--seed S]";
 
 namespace {
 
@@ -30,7 +35,39 @@ struct TRunArguments {
     qint32 Seed = -1; // -1: not given
     QString Gif;
     double Scale = 0; // 0: not given
+    // Every controller's script from this folder, all at once.
+    QString Show;
 };
+
+// The whole installation: the project's controllers, each running its script
+// from the folder, at the run timer's pace.
+TRunArguments ParseShowArguments(const QStringList& args)
+{
+    TRunArguments result;
+    TArguments arguments;
+    arguments.AddText(QStringLiteral("--project"), result.Project);
+    arguments.AddText(QStringLiteral("--show"), result.Show);
+    arguments.AddInteger(QStringLiteral("max-steps"), 1, 100000000, result.MaxSteps);
+    arguments.AddInteger(QStringLiteral("seed"), 0, std::numeric_limits<qint32>::max(), result.Seed);
+    arguments.Parse(args);
+    if (result.Project.isEmpty())
+        throw EUsageError(QStringLiteral("option --show needs --project FILE"));
+    if (result.Show.isEmpty())
+        throw EUsageError(QStringLiteral("argument DIR is empty"));
+    result.Auto = true;
+    return result;
+}
+
+bool IsShowRun(const QStringList& args)
+{
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--"))
+            return false;
+        if (arg == QLatin1String("--show"))
+            return true;
+    }
+    return false;
+}
 
 TRunArguments ParseRunArguments(const QStringList& args)
 {
@@ -155,10 +192,105 @@ void WriteEnd(std::ostream& out, const TInterpreter& interp, const QString& end,
     WriteLine(out, json);
 }
 
+void WriteLamps(TJsonWriter& json, const std::vector<TLamp>& lamps)
+{
+    json.BeginArray();
+    for (const TLamp& lamp : lamps)
+        json.BeginArray()
+            .Value(lamp.R)
+            .Value(lamp.G)
+            .Value(lamp.B)
+            .Value(lamp.Bright)
+            .Value(lamp.Fade)
+            .EndArray();
+    json.EndArray();
+}
+
+// The combined picture: the project's pixels as the screen shows them, and
+// each controller's lamps in place order.
+void WriteShowPicture(TJsonWriter& json, const TShowRun& run, TOwningList<TPixel>& screen)
+{
+    run.FillTemplateOrder(screen);
+    WritePixels(json, screen);
+    json.Key(QStringLiteral("controllers")).BeginArray();
+    for (int c = 0; c < run.Count(); ++c)
+        WriteLamps(json, run.Picture(c));
+    json.EndArray();
+}
+
+class TShowPrinter : public TShowRunView {
+public:
+    TShowPrinter(std::ostream& out, const TProject& project) : FOut(out)
+    {
+        for (const TPixel* pixel : project.Template().Pixels()) {
+            auto copy = std::make_unique<TPixel>(nullptr);
+            copy->CopyFrom(*pixel, false);
+            FScreen.Add(std::move(copy));
+        }
+    }
+    void ShowPictures(const TShowRun& run) override
+    {
+        TJsonWriter json;
+        json.BeginObject().Member(QStringLiteral("show"), run.Ticks());
+        WriteShowPicture(json, run, FScreen);
+        json.EndObject();
+        WriteLine(FOut, json);
+    }
+    void WriteEnd(const TShowRun& run)
+    {
+        // "script" only when every script ran to its end.
+        QString end = QStringLiteral("script");
+        for (int c = 0; c < run.Count(); ++c)
+            if (run.EndReason(c) == QLatin1String("END"))
+                end = QStringLiteral("END");
+        if (!run.Ended())
+            end = QStringLiteral("max-steps");
+        TJsonWriter json;
+        json.BeginObject().Member(QStringLiteral("end"), end).Member(QStringLiteral("steps"), run.Ticks());
+        json.Key(QStringLiteral("ends")).BeginArray();
+        for (int c = 0; c < run.Count(); ++c)
+            json.Value(run.Running(c) ? QStringLiteral("max-steps") : run.EndReason(c));
+        json.EndArray();
+        WriteShowPicture(json, run, FScreen);
+        json.EndObject();
+        WriteLine(FOut, json);
+    }
+
+private:
+    std::ostream& FOut;
+    TOwningList<TPixel> FScreen;
+};
+
+int RunShow(const TRunArguments& arguments, TVerbIo& io)
+{
+    TBasicProjectHost projectHost(io.Log);
+    const std::unique_ptr<TProject> project = OpenProject(projectHost, arguments);
+    if (!project)
+        return 1;
+    std::vector<QStringList> scripts;
+    if (const QString error = ShowScripts::ReadFolder(project->Controllers(), arguments.Show, scripts);
+        !error.isEmpty()) {
+        io.Log.AddError(error);
+        return 1;
+    }
+    const quint32 seed = arguments.Seed >= 0 ? quint32(arguments.Seed)
+                                             : quint32(QDateTime::currentMSecsSinceEpoch());
+    TShowRun run(*project, std::move(scripts), seed);
+    TShowPrinter printer(io.Out, *project);
+    run.SetView(&printer);
+    while (!run.Ended() && run.Ticks() < arguments.MaxSteps)
+        run.Tick();
+    printer.WriteEnd(run);
+    io.Out.flush();
+    return 0;
+}
+
 } // namespace
 
 int RunRunVerb(const QStringList& args, TVerbIo& io)
 {
+    if (IsShowRun(args))
+        return RunShow(ParseShowArguments(args), io);
     const TRunArguments arguments = ParseRunArguments(args);
 
     ScriptFile::TContent script;

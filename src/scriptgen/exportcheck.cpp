@@ -60,18 +60,29 @@ QString TExportCheck::Summary() const
         .arg(Differences.size());
 }
 
-TExportCheck CheckExport(const TProject& project, const QStringList& lines, const TExportedFrames& frames,
-                         const QString& startLine)
+namespace {
+
+// What one check runs on: the lamps the interpreter starts from, the
+// wanted picture of each frame, and how many lamps the controller has.
+struct TCheckedLamps {
+    const TOwningList<TPixel>& Lamps;
+    std::function<const std::vector<TFramePixel>&(int frameIndex)> Wanted;
+    qint32 LampCount = 0;
+};
+
+TExportCheck Check(const TCheckedLamps& checked, const QStringList& lines,
+                   const TExportedFrames& frames, const QString& startLine)
 {
     TExportCheck result;
     result.Frames = frames.Count();
-    const auto IsLamp = [&project](const TFramePixel& entry) { return entry.Id() < project.PixelCount(); };
+    const qint32 lampCount = checked.LampCount;
+    const auto IsLamp = [lampCount](const TFramePixel& entry) { return entry.Id() < lampCount; };
     int shown = 0;
     const auto compare = [&](const TOwningList<TPixel>& pixels) {
         const int index = frames.First + shown++;
         if (index > frames.Last)
             return;
-        const auto& want = project.Frame(index)->Pixels();
+        const auto& want = checked.Wanted(index);
         for (size_t p = 0; p < want.size(); ++p) {
             const TFramePixel& pixel = want[p];
             if (pixel.Id() < 0 || pixel.Id() > MaxScriptPixel)
@@ -97,7 +108,7 @@ TExportCheck CheckExport(const TProject& project, const QStringList& lines, cons
     // Generated scripts have no loops: every line runs once, and caching the
     // tokens of hundreds of thousands of lines would only fill memory.
     interpreter.SetLineCache(false);
-    interpreter.StartDebug(project.Template().Pixels());
+    interpreter.StartDebug(checked.Lamps);
     if (!startLine.isEmpty())
         interpreter.ExecuteLine(startLine);
     // Each step takes a loop-free script one line further.
@@ -105,11 +116,52 @@ TExportCheck CheckExport(const TProject& project, const QStringList& lines, cons
         interpreter.Step();
 
     for (int index = frames.First + shown; index <= frames.Last; ++index) {
-        const auto& want = project.Frame(index)->Pixels();
+        const auto& want = checked.Wanted(index);
         for (size_t p = 0; p < want.size(); ++p) {
-            if (want[p].Id() >= 0 && want[p].Id() <= MaxScriptPixel && (p < size_t(project.PixelCount()) || !IsLamp(want[p])))
+            if (want[p].Id() >= 0 && want[p].Id() <= MaxScriptPixel && (p < size_t(lampCount) || !IsLamp(want[p])))
                 result.Differences.push_back({index + 1, want[p].Id(), LookOf(want[p]), std::nullopt, !IsLamp(want[p])});
         }
     }
     return result;
+}
+
+} // namespace
+
+TExportCheck CheckExport(const TProject& project, const QStringList& lines, const TExportedFrames& frames,
+                         const QString& startLine)
+{
+    return CheckExport(project, 0, lines, frames, startLine);
+}
+
+TOwningList<TPixel> ControllerLamps(const TProject& project, int controller)
+{
+    TOwningList<TPixel> lamps;
+    for (const qint32 index : project.Controllers().PixelsOf(controller)) {
+        // Copies that belong to no project: the interpreter copies them again.
+        auto lamp = std::make_unique<TPixel>(nullptr);
+        lamp->CopyFrom(*project.Template().Pixels()[index], true);
+        lamps.Add(std::move(lamp));
+    }
+    return lamps;
+}
+
+TExportCheck CheckExport(const TProject& project, int controller, const QStringList& lines,
+                         const TExportedFrames& frames, const QString& startLine)
+{
+    if (project.Controllers().IsDefault()) {
+        const TCheckedLamps whole{project.Template().Pixels(),
+                                  [&project](int index) -> const std::vector<TFramePixel>& {
+                                      return project.Frame(index)->Pixels();
+                                  },
+                                  project.PixelCount()};
+        return Check(whole, lines, frames, startLine);
+    }
+    const TOwningList<TPixel> lamps = ControllerLamps(project, controller);
+    TFrame scratch(nullptr);
+    const TCheckedLamps own{lamps,
+                            [&](int index) -> const std::vector<TFramePixel>& {
+                                return ControllerFrame(project, controller, *project.Frame(index), scratch).Pixels();
+                            },
+                            project.Controllers().LampCount(controller)};
+    return Check(own, lines, frames, startLine);
 }

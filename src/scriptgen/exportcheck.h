@@ -2,6 +2,8 @@
 
 #include "exporter.h"
 #include "pixellook.h"
+#include "project/owninglist.h"
+#include "project/pixel.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,3 +43,10 @@ struct TExportCheck {
 // project as it was.
 TExportCheck CheckExport(const TProject& project, const QStringList& lines, const TExportedFrames& frames,
                          const QString& startLine = {});
+// The same for the script of one controller (from 0): the interpreter runs
+// it over that controller's lamps only, in place order, and each frame's
+// pixels are those lamps, numbered by their places.
+TExportCheck CheckExport(const TProject& project, int controller, const QStringList& lines,
+                         const TExportedFrames& frames, const QString& startLine = {});
+// Copies of the controller's lamps in place order, as its script sees them.
+TOwningList<TPixel> ControllerLamps(const TProject& project, int controller);

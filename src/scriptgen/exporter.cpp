@@ -10,7 +10,7 @@ namespace {
 // Writes the frames into lines. With a sink, each frame's lines are handed
 // over and dropped as soon as they are written; otherwise lines collect the
 // whole script.
-std::optional<TExportedFrames> Export(TProject& project, TScriptLines& lines, const TScriptSink& sink)
+std::optional<TExportedFrames> Export(TProject& project, int controller, TScriptLines& lines, const TScriptSink& sink)
 {
     const TOptionValues options = project.Host().Options();
     TLogSink& log = project.Host().Log();
@@ -33,13 +33,20 @@ std::optional<TExportedFrames> Export(TProject& project, TScriptLines& lines, co
         const qsizetype frames = last - first + 1;
         lines.Reserve(2 * pixels + 64 * frames, pixels / 4 + 8 * frames);
     }
-    const TScriptSettings settings{options.Optimize, options.Comment, project.PixelCount()};
+    // A project that never had controllers set writes its frames as they
+    // are, numbers and all, as it always did.
+    const bool whole = project.Controllers().IsDefault();
+    const qint32 lampCount = whole ? project.PixelCount() : project.Controllers().LampCount(controller);
+    const TScriptSettings settings{options.Optimize, options.Comment, lampCount};
     std::set<qint32> unaddressable;
     TPreparedPixGroup groups(lines, settings, unaddressable);
+    // Not one of the project's frames: setting its time changes nothing of the project.
+    TFrame scratch(nullptr);
     for (int i = first; i <= last; ++i) {
         if (settings.Comment)
             lines.AddLine("frame " + std::to_string(i + 1));
-        groups.Generate(*project.Frame(i));
+        const TFrame& frame = *project.Frame(i);
+        groups.Generate(whole ? frame : ControllerFrame(project, controller, frame, scratch));
         if (sink) {
             sink(lines);
             lines.Clear();
@@ -55,21 +62,38 @@ std::optional<TExportedFrames> Export(TProject& project, TScriptLines& lines, co
 
 } // namespace
 
-std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& lines)
+const TFrame& ControllerFrame(const TProject& project, int controller, const TFrame& frame, TFrame& scratch)
 {
-    return Export(project, lines, {});
+    const std::vector<qint32>& lamps = project.Controllers().PixelsOf(controller);
+    const std::vector<TFramePixel>& source = frame.Pixels();
+    std::vector<TFramePixel>& pixels = scratch.Pixels();
+    pixels.clear();
+    for (size_t place = 0; place < lamps.size(); ++place) {
+        // A frame shorter than the template has nothing for the lamps past it.
+        if (size_t(lamps[place]) >= source.size())
+            break;
+        pixels.push_back(source[size_t(lamps[place])]);
+        pixels.back().SetId(qint32(place));
+    }
+    scratch.SetTime(frame.Time());
+    return scratch;
 }
 
-std::optional<TExportedFrames> ExportToScript(TProject& project, const TScriptSink& sink)
+std::optional<TExportedFrames> ExportToScript(TProject& project, TScriptLines& lines, int controller)
+{
+    return Export(project, controller, lines, {});
+}
+
+std::optional<TExportedFrames> ExportToScript(TProject& project, const TScriptSink& sink, int controller)
 {
     TScriptLines lines;
-    return Export(project, lines, sink);
+    return Export(project, controller, lines, sink);
 }
 
-std::optional<TExportedFrames> ExportToScript(TProject& project, QStringList& lines)
+std::optional<TExportedFrames> ExportToScript(TProject& project, QStringList& lines, int controller)
 {
     TScriptLines written;
-    const std::optional<TExportedFrames> frames = ExportToScript(project, written);
+    const std::optional<TExportedFrames> frames = ExportToScript(project, written, controller);
     if (frames)
         lines = written.ToStringList();
     return frames;

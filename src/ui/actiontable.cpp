@@ -155,6 +155,8 @@ const QList<TActionRow>& ActionRows()
          {ScriptBar(1, 3)}},
         {"ActDebugRunTo", "Debug", "Run to line", "Automatic execute script to current line", K(Qt::Key_F4), false,
          false, false, {}, {}, {ScriptBar(1, 2)}},
+        {"ActShowRun", "Debug", "Show run...",
+         "Run every controller's script at once on the virtual screen, from a folder of exported scripts", K()},
         // No other command and nothing in the script editor takes Ctrl+B.
         {"ActBreakpoint", "Debug", "Toggle breakpoint", "Set or clear a breakpoint on the script's current line",
          K(Qt::CTRL | Qt::Key_B)},

@@ -99,7 +99,7 @@ private:
 
 } // namespace
 
-QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
+QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save, bool chooseFolder)
 {
     const QFileDialog::AcceptMode mode = save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
     TFileDialog dialog(FParent);
@@ -109,7 +109,7 @@ QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
     dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
     dialog.setAcceptMode(mode);
     dialog.setViewMode(QFileDialog::Detail);
-    if (kind == TFileKind::PngSequence) {
+    if (chooseFolder || kind == TFileKind::PngSequence) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
@@ -174,7 +174,8 @@ QString TDialogPrompter::SaveFileName(TFileKind kind)
 
 QString TDialogPrompter::FolderName(TFileKind kind)
 {
-    return RunFileDialog(kind, false);
+    // A folder of scripts is no script file: the dialog offers folders.
+    return RunFileDialog(kind, false, true);
 }
 
 void TDialogPrompter::Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,

@@ -48,7 +48,8 @@ public:
     bool Execute(QDialog& dialog) override;
 
 private:
-    QString RunFileDialog(TFileKind kind, bool save);
+    // A folder is chosen rather than a file when chooseFolder is set.
+    QString RunFileDialog(TFileKind kind, bool save, bool chooseFolder = false);
 
     QWidget* FParent;
     QString FFolders[5];

@@ -60,7 +60,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                       "ActScriptSave", "ActScriptSaveAs", "-", "ActFind", "ActFindNext", "ActFindPrev",
                                       "ActReplace", "ActGotoLine"}},
         {menus.Debug, "Debug", "", {"ActDebug", "-", "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop",
-                                    "-", "ActBreakpoint"}},
+                                    "-", "ActShowRun", "-", "ActBreakpoint"}},
         {menus.Tools, "Tools", "", {"ActAddFrame", "ActAddPix", "ActDelSel", "ActOffAll", "ActUpdateFrame",
                                     "ActSelAll", "ActClone", "ActCloneErase", "ActToolFill", "ActFillSel", "ActDelFrame",
                                     "ActDelFrame", "ActUpFrame", "ActDnFrame", "ActInsertFrame", "ActDuplicateFrames",

@@ -475,6 +475,12 @@ TEST_F(WorkspaceTest, ExportDialogsOfferTheirKindAndKeepTheirFolders)
         << "the next folder dialog opens where this folder lies";
     EXPECT_EQ(prompter.Folder(TFileKind::Project), QString()) << "the other kinds keep theirs";
 
+    // A folder of scripts (the show run's) is chosen as a folder too, not
+    // as a script file.
+    answer(shows);
+    EXPECT_EQ(prompter.FolderName(TFileKind::Script), shows);
+    EXPECT_EQ(seen.Mode, QFileDialog::Directory);
+
     // The settings keep them for the next start.
     FWindows.reset();
     {
