@@ -99,17 +99,18 @@ private:
 
 } // namespace
 
-QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save)
+QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save, bool folder)
 {
     const QFileDialog::AcceptMode mode = save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
     TFileDialog dialog(FParent);
     // Qt would otherwise open wherever any dialog was last: projects,
     // scripts and exports usually live apart.
-    const QString folder = Folder(kind);
-    dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
+    const QString last = Folder(kind);
+    dialog.setDirectory(!last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath());
     dialog.setAcceptMode(mode);
     dialog.setViewMode(QFileDialog::Detail);
-    if (kind == TFileKind::PngSequence) {
+    // Whatever kind of file goes into it, a folder is chosen as a folder.
+    if (folder || kind == TFileKind::PngSequence) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
@@ -174,7 +175,7 @@ QString TDialogPrompter::SaveFileName(TFileKind kind)
 
 QString TDialogPrompter::FolderName(TFileKind kind)
 {
-    return RunFileDialog(kind, false);
+    return RunFileDialog(kind, false, true);
 }
 
 void TDialogPrompter::Inform(QMessageBox::Icon icon, const QString& caption, const QString& text,

@@ -48,7 +48,7 @@ public:
     bool Execute(QDialog& dialog) override;
 
 private:
-    QString RunFileDialog(TFileKind kind, bool save);
+    QString RunFileDialog(TFileKind kind, bool save, bool folder = false);
 
     QWidget* FParent;
     QString FFolders[5];

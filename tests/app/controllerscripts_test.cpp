@@ -10,11 +10,16 @@
 #include "scriptgen/exporter.h"
 #include "support/scriptedprompter.h"
 #include "support/windowsfixture.h"
+#include "ui/prompter.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -198,4 +203,31 @@ TEST_F(ControllerScriptsWindowTest, ExportAllWritesOneFilePerControllerAndAsksBe
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_NE(kept.readAll(), QByteArray("mine\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), files);
+}
+
+TEST(ControllerScriptsFolderDialogTest, TheRealFolderDialogChoosesAFolderForScripts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QWidget parent;
+    TDialogPrompter prompter(&parent);
+    bool folderMode = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // A script folder is chosen as a folder, not as one of its files.
+        folderMode = dialog->fileMode() == QFileDialog::Directory;
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.path());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    // Should the dialog not show up as expected, the run must not hang in it.
+    QTimer::singleShot(5000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    const QString chosen = prompter.FolderName(TFileKind::Script);
+    EXPECT_TRUE(folderMode);
+    EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
 }
