@@ -60,6 +60,21 @@ void WriteProjectMembers(TJsonWriter& json, const TProject& project)
         json.EndArray().EndObject();
     }
     json.EndArray();
+
+    // One controller is what every project was before there were more:
+    // its output stays what it was.
+    const TControllers& controllers = project.Controllers();
+    if (controllers.IsDefault())
+        return;
+    json.Key(QStringLiteral("controllers")).BeginArray();
+    for (int c = 0; c < controllers.Count(); ++c) {
+        json.BeginObject().Member(QStringLiteral("name"), controllers.Controller(c).Name());
+        json.Key(QStringLiteral("lamps")).BeginArray();
+        for (const qint32 pixel : controllers.PixelsOf(c))
+            json.Value(project.Template().Pixels()[pixel]->Id());
+        json.EndArray().EndObject();
+    }
+    json.EndArray();
 }
 
 int RunInfoVerb(const QStringList& args, TVerbIo& io)

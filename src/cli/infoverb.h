@@ -9,7 +9,8 @@ struct TVerbIo;
 extern const char* const InfoVerbUsage;
 
 // The members describing the project, in this order: description, width,
-// height, pixels, clones, frames. They go into an object the caller has
+// height, pixels, clones, frames, and controllers when there is more than
+// the one default controller. They go into an object the caller has
 // begun, so that it can add members of its own after them.
 void WriteProjectMembers(TJsonWriter& json, const TProject& project);
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "arguments.h"
+#include "controllersverb.h"
 #include "effectverb.h"
 #include "exportverb.h"
 #include "importverb.h"
@@ -74,6 +75,10 @@ const std::vector<TVerb>& Verbs()
         {"import", ImportVerbUsage,
          "Turn a picture or an animated GIF into frames of a project, as the window's import does, and save it to OUT",
          RunImportVerb},
+        {ControllersVerbName, ControllersVerbUsage,
+         "Split a project's lamps into controllers as the window's split does (at most N lamps each in wiring "
+         "order, 256 unless told, or K columns or rows of the layout) and save it to OUT",
+         RunControllersVerb},
         {"lint", LintVerbUsage, "Print what a script does that was probably not meant, as JSON lines", RunLintVerb},
     };
     return verbs;

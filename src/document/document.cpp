@@ -635,7 +635,8 @@ void TDocument::ViewPropertiesEdited()
 
 void TDocument::SetControllerPlan(const QString& text, const TControllerPlan& plan)
 {
-    if (!FProject || FProject->Mode() != modeTemplateEdit || !plan.IsValid(FProject->PixelCount()))
+    // Any mode: the commands that offer these steps decide when they are offered.
+    if (!FProject || !plan.IsValid(FProject->PixelCount()))
         return;
     auto step = std::make_unique<TControllersStep>(*this, text, FProject->Controllers().Plan(), plan);
     if (!step->IsEmpty())

@@ -164,7 +164,9 @@ void TExtensionSection::Read(TProject& project, const QByteArray& bytes, const Q
         return ignore(QStringLiteral("the section is cut short"));
     if (bytes.size() > Head + qint64(*length) + 4)
         return ignore(QStringLiteral("more data follows the section"));
-    const quint32 stored = qFromLittleEndian<quint32>(bytes.constData() + Head + *length);
+    quint32 stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored |= quint32(quint8(bytes.at(Head + qsizetype(*length) + i))) << (8 * i);
     if (Crc32(bytes.constData(), Head + *length) != stored)
         return ignore(QStringLiteral("the section's checksum does not match"));
 

@@ -157,7 +157,8 @@ public:
     // brings stays within memory: frames (an empty one costs some 60 bytes)
     // and the entries of all frames together (20 bytes each).
     static constexpr qint32 MaxFrames = 1'000'000;
-    static constexpr qint64 MaxFrameEntries = 16LL * 1024 * 1024;
+    // A show of 20,000 lamps on 80 controllers with 1,000 frames fits.
+    static constexpr qint64 MaxFrameEntries = 24LL * 1024 * 1024;
     // The entries of all frames.
     qint64 FrameEntryCount() const;
 

@@ -127,16 +127,17 @@ TEST_F(EffectVerbTest, MistakesAreUsageErrorsAndNothingIsWritten)
 
 TEST_F(EffectVerbTest, AnEffectBeyondTheAnimationsBoundsIsAnErrorAndNothingIsWritten)
 {
-    // The largest layout: 257 frames of it are more entries than an
-    // animation holds, 256 are not.
+    // The largest layout: one frame more than the entries an animation
+    // holds allow.
     TProjectBuilder wide;
     for (int i = 0; i < TTemplate::MaxPixels; ++i)
         wide.Pixel(13 + 26 * (i % 256), 13 + 26 * (i / 256), i);
     const QString file = wide.WriteTo(FDir, "wide.lcwbp");
-    const TRun run = Run({file, "chase", "-o", Path("out.lcwbp"), "--frames", "257"});
+    const qint64 frames = TProject::MaxFrameEntries / TTemplate::MaxPixels + 1;
+    const TRun run = Run({file, "chase", "-o", Path("out.lcwbp"), "--frames", QString::number(frames)});
     EXPECT_EQ(run.Status, 1);
     ASSERT_FALSE(FLog.Entries.empty());
     EXPECT_EQ(FLog.Entries.back(),
-              TTestLog::TEntry(2, "The effect would take the animation beyond 1000000 frames or 16777216 frame entries"));
+              TTestLog::TEntry(2, "The effect would take the animation beyond 1000000 frames or 25165824 frame entries"));
     EXPECT_FALSE(QFile::exists(Path("out.lcwbp")));
 }

@@ -135,8 +135,8 @@ TEST_F(FrameClipboardTest, AnAnimationBeyondItsBoundsIsRefusedBeforeAnyFrameIsMa
     } cases[] = {
         {"frames", none, empties(0, TProject::MaxFrames),
          "Cannot paste frames: the animation would hold more than 1000000 frames"},
-        {"entries", wide, empties(TTemplate::MaxPixels, 257),
-         "Cannot paste frames: the animation would hold more than 16777216 frame entries"},
+        {"entries", wide, empties(TTemplate::MaxPixels, qint32(TProject::MaxFrameEntries / TTemplate::MaxPixels) + 1),
+         "Cannot paste frames: the animation would hold more than 25165824 frame entries"},
     };
     for (const auto& c : cases) {
         try {

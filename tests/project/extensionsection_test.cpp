@@ -1,0 +1,240 @@
+// The section after the frames: controllers and parts of later versions go
+// there, and nothing in it may cost a file its lamps or frames.
+
+#include "project/extension.h"
+#include "project/project.h"
+#include "support/projectbuilder.h"
+#include "support/testhost.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray U32(quint32 value)
+{
+    char b[4];
+    qToLittleEndian(value, b);
+    return QByteArray(b, 4);
+}
+
+QByteArray Part(const QByteArray& tag, const QByteArray& bytes)
+{
+    return tag + U32(quint32(bytes.size())) + bytes;
+}
+
+// The controllers part as the format lays it out.
+QByteArray ControllersPart(const std::vector<QByteArray>& names, const std::vector<quint32>& assignment)
+{
+    QByteArray bytes = U32(quint32(names.size()));
+    for (const QByteArray& name : names)
+        bytes += U32(quint32(name.size())) + name;
+    bytes += U32(quint32(assignment.size()));
+    for (const quint32 c : assignment)
+        bytes += U32(c);
+    return Part("CTRL", bytes);
+}
+
+QByteArray Section(const QByteArray& parts, quint32 version = 1)
+{
+    QByteArray section = QByteArray("CWEXT\0\r\n", 8) + U32(version) + U32(quint32(parts.size())) + parts;
+    return section + U32(Crc32(section.constData(), section.size()));
+}
+
+class ExtensionSectionTest : public ::testing::Test {
+protected:
+    QString Path(const char* name = "p.lcwbp") const { return FDir.filePath(QString::fromLatin1(name)); }
+    static QByteArray Contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::unique_ptr<TProject> Open(const QByteArray& bytes)
+    {
+        WriteTestFile(Path(), bytes);
+        FHost.ClearLog();
+        TOpenResult result = TProject::Open(FHost, Path());
+        EXPECT_TRUE(result.Ok()) << result.Error.toStdString();
+        return std::move(result.Project);
+    }
+    // Four lamps, a clone and two frames: what must survive any section.
+    static TProjectBuilder Base()
+    {
+        return TProjectBuilder()
+            .Description("stage")
+            .Pixel(26, 26, 0)
+            .Pixel(52, 26, 1)
+            .Pixel(78, 26, 2)
+            .Pixel(104, 26, 3)
+            .Clone(1, 26, 78)
+            .Frame(5)
+            .Entry(0, 1, 2, 3, 4)
+            .Entry(1)
+            .Entry(2)
+            .Entry(3, 9, 9, 9, 9)
+            .Frame(7)
+            .Entry(0)
+            .Entry(1)
+            .Entry(2)
+            .Entry(3);
+    }
+    // The whole project read, with one default controller.
+    static void ExpectTheBaseWithOneController(const TProject& project, const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(project.Description(), QStringLiteral("stage"));
+        EXPECT_EQ(project.PixelCount(), 4);
+        EXPECT_EQ(project.CloneCount(), 1);
+        ASSERT_EQ(project.FrameCount(), 2);
+        EXPECT_EQ(project.Frame(1)->Time(), 7);
+        EXPECT_EQ(project.Frame(0)->Pixels()[3].R(), 9);
+        EXPECT_TRUE(project.Controllers().IsDefault());
+        EXPECT_EQ(project.Controllers().LampCount(0), 4);
+        EXPECT_TRUE(project.ExtensionParts().empty());
+    }
+    // Exactly one warning, naming the file.
+    void ExpectOneWarning(const std::string& when) const
+    {
+        SCOPED_TRACE(when);
+        int warnings = 0;
+        for (const auto& [kind, text] : FHost.LogEntries()) {
+            EXPECT_NE(kind, 2) << text.toStdString();
+            if (kind == 1) {
+                ++warnings;
+                EXPECT_TRUE(text.contains(Path())) << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("one controller"))) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(warnings, 1);
+    }
+
+    QTemporaryDir FDir;
+    TTestHost FHost;
+};
+
+TEST_F(ExtensionSectionTest, TheChecksumIsTheCrc32OfZip)
+{
+    EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(Crc32("", 0), 0u);
+    // In pieces as at once.
+    EXPECT_EQ(Crc32("56789", 5, Crc32("1234", 4)), 0xCBF43926u);
+}
+
+TEST_F(ExtensionSectionTest, ControllersAreWrittenAfterTheFramesAndReadBack)
+{
+    const QByteArray base = Base().Bytes();
+    auto project = Open(base);
+    TControllerPlan plan = TControllers::Assign(project->Controllers().Plan(), {1, 3}, 1, QStringLiteral("Bühne"));
+    plan = TControllers::Assign(plan, {2}, 2);
+    ASSERT_TRUE(project->Controllers().SetPlan(plan));
+    ASSERT_EQ(project->Save(Path("saved.lcwbp")), QString());
+
+    // The lamps and frames as they always were, then the section: a reader
+    // that stops after the last frame still has everything.
+    const QByteArray expected =
+        base + Section(ControllersPart({"Controller 1", "B\xC3\xBChne", "Controller 3"}, {0, 1, 2, 1}));
+    EXPECT_EQ(Contents(Path("saved.lcwbp")), expected);
+
+    auto again = Open(expected);
+    EXPECT_TRUE(FHost.LogEntries().size() == 1 && FHost.LogEntries()[0].first == 0) << "only the opening is told";
+    EXPECT_EQ(again->Controllers().Plan(), plan);
+    EXPECT_EQ(again->Controllers().PixelsOf(1), (std::vector<qint32>{1, 3}));
+    EXPECT_EQ(again->Controllers().PlaceOnController(3), 1);
+    EXPECT_EQ(again->FrameCount(), 2);
+}
+
+TEST_F(ExtensionSectionTest, OneDefaultControllerWritesNoSection)
+{
+    const QByteArray base = Base().Bytes();
+    auto project = Open(base);
+    // Split and merged back: the file is the one never split.
+    ASSERT_TRUE(project->Controllers().SetPlan(TControllers::SplitByCount(project->Template(), 2)));
+    ASSERT_TRUE(project->Controllers().SetPlan(TControllers::Delete(project->Controllers().Plan(), 1)));
+    ASSERT_TRUE(project->Controllers().IsDefault());
+    ASSERT_EQ(project->Save(Path("saved.lcwbp")), QString());
+    EXPECT_EQ(Contents(Path("saved.lcwbp")), base);
+    // One controller under a name of the user's own is kept.
+    project->Controllers().SetName(0, QStringLiteral("Roof"));
+    ASSERT_EQ(project->Save(Path("named.lcwbp")), QString());
+    EXPECT_EQ(Contents(Path("named.lcwbp")), base + Section(ControllersPart({"Roof"}, {0, 0, 0, 0})));
+}
+
+TEST_F(ExtensionSectionTest, PartsOfLaterVersionsAreKeptUnchanged)
+{
+    const QByteArray venue = Part("VENU", "hall.png");
+    const QByteArray song = Part("SONG", QByteArray("\0\1\2", 3));
+    for (const bool withControllers : {true, false}) {
+        SCOPED_TRACE(withControllers ? "with controllers" : "alone");
+        const QByteArray parts =
+            (withControllers ? ControllersPart({"A", "B"}, {0, 0, 1, 1}) : QByteArray()) + venue + song;
+        const QByteArray file = Base().Bytes() + Section(parts);
+        auto project = Open(file);
+        EXPECT_EQ(project->Controllers().Count(), withControllers ? 2 : 1);
+        EXPECT_EQ(project->ExtensionParts().size(), 2u);
+        ASSERT_EQ(project->Save(Path("saved.lcwbp")), QString());
+        EXPECT_EQ(Contents(Path("saved.lcwbp")), file);
+    }
+}
+
+TEST_F(ExtensionSectionTest, ADamagedOrUnknownSectionIsToldAndIgnored)
+{
+    const QByteArray good = ControllersPart({"A", "B"}, {0, 1, 1, 0});
+    QByteArray badChecksum = Section(good);
+    badChecksum[badChecksum.size() - 1] = char(badChecksum.back() ^ 1);
+    QByteArray flipped = Section(good);
+    flipped[20] = char(flipped[20] ^ 0x40);
+    QByteArray longer = Section(good);
+    longer.replace(12, 4, U32(quint32(good.size() + 1)));
+    QByteArray huge = Section(good);
+    huge.replace(12, 4, U32(0xFFFFFFF0u));
+    struct Case {
+        const char* name;
+        QByteArray trailing;
+    };
+    const Case cases[] = {
+        {"bytes of no section", "trailing"},
+        {"a magic of another program", QByteArray("CWEXT\0\1\0", 8) + U32(1) + U32(0) + U32(0)},
+        {"a later version", Section(good, 2)},
+        {"a wrong checksum", badChecksum},
+        {"a flipped bit in a part", flipped},
+        {"a length beyond the end", longer},
+        {"a huge length", huge},
+        {"more after the section", Section(good) + "x"},
+        {"a part cut short", Section(good.left(good.size() - 1))},
+        {"a part's length beyond the section", Section(Part("CTRL", good).left(20))},
+        {"fewer indices than lamps", Section(ControllersPart({"A"}, {0, 0, 0}))},
+        {"more indices than lamps", Section(ControllersPart({"A"}, {0, 0, 0, 0, 0}))},
+        {"an index beyond the controllers", Section(ControllersPart({"A", "B"}, {0, 2, 1, 0}))},
+        {"no controllers", Section(ControllersPart({}, {0, 0, 0, 0}))},
+        {"a count beyond the bytes", Section(Part("CTRL", U32(0x7FFFFFFF)))},
+        {"controllers twice", Section(good + good)},
+    };
+    for (const Case& c : cases) {
+        auto project = Open(Base().Bytes() + c.trailing);
+        ExpectTheBaseWithOneController(*project, c.name);
+        ExpectOneWarning(c.name);
+        // Saved, the file is what it was before the section.
+        ASSERT_EQ(project->Save(Path("saved.lcwbp")), QString());
+        EXPECT_EQ(Contents(Path("saved.lcwbp")), Base().Bytes()) << c.name;
+    }
+}
+
+TEST_F(ExtensionSectionTest, AFileCutAnywhereInTheSectionKeepsEverythingElse)
+{
+    const QByteArray base = Base().Bytes();
+    const QByteArray whole = base + Section(ControllersPart({"A", "B"}, {0, 1, 1, 0}) + Part("VENU", "x.png"));
+    for (qsizetype cut = base.size(); cut < whole.size(); ++cut) {
+        const std::string when = "cut at " + std::to_string(cut - base.size());
+        auto project = Open(whole.left(cut));
+        ExpectTheBaseWithOneController(*project, when);
+        if (cut == base.size())
+            EXPECT_EQ(FHost.LogEntries().size(), 1u) << "a file without a section is no damage";
+        else
+            ExpectOneWarning(when);
+    }
+    auto project = Open(whole);
+    EXPECT_EQ(project->Controllers().Count(), 2);
+}
+
+} // namespace
