@@ -107,6 +107,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActUpdateFrame", notD && p && i != -1 && notA);
     enable("ActOffAll", notD && p && s.PixelCount > 0 && notA);
     enable("ActExportToScript", notD && p && n >= 1);
+    enable("ActExportAllControllers", notD && p && n >= 1);
     // An export draws a copy of the project, so the preview may go on; a
     // debugged script's colours are no part of the animation.
     enable("ActExportGif", notD && p && n >= 1);

@@ -217,8 +217,10 @@ void TLCW::WireProblems(const TWindows& windows)
     });
     // Pixel numbers are checked against the project's pixels.
     TDocument& document = windows.Document();
-    for (const auto changed : {&TDocument::ProjectReplaced, &TDocument::ItemsChanged})
-        connect(&document, changed, script, &TScript::PixelsMayHaveChanged);
+    connect(&document, &TDocument::ItemsChanged, script, &TScript::PixelsMayHaveChanged);
+    // The script drives one of the project's controllers.
+    connect(&document, &TDocument::ProjectReplaced, script, &TScript::ProjectReplaced);
+    connect(&document, &TDocument::ControllersChanged, script, &TScript::ControllersMayHaveChanged);
 }
 
 void TLCW::WireHistory(TDocument& document)

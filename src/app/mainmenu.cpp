@@ -110,7 +110,7 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     AddItems(menus.Edit, actions, {"ActUndo", "ActRedo", nullptr, "ActEditCut", "ActEditCopy", "ActEditPaste"});
     menus.Script = AddMenu(bar, "Script", QStringLiteral("Script"));
     AddItems(menus.Script, actions,
-             {"ActExportToScript", nullptr, "ActScriptNew", "ActScriptOpen", "ActScriptSave", "ActScriptSaveAs",
+             {"ActExportToScript", "ActExportAllControllers", nullptr, "ActScriptNew", "ActScriptOpen", "ActScriptSave", "ActScriptSaveAs",
               nullptr, "ActFind", "ActFindNext", "ActFindPrev", "ActReplace", "ActGotoLine"});
     menus.Debug = AddMenu(bar, "Debug", QStringLiteral("Debug"));
     AddItems(menus.Debug, actions,

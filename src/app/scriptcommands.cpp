@@ -6,7 +6,9 @@
 #include "ui/log.h"
 
 #include "document/document.h"
+#include "project/nativename.h"
 #include "project/project.h"
+#include "scriptgen/controllerscripts.h"
 #include "scriptgen/exportcheck.h"
 #include "screen/workscreen.h"
 #include "script/ui/findbar.h"
@@ -15,6 +17,7 @@
 #include "script/ui/scriptpanel.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTabBar>
 
 void TScriptCommands::ActScriptNewExecute()
@@ -78,14 +81,16 @@ void TScriptCommands::ActExportToScriptExecute()
     TProject* project = FUses.Document.Project();
     if (!project)
         return;
+    // The script drives the panel's controller: its lamps, by their places.
+    const int controller = FUses.Script.Controller();
     QStringList lines;
-    const std::optional<TExportedFrames> frames = ExportToScript(*project, lines);
+    const std::optional<TExportedFrames> frames = ExportToScript(*project, lines, controller);
     if (!frames || lines.isEmpty())
         return;
     const TOptionValues options = FUses.Options.Values();
     // The generated lines are replayed against the frames they came from, so
     // that a script showing anything else never goes out unnoticed.
-    const TExportCheck check = CheckExport(*project, lines, *frames);
+    const TExportCheck check = CheckExport(*project, controller, lines, *frames);
     if (!check.Passed())
         project->Host().Log().AddWarning(check.Summary());
     TScript* script = &FUses.Script;
@@ -103,6 +108,44 @@ void TScriptCommands::ActExportToScriptExecute()
         script->Editor()->ReplaceAll(text);
 }
 
+void TScriptCommands::ActExportAllControllersExecute()
+{
+    TProject* project = FUses.Document.Project();
+    if (!project)
+        return;
+    const QString folder = FUses.Prompter().FolderName(TFileKind::Script);
+    if (folder.isEmpty())
+        return;
+    const QStringList paths = ControllerScripts::FilePaths(*project, folder);
+    QStringList existing;
+    for (const QString& path : paths)
+        if (QFileInfo::exists(path))
+            existing << QFileInfo(path).fileName();
+    if (!existing.isEmpty()) {
+        const QString text = QStringLiteral("Replace %1 existing script files in \"%2\"?\n%3")
+                                 .arg(existing.size())
+                                 .arg(NativeName::Display(folder), existing.join(QStringLiteral(", ")));
+        if (FUses.Prompter().AskYesNoCancel(QMessageBox::Warning, QStringLiteral("Export all controllers"), text) !=
+            TPrompter::Yes)
+            return;
+    }
+    TLogSink& log = project->Host().Log();
+    const ControllerScripts::TWritten written =
+        ControllerScripts::WriteAll(*project, folder, [&](int controller, const TExportCheck& check) {
+            if (!check.Passed())
+                log.AddWarning(QStringLiteral("%1: %2")
+                                   .arg(project->Controllers().Controller(controller).Name(), check.Summary()));
+        });
+    if (!written.Error.isEmpty()) {
+        log.AddError(written.Error);
+        return;
+    }
+    if (written.Files > 0)
+        log.AddInfo(QStringLiteral("Scripts of %1 controllers written to folder \"%2\"")
+                        .arg(written.Files)
+                        .arg(NativeName::Display(folder)));
+}
+
 void TScriptCommands::Wire(const TActions& a)
 {
     TLogSink& log = FUses.Log;
@@ -112,6 +155,7 @@ void TScriptCommands::Wire(const TActions& a)
     on("ActScriptSave", [this] { ActScriptSaveExecute(); });
     on("ActScriptSaveAs", [this] { ActScriptSaveAsExecute(); });
     on("ActExportToScript", [this] { ActExportToScriptExecute(); });
+    on("ActExportAllControllers", [this] { ActExportAllControllersExecute(); });
     TScript* script = &FUses.Script;
     script->SetActions(a);
     on("ActDebug", [this] { ActDebugExecute(); });

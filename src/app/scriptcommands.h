@@ -44,6 +44,9 @@ public:
     // Writes the project's animation into the script: at the caret, or in
     // place of the whole script once it may be dropped.
     void ActExportToScriptExecute();
+    // Writes every controller's script into a chosen folder, one file each,
+    // asking before it replaces any.
+    void ActExportAllControllersExecute();
 
 private:
     TUses FUses;

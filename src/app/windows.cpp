@@ -388,8 +388,9 @@ void TWindows::WireCommands()
     // program went idle again.
     QObject::connect(AnimForm->PopupMenu(), &QMenu::aboutToShow, LCW, &TLCW::ActListUpdate);
     LCW->WireHistory(Document());
-    // Every project is debugged by the script panel's interpreter.
-    Document().SetDebugger(&Script->Interpreter());
+    // Every project is debugged by the script panel's interpreter, on the
+    // lamps of the panel's controller.
+    Document().SetDebugger(&Script->Debugger());
     LCW->WireProblems(*this);
     LCW->WireWorkspace(*this);
     WorkScreen->SetFrameListWidget(AnimForm->FrameList());

@@ -1,6 +1,12 @@
 #include "controllerscripts.h"
 
+#include "exportcheck.h"
+#include "exporter.h"
 #include "project/controllers.h"
+#include "project/project.h"
+#include "script/core/scriptfile.h"
+
+#include <QDir>
 
 #include <QSet>
 
@@ -59,6 +65,44 @@ QStringList FileNames(const QStringList& controllerNames)
         names << name + QStringLiteral(".sc");
     }
     return names;
+}
+
+QStringList ControllerNames(const TProject& project)
+{
+    QStringList names;
+    for (const TController& controller : project.Controllers().List())
+        names << controller.Name();
+    return names;
+}
+
+QStringList FilePaths(const TProject& project, const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name : FileNames(ControllerNames(project)))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+TWritten WriteAll(TProject& project, const QString& folder, const TChecked& checked)
+{
+    TWritten written;
+    const QStringList paths = FilePaths(project, folder);
+    for (int c = 0; c < paths.size(); ++c) {
+        QStringList lines;
+        const std::optional<TExportedFrames> frames = ExportToScript(project, lines, c);
+        if (!frames)
+            return written;
+        if (checked)
+            checked(c, CheckExport(project, c, lines, *frames));
+        // The debugger never executes a script's last line.
+        lines << QString();
+        written.Error = ScriptFile::Write(paths[c], lines);
+        if (!written.Error.isEmpty())
+            return written;
+        ++written.Files;
+    }
+    return written;
 }
 
 } // namespace ControllerScripts

@@ -143,6 +143,8 @@ const QList<TActionRow>& ActionRows()
         {"ActCloneErase", "Tool", "Delete clones", "Delete all clones", K(), true, false, false, {T::Selection, 4}, {},
          {Screen(15), Tools(8)}},
         {"ActExportToScript", "Script", "Import from animation", "Export animation to LUMAWEAVE script commands", K()},
+        {"ActExportAllControllers", "Script", "Export all controllers...",
+         "Write the script of every controller into a folder, one file each", K()},
         {"ActEditCut", "Edit", "Cut", "Вырезать", K(Qt::SHIFT | Qt::Key_Delete)},
         {"ActEditCopy", "Edit", "Copy", "Копировать", K(Qt::CTRL | Qt::Key_C)},
         {"ActEditPaste", "Edit", "Paste", "Вставить", K(Qt::CTRL | Qt::Key_V)},

@@ -105,8 +105,8 @@ QString TDialogPrompter::RunFileDialog(TFileKind kind, bool save, bool chooseFol
     TFileDialog dialog(FParent);
     // Qt would otherwise open wherever any dialog was last: projects,
     // scripts and exports usually live apart.
-    const QString folder = Folder(kind);
-    dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
+    const QString last = Folder(kind);
+    dialog.setDirectory(!last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath());
     dialog.setAcceptMode(mode);
     dialog.setViewMode(QFileDialog::Detail);
     if (chooseFolder || kind == TFileKind::PngSequence) {

@@ -56,7 +56,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
           "ActExportPngs", "-", "ActExit"}},
         {menus.Edit, "Edit", "Undo and redo changes of the project; cut, copy and paste",
          {"ActUndo", "ActRedo", "-", "ActEditCut", "ActEditCopy", "ActEditPaste"}},
-        {menus.Script, "Script", "", {"ActExportToScript", "-", "ActScriptNew", "ActScriptOpen", "RecentScripts",
+        {menus.Script, "Script", "", {"ActExportToScript", "ActExportAllControllers", "-", "ActScriptNew", "ActScriptOpen", "RecentScripts",
                                       "ActScriptSave", "ActScriptSaveAs", "-", "ActFind", "ActFindNext", "ActFindPrev",
                                       "ActReplace", "ActGotoLine"}},
         {menus.Debug, "Debug", "", {"ActDebug", "-", "ActDebugRun", "ActDebugStep", "ActDebugRunTo", "ActDebugStop",

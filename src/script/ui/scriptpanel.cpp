@@ -8,8 +8,10 @@
 #include "script/core/scriptfile.h"
 #include "project/nativename.h"
 #include "project/project.h"
+#include "scriptgen/exportcheck.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QSlider>
 #include <QTimer>
 #include <QToolBar>
@@ -44,6 +46,17 @@ TScript::TScript(TPanelHost* main, TScriptPanelHost& host)
     // Keys belong to the editor; the speed is set with the mouse.
     FRunSpeed->setFocusPolicy(Qt::NoFocus);
     FRunSpeedAction = FToolBar->addWidget(FRunSpeed);
+
+    FControllerBox = new QComboBox;
+    FControllerBox->setObjectName(QStringLiteral("Controller"));
+    FControllerBox->setStatusTip(QStringLiteral("The controller this script drives"));
+    FControllerBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FControllerBox->setFocusPolicy(Qt::NoFocus);
+    FControllerAction = FToolBar->addWidget(FControllerBox);
+    FControllerAction->setVisible(false);
+    connect(FControllerBox, &QComboBox::activated, this, &TScript::SetController);
+    // A script that ends by itself frees the chooser again.
+    connect(this, &TScript::InterpreterChanged, this, [this] { FControllerBox->setEnabled(!FInterpreter->Debug()); });
 
     FEditor = new TScriptEditor(client);
     FEditor->setObjectName(QStringLiteral("Editor"));
@@ -121,7 +134,90 @@ void TScript::UpdateCaption()
         const QString directory = FFileName.left(slash + 1);
         name = directory.left(10) + QStringLiteral(" ... ") + directory.right(5) + FFileName.mid(slash + 1);
     }
-    SetCaption(QStringLiteral("Script [%1]").arg(name.isEmpty() ? QStringLiteral("noname") : NativeName::Display(name)));
+    QString caption =
+        QStringLiteral("Script [%1]").arg(name.isEmpty() ? QStringLiteral("noname") : NativeName::Display(name));
+    // Which controller, once there is more than one to mix up.
+    const TProject* project = Project();
+    if (project && project->Controllers().Count() > 1 && FController < project->Controllers().Count())
+        caption += QStringLiteral(" - ") + project->Controllers().Controller(FController).Name();
+    SetCaption(caption);
+}
+
+void TScript::SetController(int index)
+{
+    const TProject* project = Project();
+    const int count = project ? project->Controllers().Count() : 1;
+    index = std::clamp(index, 0, count - 1);
+    // The debugger's lamps are the controller's: a run goes on with the
+    // controller it started on.
+    if (index == FController || FInterpreter->Debug()) {
+        ControllersMayHaveChanged();
+        return;
+    }
+    FController = index;
+    ControllersMayHaveChanged();
+    ScheduleLint();
+}
+
+void TScript::ControllersMayHaveChanged()
+{
+    const TProject* project = Project();
+    const int count = project ? project->Controllers().Count() : 1;
+    if (FController >= count && !FInterpreter->Debug())
+        FController = count - 1;
+    const QSignalBlocker blocker(FControllerBox);
+    FControllerBox->clear();
+    if (project) {
+        for (const TController& controller : project->Controllers().List())
+            FControllerBox->addItem(controller.Name());
+    }
+    FControllerBox->setCurrentIndex(FController);
+    FControllerAction->setVisible(count > 1);
+    FControllerBox->setEnabled(!FInterpreter->Debug());
+    UpdateCaption();
+    PixelsMayHaveChanged();
+}
+
+void TScript::ProjectReplaced()
+{
+    if (!FInterpreter->Debug())
+        FController = 0;
+    ControllersMayHaveChanged();
+}
+
+void TScript::TControllerDebugger::StartDebug(const TOwningList<TPixel>& pixels)
+{
+    TScript& s = FScript;
+    s.FShown.reset();
+    s.FShownAt.clear();
+    const TProject* project = s.Project();
+    if (!project || project->Controllers().Count() <= 1 || s.FController >= project->Controllers().Count()) {
+        s.FInterpreter->StartDebug(pixels);
+        s.FControllerBox->setEnabled(false);
+        return;
+    }
+    // The other controllers' lamps keep what they showed when the run
+    // started; the script lights its own.
+    s.FShown = std::make_unique<TOwningList<TPixel>>();
+    for (const TPixel* pixel : pixels) {
+        auto copy = std::make_unique<TPixel>(nullptr);
+        copy->SetWorkingCopy();
+        copy->CopyFrom(*pixel, false);
+        s.FShown->Add(std::move(copy));
+    }
+    for (const qint32 at : project->Controllers().PixelsOf(s.FController))
+        if (at < pixels.Count())
+            s.FShownAt.push_back(at);
+    s.FInterpreter->StartDebug(ControllerLamps(*project, s.FController));
+    s.FControllerBox->setEnabled(false);
+}
+
+void TScript::TControllerDebugger::StopDebug()
+{
+    FScript.FInterpreter->StopDebug();
+    FScript.FShown.reset();
+    FScript.FShownAt.clear();
+    FScript.FControllerBox->setEnabled(true);
 }
 
 void TScript::NewScript()
@@ -219,16 +315,14 @@ void TScript::ScheduleLint()
 void TScript::LintNow()
 {
     FLintTimer->stop();
-    const TProject* project = Project();
-    FLintedPixels = project ? project->PixelCount() : -1;
+    FLintedPixels = LintedPixels();
     FEditor->SetFindings(ScriptLint::Lint(FEditor->Lines(), FLintedPixels));
     emit FindingsChanged();
 }
 
 void TScript::PixelsMayHaveChanged()
 {
-    const TProject* project = Project();
-    if ((project ? project->PixelCount() : -1) != FLintedPixels)
+    if (LintedPixels() != FLintedPixels)
         ScheduleLint();
 }
 
@@ -344,7 +438,24 @@ void TScript::FreezeEditor(bool frozen)
 
 void TScript::ShowPixels(const TOwningList<TPixel>& pixels)
 {
-    FHost.ShowPixels(pixels, AtTopSpeed());
+    if (!FShown) {
+        FHost.ShowPixels(pixels, AtTopSpeed());
+        return;
+    }
+    const size_t count = std::min(FShownAt.size(), size_t(pixels.Count()));
+    for (size_t place = 0; place < count; ++place)
+        (*FShown)[FShownAt[place]]->CopyFrom(*pixels[int(place)], false);
+    FHost.ShowPixels(*FShown, AtTopSpeed());
+}
+
+int TScript::LintedPixels() const
+{
+    const TProject* project = Project();
+    if (!project)
+        return -1;
+    // A script drives one controller: its numbers are places on it.
+    const TControllers& controllers = project->Controllers();
+    return controllers.LampCount(std::min(FController, controllers.Count() - 1));
 }
 
 TLogSink& TScript::Log()

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QSlider;
 class QTimer;
 class QToolBar;
@@ -71,6 +72,22 @@ public:
     // Ticks of automatic execution since the panel was made.
     quint64 TickCount() const { return FTickCount; }
     TInterpreter& Interpreter() { return *FInterpreter; }
+    // What the project starts and stops debugging through: the interpreter,
+    // on the lamps of the panel's controller.
+    TDebugHost& Debugger() { return FDebugger; }
+
+    // The controller (from 0) the script drives: what "Import from
+    // animation" writes, what the debugger runs on and what the lint counts.
+    int Controller() const { return FController; }
+    void SetController(int index);
+    // The chooser, offered only while the project has several controllers.
+    QComboBox* ControllerBox() const { return FControllerBox; }
+    // The project's controllers changed (count, names, lamps): the chooser
+    // and the caption follow, and a controller that is gone falls back to
+    // the last one.
+    void ControllersMayHaveChanged();
+    // Another project: its first controller.
+    void ProjectReplaced();
     TDebugRun& Run() { return *FRun; }
 
     // TInterpreterHost
@@ -107,10 +124,25 @@ signals:
     void FileOpenedOrSaved(const QString& fileName);
 
 private:
+    // Starts the interpreter on the panel's controller's lamps, and spreads
+    // what it shows over the whole template again for the screen.
+    class TControllerDebugger : public TDebugHost {
+    public:
+        explicit TControllerDebugger(TScript& script) : FScript(script) {}
+        bool Debug() const override { return FScript.FInterpreter->Debug(); }
+        void StartDebug(const TOwningList<TPixel>& pixels) override;
+        void StopDebug() override;
+
+    private:
+        TScript& FScript;
+    };
+
     // TRunTimerHost
     void StartRunTimer(int interval) override;
     void StopRunTimer() override;
 
+    // The lamp count pixel numbers are checked against; -1 without a project.
+    int LintedPixels() const;
     void RunSpeedChange(int position);
     void RunTimerTimer();
     void Tick();
@@ -137,4 +169,14 @@ private:
     ScriptFile::TFormat FFormat;
     std::unique_ptr<TInterpreter> FInterpreter;
     std::unique_ptr<TDebugRun> FRun;
+    TControllerDebugger FDebugger{*this};
+    QComboBox* FControllerBox;
+    QAction* FControllerAction;
+    int FController = 0;
+    // While a controller of several is debugged: the template's pixels as
+    // the screen shows them, and where each lamp of the controller sits in
+    // them. Empty otherwise, when the interpreter's pixels are the
+    // template's own.
+    std::unique_ptr<TOwningList<TPixel>> FShown;
+    std::vector<qint32> FShownAt;
 };

@@ -5,6 +5,7 @@
 #include "support/windowsfixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ TEST_F(ScriptPanelTest, ToolBarHoldsTheScriptAndDebuggerCommandsThenTheSpeed)
     Script().SetActions(FWindows->LCW->Actions());
     const TActions& actions = FWindows->LCW->Actions();
     const QList<QAction*> shown = Script().ToolBar()->actions();
-    ASSERT_EQ(shown.size(), 9);
+    ASSERT_EQ(shown.size(), 10);
     const char* names[] = {"ActScriptNew", "ActScriptOpen", "ActScriptSave", nullptr, "ActDebugStep",
                            "ActDebugRunTo", "ActDebugStop", "ActDebugRun"};
     for (int i = 0; i < 8; ++i) {
@@ -85,6 +86,9 @@ TEST_F(ScriptPanelTest, ToolBarHoldsTheScriptAndDebuggerCommandsThenTheSpeed)
             EXPECT_TRUE(shown[i]->isSeparator());
     }
     EXPECT_EQ(Script().ToolBar()->widgetForAction(shown[8]), Script().RunSpeed());
+    // The controller chooser comes last, offered only for several controllers.
+    EXPECT_EQ(Script().ToolBar()->widgetForAction(shown[9]), static_cast<QWidget*>(Script().ControllerBox()));
+    EXPECT_FALSE(shown[9]->isVisible());
     EXPECT_EQ(Script().ToolBar()->widgetForAction(shown[0])->size(), QSize(40, 40));
 
     QSlider& speed = *Script().RunSpeed();
