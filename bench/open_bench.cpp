@@ -13,6 +13,7 @@
 #include "project/project.h"
 #include "ui/prompter.h"
 
+#include "refusingprompter.h"
 #include "targetreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -35,16 +36,6 @@ double Milliseconds(TClock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
-
-class TRefusingPrompter : public TPrompter {
-public:
-    TAnswer AskYesNoCancel(QMessageBox::Icon, const QString&, const QString&) override { return Cancel; }
-    QString OpenFileName(TFileKind) override { return {}; }
-    QString SaveFileName(TFileKind) override { return {}; }
-    QString FolderName(TFileKind) override { return {}; }
-    void Inform(QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButton) override {}
-    bool Execute(QDialog&) override { return false; }
-};
 
 void AppendInt32(QByteArray& bytes, qint32 value)
 {

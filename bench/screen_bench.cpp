@@ -23,6 +23,7 @@
 #include "script/ui/scriptpanel.h"
 #include "script/ui/watchpanel.h"
 
+#include "refusingprompter.h"
 #include "targetreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -69,18 +70,6 @@ double ThreadCpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
-
-// Nothing in these runs should ask; if something does, it gets the answer
-// that changes nothing instead of a modal dialog that would hang the run.
-class TRefusingPrompter : public TPrompter {
-public:
-    TAnswer AskYesNoCancel(QMessageBox::Icon, const QString&, const QString&) override { return Cancel; }
-    QString OpenFileName(TFileKind) override { return {}; }
-    QString SaveFileName(TFileKind) override { return {}; }
-    QString FolderName(TFileKind) override { return {}; }
-    void Inform(QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButton) override {}
-    bool Execute(QDialog&) override { return false; }
-};
 
 // Watches one object's events of one type without taking them: the time and
 // a caller's note for each.
