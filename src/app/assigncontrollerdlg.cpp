@@ -26,6 +26,8 @@ TAssignControllerDlg::TAssignControllerDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
     connect(FBox, &QComboBox::currentIndexChanged, this, &TAssignControllerDlg::Follow);
     connect(FName, &QLineEdit::textChanged, this, &TAssignControllerDlg::Follow);
+    // Wide enough for its caption: window managers cut a long title short.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
 }
 
 void TAssignControllerDlg::SetControllers(const QStringList& names, int current)
