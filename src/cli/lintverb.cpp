@@ -38,6 +38,7 @@ int RunLintVerb(const QStringList& args, TVerbIo& io)
     if (pixels >= 0 && !projectFile.isEmpty())
         throw EUsageError(QStringLiteral("give --pixels N or --project FILE, not both"));
 
+    QString owner;
     ScriptFile::TContent script;
     if (const QString error = ScriptFile::Read(scriptFile, script); !error.isEmpty()) {
         io.Log.AddError(error);
@@ -54,9 +55,10 @@ int RunLintVerb(const QStringList& args, TVerbIo& io)
             throw EUsageError(
                 QStringLiteral("option --controller: the project has %1 controllers").arg(controllers.Count()));
         pixels = controllers.LampCount(std::max(controller, 1) - 1);
+        owner = controllers.LampOwner(std::max(controller, 1) - 1);
     }
 
-    const std::vector<ScriptLint::TFinding> findings = ScriptLint::Lint(script.Lines, pixels);
+    const std::vector<ScriptLint::TFinding> findings = ScriptLint::Lint(script.Lines, pixels, owner);
     for (const ScriptLint::TFinding& finding : findings) {
         TJsonWriter json;
         json.BeginObject()

@@ -247,3 +247,10 @@ TControllerPlan TControllers::SplitByRows(const TTemplate& layout, int rows)
 {
     return SplitByBands(layout, rows, false);
 }
+
+QString TControllers::LampOwner(int controller) const
+{
+    if (Count() <= 1 || controller < 0 || controller >= Count())
+        return {};
+    return QStringLiteral("controller \"%1\"").arg(Controller(controller).Name());
+}

@@ -66,6 +66,9 @@ public:
     // The template indices of a controller's pixels, in place order.
     const std::vector<qint32>& PixelsOf(int controller) const;
     int LampCount(int controller) const { return int(PixelsOf(controller).size()); }
+    // How messages name whose lamps a script numbers: "controller "North""
+    // while there are several, empty for the only one (the project's own).
+    QString LampOwner(int controller) const;
     // One controller with the default name: nothing to store in the file,
     // nothing for the views to show.
     bool IsDefault() const;

@@ -124,7 +124,14 @@ TEST_F(ControllerScriptsWindowTest, ImportWritesTheChosenControllersLampsAndLint
     Script().Editor()->SetLines({QStringLiteral("PM=AFB0"), QString()});
     Script().LintNow();
     ASSERT_EQ(Script().Editor()->Findings().size(), 1u);
-    EXPECT_TRUE(Script().Editor()->Findings()[0].Message.contains(QStringLiteral("176")));
+    EXPECT_TRUE(Script().Editor()->Findings()[0].Message.endsWith(
+        QStringLiteral("is beyond the 176 pixels of controller \"Controller 5\"")))
+        << Script().Editor()->Findings()[0].Message.toStdString();
+    // A new name is named at once.
+    FWindows->Document().RenameController(4, QStringLiteral("Roof"));
+    Script().LintNow();
+    ASSERT_EQ(Script().Editor()->Findings().size(), 1u);
+    EXPECT_TRUE(Script().Editor()->Findings()[0].Message.endsWith(QStringLiteral("controller \"Roof\"")));
     Choose(0);
     Script().LintNow();
     EXPECT_TRUE(Script().Editor()->Findings().empty());

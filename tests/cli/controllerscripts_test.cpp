@@ -128,7 +128,9 @@ TEST_F(ControllerScriptsToolTest, LintChecksPixelNumbersAgainstTheChosenControll
         const TRun run = Run(QStringList{"lint", Path("x.sc"), "--project", Path("facade.lcwbp")} + c.controller);
         EXPECT_EQ(run.Status, c.status) << c.controller.join(' ').toStdString() << "\n" << run.Out << run.Err;
         if (c.status == 1) {
-            EXPECT_NE(run.Out.find("176"), std::string::npos) << run.Out;
+            // Named by its controller, not by the project's 1,200 pixels.
+            EXPECT_NE(run.Out.find(R"(is beyond the 176 pixels of controller \"Controller 5\")"), std::string::npos)
+                << run.Out;
         }
     }
 }

@@ -39,7 +39,10 @@ QString Quoted(QStringView text)
 // four sure loops is one the interpreter ignores.
 class TLinter {
 public:
-    TLinter(int pixelCount, std::vector<TFinding>& findings) : FPixelCount(pixelCount), FFindings(findings) {}
+    TLinter(int pixelCount, QString owner, std::vector<TFinding>& findings)
+        : FPixelCount(pixelCount), FOwner(std::move(owner)), FFindings(findings)
+    {
+    }
 
     void Line(int number, QStringView text, bool last);
 
@@ -83,6 +86,8 @@ private:
     }
 
     const int FPixelCount;
+    // Whose pixels the numbers are checked against, as the findings name it.
+    const QString FOwner;
     std::vector<TFinding>& FFindings;
     int FLine = 0;
     QStringView FText;
@@ -441,10 +446,11 @@ void TLinter::PixelMap(const TToken& token)
         const int number = HexValue(operand[0]) * 16 + HexValue(operand[1]);
         if (number >= FPixelCount)
             Add(token.Begin + position - 1, ByteLength, TSeverity::Warning, false,
-                QStringLiteral("pixel %1 (%2 hex) is beyond the %3 pixels of the project")
+                QStringLiteral("pixel %1 (%2 hex) is beyond the %3 pixels of %4")
                     .arg(number)
                     .arg(operand.left(ByteLength))
-                    .arg(FPixelCount));
+                    .arg(FPixelCount)
+                    .arg(FOwner));
     }
     if (pairs == 0)
         BadOperand(token, OperandAt, ByteLength, true);
@@ -461,10 +467,10 @@ void TLinter::Shows()
 
 } // namespace
 
-std::vector<TFinding> Lint(const QStringList& lines, int pixelCount)
+std::vector<TFinding> Lint(const QStringList& lines, int pixelCount, const QString& owner)
 {
     std::vector<TFinding> findings;
-    TLinter linter(pixelCount, findings);
+    TLinter linter(pixelCount, owner.isEmpty() ? QStringLiteral("the project") : owner, findings);
     for (qsizetype i = 0; i < lines.size(); ++i)
         linter.Line(int(i) + 1, lines[i], i + 1 == lines.size());
     return findings;

@@ -30,7 +30,9 @@ struct TFinding {
 QString SeverityName(TSeverity severity);
 
 // The findings of a script as the editor holds it, by line and column. A
-// pixel count below 0 is unknown: pixel numbers are then not checked.
-std::vector<TFinding> Lint(const QStringList& lines, int pixelCount = -1);
+// pixel count below 0 is unknown: pixel numbers are then not checked. The
+// owner names whose pixels they are in the findings ("controller "North"");
+// empty for the project's own.
+std::vector<TFinding> Lint(const QStringList& lines, int pixelCount = -1, const QString& owner = {});
 
 } // namespace ScriptLint

@@ -316,13 +316,14 @@ void TScript::LintNow()
 {
     FLintTimer->stop();
     FLintedPixels = LintedPixels();
-    FEditor->SetFindings(ScriptLint::Lint(FEditor->Lines(), FLintedPixels));
+    FLintedOwner = LintedOwner();
+    FEditor->SetFindings(ScriptLint::Lint(FEditor->Lines(), FLintedPixels, FLintedOwner));
     emit FindingsChanged();
 }
 
 void TScript::PixelsMayHaveChanged()
 {
-    if (LintedPixels() != FLintedPixels)
+    if (LintedPixels() != FLintedPixels || LintedOwner() != FLintedOwner)
         ScheduleLint();
 }
 
@@ -456,6 +457,15 @@ int TScript::LintedPixels() const
     // A script drives one controller: its numbers are places on it.
     const TControllers& controllers = project->Controllers();
     return controllers.LampCount(std::min(FController, controllers.Count() - 1));
+}
+
+QString TScript::LintedOwner() const
+{
+    const TProject* project = Project();
+    if (!project)
+        return {};
+    const TControllers& controllers = project->Controllers();
+    return controllers.LampOwner(std::min(FController, controllers.Count() - 1));
 }
 
 TLogSink& TScript::Log()

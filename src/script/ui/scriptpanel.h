@@ -143,6 +143,8 @@ private:
 
     // The lamp count pixel numbers are checked against; -1 without a project.
     int LintedPixels() const;
+    // Whose lamps the findings name; empty for the project's own.
+    QString LintedOwner() const;
     void RunSpeedChange(int position);
     void RunTimerTimer();
     void Tick();
@@ -160,6 +162,7 @@ private:
     QTimer* FLintTimer;
     // The pixel count the findings were made with; -1 without a project.
     int FLintedPixels = -1;
+    QString FLintedOwner;
     static constexpr int MaxCatchUpTicks = 8;
     QElapsedTimer FRunClock;
     qint64 FTicksAtSpeed = 0;
