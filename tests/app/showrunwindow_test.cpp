@@ -321,8 +321,9 @@ TEST_F(ShowRunWindowTest, CancelStartsNothing)
     EXPECT_FALSE(ShowRun().Running());
     EXPECT_FALSE(FProject->DebugMode());
     EXPECT_TRUE(FWindows->WorkScreen->Tabs()->isEnabled());
+    // Not even a run that ended at once.
     for (const TEntry& entry : LogEntries(from))
-        EXPECT_EQ(entry.first, 0) << entry.second.toStdString();
+        EXPECT_FALSE(entry.second.contains("show run")) << entry.second.toStdString();
 }
 
 } // namespace
