@@ -222,6 +222,11 @@ void TSettings::SetOnTop(bool value)
     Assign(FValues.OnTop, value, TKey::OnTop);
 }
 
+void TSettings::SetControllersFolder(const QString& value)
+{
+    Assign(FControllersFolder, value, TKey::ControllersFolder);
+}
+
 void TSettings::Load(QSettings& section)
 {
     for (const TStoredSetting& s : Stored) {

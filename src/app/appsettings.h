@@ -2,6 +2,8 @@
 
 #include "project/options.h"
 
+#include <QString>
+
 #include <QObject>
 
 class QSettings;
@@ -39,6 +41,7 @@ public:
         Interval,
         HideToolBar,
         OnTop,
+        ControllersFolder,
     };
     Q_ENUM(TKey)
 
@@ -103,6 +106,11 @@ public:
     void SetHideToolBar(bool value);
     bool OnTop() const { return FValues.OnTop; }
     void SetOnTop(bool value);
+    // The folder "Export all controllers..." last wrote into: where "Show
+    // run..." takes each controller's script from at first. Not an option
+    // of the dialog, so Load and Save leave it to a section of its own.
+    const QString& ControllersFolder() const { return FControllersFolder; }
+    void SetControllersFolder(const QString& value);
 
     // Reads and writes the settings' current section ("Opt") under the keys
     // the file has always used ("GridShow.Checked", "Interval.Value",
@@ -120,4 +128,5 @@ private:
 
     TOptionValues FValues;
     bool FAutosaveEnabled = true;
+    QString FControllersFolder;
 };

@@ -298,6 +298,8 @@ void TOpt::ShowValue(TSettings::TKey key)
     case TKey::Interval: FInterval->setValue(s.Interval()); break;
     case TKey::HideToolBar: FHideToolBar->setChecked(s.HideToolBar()); break;
     case TKey::OnTop: FOnTop->setChecked(s.OnTop()); break;
+    // Remembered by the export, shown by no control here.
+    case TKey::ControllersFolder: break;
     }
 }
 

@@ -140,6 +140,7 @@ void TScriptCommands::ActExportAllControllersExecute()
         log.AddError(written.Error);
         return;
     }
+    FUses.Settings.SetControllersFolder(folder);
     if (written.Files > 0)
         log.AddInfo(QStringLiteral("Scripts of %1 controllers written to folder \"%2\"")
                         .arg(written.Files)

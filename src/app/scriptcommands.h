@@ -10,6 +10,7 @@ class TLogSink;
 class TOptions;
 class TPrompter;
 class TScript;
+class TSettings;
 class TWorkScreen;
 
 // The script file commands and the debugger's commands: each action's
@@ -23,6 +24,8 @@ public:
         std::function<TPrompter&()> Prompter;
         TLogSink& Log;
         const TOptions& Options;
+        // Keeps the folder the export wrote, for the show run.
+        TSettings& Settings;
         TScript& Script;
         // Shows the animation while debugging.
         TWorkScreen& Screen;

@@ -1,18 +1,25 @@
 #include "showruncommands.h"
 
+#include "appsettings.h"
+#include "showrundlg.h"
+#include "ui/placement.h"
+
 #include "ui/actiontable.h"
 #include "ui/log.h"
 #include "ui/prompter.h"
 
 #include "document/document.h"
+#include "project/controllers.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
 #include "script/core/showscripts.h"
 #include "script/ui/debugrun.h"
+#include "script/ui/scripteditor.h"
 #include "script/ui/scriptpanel.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
@@ -46,18 +53,42 @@ void TShowRunCommands::Wire(const TActions& actions)
 
 void TShowRunCommands::ActShowRunExecute()
 {
-    TProject* project = FUses.Document.Project();
+    TDocument& document = FUses.Document;
+    TProject* project = document.Project();
     if (!project || Running() || project->DebugMode())
         return;
-    const QString folder = FUses.Prompter().FolderName(TFileKind::Script);
-    if (folder.isEmpty())
+    const TControllers& controllers = project->Controllers();
+    const QStringList files = ShowScripts::FileNames(controllers);
+    std::vector<TShowRunDlg::TController> rows;
+    for (int c = 0; c < controllers.Count(); ++c)
+        rows.push_back({controllers.Controller(c).Name(), controllers.LampCount(c), files[c]});
+    TShowRunDlg dialog(&FUses.Main, FUses.Prompter());
+    dialog.SetControllers(rows);
+    // What the export wrote last is what the installation would run.
+    if (const QString folder = FUses.Settings.ControllersFolder(); !folder.isEmpty() && QDir(folder).exists())
+        dialog.FillFromFolder(folder);
+    // The script being worked on is what the designer wants to see among
+    // the others, saved or not.
+    const QStringList lines = FUses.Script.Editor()->Lines();
+    const bool blank = std::all_of(lines.begin(), lines.end(), [](const QString& line) { return line.trimmed().isEmpty(); });
+    if (!blank && FUses.Script.Controller() >= 0 && FUses.Script.Controller() < controllers.Count())
+        dialog.SetPanelScript(FUses.Script.Controller(), lines);
+    // Centred on the main window; below it where the main window is the
+    // bar of menus and tools, so that the dialog leaves them uncovered.
+    const QRect main = FUses.Main.frameGeometry();
+    const QSize size = dialog.frameGeometry().size();
+    int top = main.center().y() - size.height() / 2;
+    if (top <= main.top())
+        top = main.bottom() + 25;
+    dialog.move(main.center().x() - size.width() / 2, top);
+    PullOntoScreen(dialog, main.center());
+    // A project handed over by a later start may replace this one while the
+    // dialog is open: its scripts are then for nobody.
+    bool gone = false;
+    QObject::connect(&document, &TDocument::ProjectAboutToBeReplaced, &dialog, [&gone] { gone = true; });
+    if (!FUses.Prompter().Execute(dialog) || gone)
         return;
-    std::vector<QStringList> scripts;
-    if (const QString error = ShowScripts::ReadFolder(project->Controllers(), folder, scripts); !error.isEmpty()) {
-        FUses.Log.AddError(error);
-        return;
-    }
-    Start(std::move(scripts));
+    Start(dialog.Scripts());
 }
 
 void TShowRunCommands::Start(std::vector<QStringList> scripts)

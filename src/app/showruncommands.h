@@ -15,6 +15,8 @@ class TLogSink;
 class TPixel;
 class TPrompter;
 class TScript;
+class TSettings;
+class QWidget;
 class TWorkScreen;
 
 // "Show run": every controller's script at once on the virtual screen, at
@@ -28,6 +30,10 @@ public:
         TDocument& Document;
         std::function<TPrompter&()> Prompter;
         TLogSink& Log;
+        // Where the export last wrote the scripts.
+        const TSettings& Settings;
+        // The dialog's parent, on which it is placed.
+        QWidget& Main;
         // Its speed selector sets the pace.
         TScript& Script;
         TWorkScreen& Screen;
@@ -37,7 +43,7 @@ public:
 
     void Wire(const TActions& actions);
 
-    // Asks for the folder of the exported scripts and starts the run.
+    // Asks which script each controller runs and starts the run.
     void ActShowRunExecute();
     // Starts the run on these scripts, one per controller in order.
     void Start(std::vector<QStringList> scripts);

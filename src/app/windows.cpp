@@ -164,6 +164,9 @@ TWindows::TWindows(const QString& settingsFile)
     FDocument = std::make_unique<TDocument>();
     FOptions = std::make_unique<TSettings>();
     InSection(FSettings.get(), "Opt", [this](QSettings& s) { FOptions->Load(s); });
+    InSection(FSettings.get(), "ShowRun", [this](QSettings& s) {
+        FOptions->SetControllersFolder(s.value(QStringLiteral("ControllersFolder")).toString());
+    });
     FMain = std::make_unique<TLCW>();
     LCW = FMain.get();
     auto prompter = std::make_unique<TDialogPrompter>(LCW);
@@ -245,6 +248,12 @@ void TWindows::StoreSettings(QSettings& settings) const
         });
     }
     InSection(target, "Opt", [this](QSettings& s) { FOptions->Save(s); });
+    // Until the first export there is nothing to remember, and the file
+    // stays as it was.
+    if (!FOptions->ControllersFolder().isEmpty())
+        InSection(target, "ShowRun", [this](QSettings& s) {
+            s.setValue(QStringLiteral("ControllersFolder"), FOptions->ControllersFolder());
+        });
     InSection(target, "FillDlg", [this](QSettings& s) { StoredProperty::Save(s, *FillDlg, FillDlgProperties); });
     InSection(target, "NewPrjDlg", [this](QSettings& s) { NewPrjDlg->SaveSettings(s); });
     InSection(target, "EffectDlg", [this](QSettings& s) { EffectDlg->SaveSettings(s); });
@@ -355,6 +364,7 @@ void TWindows::WireCommands()
                                    .Prompter = prompter,
                                    .Log = *Log,
                                    .Options = *FOptions,
+                                   .Settings = *FOptions,
                                    .Script = *Script,
                                    .Screen = *WorkScreen}),
         .Help = THelpCommands({.Main = *LCW}),
@@ -363,6 +373,8 @@ void TWindows::WireCommands()
         .ShowRun = std::make_unique<TShowRunCommands>(TShowRunCommands::TUses{.Document = document,
                                                                              .Prompter = prompter,
                                                                              .Log = *Log,
+                                                                             .Settings = *FOptions,
+                                                                             .Main = *LCW,
                                                                              .Script = *Script,
                                                                              .Screen = *WorkScreen}),
     });
