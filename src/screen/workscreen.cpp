@@ -505,8 +505,10 @@ void TWorkScreen::DrawVenue(QImage& target, const TView* view)
         return;
     }
     if (FVenueKey != picture.cacheKey() || FVenueScaled.size() != size) {
+        // An opaque photograph blends faster without an alpha channel.
         FVenueScaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                           .convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                      : QImage::Format_RGB32);
         FVenueKey = picture.cacheKey();
     }
     painter.drawImage(at, FVenueScaled);
