@@ -540,6 +540,13 @@ void BenchDragThousandOfLargeMatrix(benchmark::State& state)
     for (int i = 0; i < dragged; ++i)
         project.Selection().Add(project.Template().Pixels()[i]);
     project.Selection().UpdateRect();
+    // A photograph of the venue under the lamps: scaled once for the zoom,
+    // it must cost the drag next to nothing.
+    if (state.range(0)) {
+        QImage venue(3000, 2000, QImage::Format_RGB32);
+        venue.fill(QColor(90, 110, 140));
+        project.Venue().Set(QStringLiteral("/venue.jpg"), venue);
+    }
     SettleAsTheEventLoopDoes();
     TEventRecorder paints(scene.PB, QEvent::Paint);
     const auto onScreen = [&scene](QPoint bitmap) { return scene.Screen->ToControl(bitmap); };
@@ -605,6 +612,9 @@ BENCHMARK(BenchDragSelection)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BenchDragThousandOfLargeMatrix)
     ->Name("Screen/DragThousandOfLargeMatrix")
+    ->ArgName("venue")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // One iteration plays 200 frames, about five and a half seconds.

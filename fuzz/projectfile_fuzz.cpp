@@ -56,7 +56,7 @@ int OpenAndRoundTrip(const QByteArray& bytes)
         std::abort();
     TProject& again = *reopened.Project;
     if (again.Controllers().Plan() != project.Controllers().Plan() ||
-        again.ExtensionParts() != project.ExtensionParts())
+        again.ExtensionParts() != project.ExtensionParts() || !(again.Venue() == project.Venue()))
         std::abort();
     if (!again.Save(second).isEmpty() || Contents(first) != Contents(second))
         std::abort();

@@ -17,6 +17,8 @@ struct TAppSnapshot {
     int CloneCount = 0;
     int SelectionCount = 0;
     bool SelectionHasPixels = false;
+    // A venue picture is set (found on disk or not).
+    bool HasVenue = false;
     bool GridVisibled = false;
     bool GridEnabled = false;
     bool AnimationEditMode = false;

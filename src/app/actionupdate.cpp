@@ -56,6 +56,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
         s.CloneCount = project->CloneCount();
         s.SelectionCount = project->Selection().Count();
         s.SelectionHasPixels = project->Selection().HasPixels();
+        s.HasVenue = project->Venue().IsSet();
         s.GridVisibled = project->Grid().Visibled();
         s.GridEnabled = project->Grid().Enabled();
         s.AnimationEditMode = project->Mode() == modeAnimationEdit;

@@ -20,6 +20,7 @@
 #include "script/ui/watchpanel.h"
 
 #include "controllercommands.h"
+#include "venuecommands.h"
 #include "effectcommands.h"
 #include "exportcommands.h"
 #include "framecommands.h"
@@ -131,6 +132,7 @@ struct TWindows::TCommands {
     THelpCommands Help;
     TLayoutCommands Layout;
     TControllerCommands Controllers;
+    TVenueCommands Venue;
     std::unique_ptr<TShowRunCommands> ShowRun;
 };
 
@@ -370,6 +372,7 @@ void TWindows::WireCommands()
         .Help = THelpCommands({.Main = *LCW}),
         .Layout = TLayoutCommands({.Document = document, .Screen = *WorkScreen, .Log = *Log, .Main = *LCW}),
         .Controllers = TControllerCommands({.Document = document, .Prompter = prompter, .Log = *Log, .Main = *LCW}),
+        .Venue = TVenueCommands({.Document = document, .Prompter = prompter, .Log = *Log, .Main = *LCW}),
         .ShowRun = std::make_unique<TShowRunCommands>(TShowRunCommands::TUses{.Document = document,
                                                                              .Prompter = prompter,
                                                                              .Log = *Log,
@@ -387,6 +390,7 @@ void TWindows::WireCommands()
     FCommands->Script.Wire(actions);
     FCommands->Help.Wire(actions);
     FCommands->Layout.Wire(actions);
+    FCommands->Venue.Wire(actions);
     FCommands->Controllers.Wire(actions);
     FCommands->ShowRun->Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());

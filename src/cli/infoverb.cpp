@@ -61,6 +61,15 @@ void WriteProjectMembers(TJsonWriter& json, const TProject& project)
     }
     json.EndArray();
 
+    // Only a project with a venue picture names one: others print as before.
+    if (const TVenue& venue = project.Venue(); venue.IsSet()) {
+        json.Key(QStringLiteral("venue"))
+            .BeginObject()
+            .Member(QStringLiteral("path"), venue.Path())
+            .Member(QStringLiteral("opacity"), venue.Opacity())
+            .EndObject();
+    }
+
     // One controller is what every project was before there were more:
     // its output stays what it was.
     const TControllers& controllers = project.Controllers();

@@ -105,6 +105,15 @@ bool Rewire(TDocument& document, const std::vector<TPixel*>& order)
     return true;
 }
 
+bool SetVenue(TDocument& document, const QString& text, const TVenue& venue)
+{
+    TProject* project = document.Project();
+    if (!project || project->Mode() != modeTemplateEdit || project->DebugMode() || project->Venue() == venue)
+        return false;
+    document.UndoStack().push(new TVenueStep(document, text, project->Venue(), venue));
+    return true;
+}
+
 } // namespace LayoutEdit
 
 // --- adding lamps -----------------------------------------------------------
@@ -213,4 +222,24 @@ void TRewireStep::Apply(bool forward)
     if (project.FrameCount() > 0)
         project.FramesEdited(0, project.FrameCount() - 1);
     project.SetModified(true);
+}
+
+TVenueStep::TVenueStep(TDocument& document, const QString& text, TVenue before, TVenue after)
+    : TStep(document, text, false), FBefore(std::move(before)), FAfter(std::move(after))
+{
+}
+
+void TVenueStep::Do()
+{
+    Project().Venue() = FAfter;
+}
+
+void TVenueStep::Undo()
+{
+    Project().Venue() = FBefore;
+}
+
+int TVenueStep::Changes() const
+{
+    return TDocument::chProperties;
 }

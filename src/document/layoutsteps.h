@@ -2,6 +2,8 @@
 
 #include "steps.h"
 
+#include "project/venue.h"
+
 #include <QPoint>
 #include <QString>
 #include <vector>
@@ -30,6 +32,11 @@ std::vector<TPixel*> AddLamps(TDocument& document, const QString& text, const st
 // the first the lowest of those places. Every frame's entries follow their
 // lamps. False (and no step) when the order is the one there already.
 bool Rewire(TDocument& document, const std::vector<TPixel*>& order);
+
+// The venue picture becomes venue (an unset one removes it) as one step
+// named text, in template design only. False (and no step) when nothing
+// would change.
+bool SetVenue(TDocument& document, const QString& text, const TVenue& venue);
 
 } // namespace LayoutEdit
 
@@ -68,4 +75,18 @@ private:
     std::vector<int> FShortFrames;
     // Entry numbers that were not their places, by frame: (place, number).
     std::vector<std::vector<std::pair<int, qint32>>> FOtherIds;
+};
+
+// The venue picture and its opacity, before and after. The decoded
+// pictures travel with the step, so undo and redo decode nothing.
+class TVenueStep : public TStep {
+public:
+    TVenueStep(TDocument& document, const QString& text, TVenue before, TVenue after);
+
+private:
+    void Do() override;
+    void Undo() override;
+    int Changes() const override;
+    TVenue FBefore;
+    TVenue FAfter;
 };

@@ -380,7 +380,7 @@ void TProject::TakeFrameColours(const TFrame* frame)
     FModyfied = modified;
 }
 
-void TProject::DrawPicture(const TView* view)
+void TProject::DrawPicture(const TView* view, const TUnderlay& underlay)
 {
     QImage& target = view ? *view->Target : FBitmap;
     if (target.isNull() || FBitmap.isNull())
@@ -397,6 +397,8 @@ void TProject::DrawPicture(const TView* view)
     } else {
         target.fill(background);
     }
+    if (underlay)
+        underlay(target, view);
     TCanvas canvas(target, view, FCanvasState, FLabels);
     if (grid) {
         // The grid's pen carries on to the pixels.

@@ -2,12 +2,15 @@
 
 #include "project.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 #include <array>
 #include <optional>
 
 const QByteArray TExtensionSection::Magic = QByteArray("CWEXT\0\r\n", 8);
 const QByteArray TExtensionSection::ControllersTag = QByteArrayLiteral("CTRL");
+const QByteArray TExtensionSection::VenueTag = QByteArrayLiteral("VENU");
 
 quint32 Crc32(const char* data, qint64 size, quint32 crc)
 {
@@ -114,12 +117,38 @@ std::optional<TControllerPlan> ReadControllers(const QByteArray& bytes, qint32 p
     return plan;
 }
 
+QByteArray VenuePart(const TVenue& venue, const QString& folder)
+{
+    QByteArray out;
+    PutU32(out, quint32(venue.Opacity()));
+    const QByteArray path = venue.StoredPath(folder).toUtf8();
+    PutU32(out, quint32(path.size()));
+    out.append(path);
+    return out;
+}
+
+struct TStoredVenue {
+    QString Path;
+    int Opacity;
+};
+
+std::optional<TStoredVenue> ReadVenue(const QByteArray& bytes)
+{
+    TByteReader reader(bytes.constData(), bytes.size());
+    const std::optional<quint32> opacity = reader.U32();
+    const std::optional<quint32> length = reader.U32();
+    if (!opacity || *opacity > 100 || !length || *length == 0 || reader.Left() != qint64(*length))
+        return std::nullopt;
+    return TStoredVenue{QString::fromUtf8(*reader.Bytes(qint64(*length))), int(*opacity)};
+}
+
 } // namespace
 
-QByteArray TExtensionSection::Write(const TProject& project)
+QByteArray TExtensionSection::Write(const TProject& project, const QString& folder)
 {
     const bool controllers = !project.Controllers().IsDefault();
-    if (!controllers && project.ExtensionParts().empty())
+    const bool venue = project.Venue().IsSet();
+    if (!controllers && !venue && project.ExtensionParts().empty())
         return {};
     QByteArray parts;
     const auto addPart = [&parts](const QByteArray& tag, const QByteArray& bytes) {
@@ -129,6 +158,8 @@ QByteArray TExtensionSection::Write(const TProject& project)
     };
     if (controllers)
         addPart(ControllersTag, ControllersPart(project));
+    if (venue)
+        addPart(VenueTag, VenuePart(project.Venue(), folder));
     for (const TExtensionPart& part : project.ExtensionParts())
         addPart(part.Tag, part.Bytes);
     QByteArray out = Magic;
@@ -146,6 +177,7 @@ void TExtensionSection::Read(TProject& project, const QByteArray& bytes, const Q
     const auto ignore = [&project, &fileName](const QString& why) {
         project.Controllers().Reset();
         project.ExtensionParts().clear();
+        project.Venue().Clear();
         project.Host().Log().AddWarning(
             QStringLiteral("The data after the frames of \"%1\" was ignored (%2): the project has one controller")
                 .arg(fileName, why));
@@ -172,6 +204,7 @@ void TExtensionSection::Read(TProject& project, const QByteArray& bytes, const Q
 
     TByteReader reader(bytes.constData() + Head, *length);
     std::optional<TControllerPlan> plan;
+    std::optional<TStoredVenue> venue;
     TExtensionParts foreign;
     while (!reader.AtEnd()) {
         const std::optional<QByteArray> tag = reader.Bytes(4);
@@ -185,6 +218,12 @@ void TExtensionSection::Read(TProject& project, const QByteArray& bytes, const Q
             plan = ReadControllers(*body, project.PixelCount());
             if (!plan)
                 return ignore(QStringLiteral("the controllers do not fit the layout"));
+        } else if (*tag == VenueTag) {
+            if (venue)
+                return ignore(QStringLiteral("the venue picture is given twice"));
+            venue = ReadVenue(*body);
+            if (!venue)
+                return ignore(QStringLiteral("the venue picture's part is damaged"));
         } else {
             foreign.push_back({*tag, *body});
         }
@@ -192,4 +231,15 @@ void TExtensionSection::Read(TProject& project, const QByteArray& bytes, const Q
     if (plan)
         project.Controllers().SetPlan(*plan);
     project.ExtensionParts() = std::move(foreign);
+    if (venue) {
+        TVenue& shown = project.Venue();
+        // A picture that is gone keeps its path: the file goes on naming it,
+        // so putting the picture back brings it back on the screen.
+        const bool loaded = shown.Load(TVenue::Resolve(venue->Path, QFileInfo(fileName).absolutePath()));
+        shown.SetOpacity(venue->Opacity);
+        if (!loaded)
+            project.Host().Log().AddWarning(
+                QStringLiteral("The venue picture \"%1\" of \"%2\" cannot be read: the screen shows no picture")
+                    .arg(QDir::toNativeSeparators(shown.Path()), fileName));
+    }
 }

@@ -27,23 +27,29 @@ using TExtensionParts = std::vector<TExtensionPart>;
 //   "CTRL" controllers: u32 count, per controller its name (u32 length,
 //          UTF-8 bytes), then u32 pixel count and one u32 controller index
 //          per template pixel.
+//   "VENU" venue picture: u32 opacity (percent, at most 100), then its path
+//          (u32 length, UTF-8 bytes, not empty), relative to the file's
+//          folder where one exists.
 // Parts of other tags are kept and written back unchanged.
 class TExtensionSection {
 public:
     static const QByteArray Magic;
     static constexpr quint32 Version = 1;
     static const QByteArray ControllersTag;
+    static const QByteArray VenueTag;
     // Far beyond what the known parts can need: a damaged length is refused
     // before anything is held for it.
     static constexpr quint32 MaxLength = 64u * 1024 * 1024;
 
     // The section's bytes for the project, or empty when it has nothing to
     // keep there (one default controller, no foreign parts): such a file is
-    // byte for byte what it was before the section existed.
-    static QByteArray Write(const TProject& project);
+    // byte for byte what it was before the section existed. Paths are kept
+    // relative to folder, the one the file goes to (absolute when empty).
+    static QByteArray Write(const TProject& project, const QString& folder = {});
     // Reads what followed the frames into the project. Anything damaged or
     // unknown is told in the log as a warning naming fileName and leaves the
     // project with its one default controller; the rest of the file is kept.
+    // Paths are read back against fileName's folder.
     static void Read(TProject& project, const QByteArray& bytes, const QString& fileName);
 };
 

@@ -8,6 +8,7 @@
 #include "selection.h"
 #include "template.h"
 #include "extension.h"
+#include "venue.h"
 
 #include <QImage>
 #include <functional>
@@ -103,8 +104,11 @@ public:
     void TakeShownColours(const TOwningList<TPixel>* pixels = nullptr);
     void TakeFrameColours(const TFrame* frame);
     // ... and the picture shows the template as it is, into the bitmap or,
-    // given a view, into the view's target only.
-    void DrawPicture(const TView* view = nullptr);
+    // given a view, into the view's target only. underlay paints over the
+    // background, under the lamps (the venue picture, which the window
+    // keeps scaled for its zoom).
+    using TUnderlay = std::function<void(QImage& target, const TView* view)>;
+    void DrawPicture(const TView* view = nullptr, const TUnderlay& underlay = {});
     // What template design shows of the controllers; a view's setting, not
     // stored in the file.
     TControllerLook& ControllerLook() { return FControllerLook; }
@@ -130,6 +134,9 @@ public:
     // kept as they were read and written back unchanged.
     TExtensionParts& ExtensionParts() { return FExtensionParts; }
     const TExtensionParts& ExtensionParts() const { return FExtensionParts; }
+    // The picture of the venue behind the layout in template design.
+    TVenue& Venue() { return FVenue; }
+    const TVenue& Venue() const { return FVenue; }
 
     // The script panel's debug flag. Switching it on debugs a copy of the
     // template's pixels; switching it off leaves the template black and dark
@@ -245,6 +252,7 @@ private:
     std::unique_ptr<TTemplate> FTemplate;
     TControllers FControllers{*this};
     TExtensionParts FExtensionParts;
+    TVenue FVenue;
     TOwningList<TFrame> FFrames;
     int FFrameIndex = -1;
     bool FCloneVisible = false;

@@ -9,6 +9,7 @@
 #include "stream.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 const QByteArray Signature = "LCW project";
@@ -51,14 +52,14 @@ QString TProjectFile::Write(const TProject& project, const QString& fileName)
     if (QString error = file.Open(); !error.isEmpty())
         return error;
     // A failed write has its message from the file, which knows the cause.
-    if (QString error = Write(project, file); !error.isEmpty() && error != QLatin1String(StreamWriteError)) {
+    if (QString error = Write(project, file, QFileInfo(fileName).absolutePath()); !error.isEmpty() && error != QLatin1String(StreamWriteError)) {
         file.Cancel();
         return error;
     }
     return file.Commit();
 }
 
-QString TProjectFile::Write(const TProject& project, QIODevice& device)
+QString TProjectFile::Write(const TProject& project, QIODevice& device, const QString& folder)
 {
     try {
         TWriteStream stream(device);
@@ -66,7 +67,7 @@ QString TProjectFile::Write(const TProject& project, QIODevice& device)
         stream.WriteStringBytes(ByteText::Encode(project.Description(), project.FDescriptionEncoding));
         project.Template().Save(stream);
         project.SaveFrames(stream);
-        stream.WriteBytes(TExtensionSection::Write(project));
+        stream.WriteBytes(TExtensionSection::Write(project, folder));
         stream.Flush();
     } catch (const EError& error) {
         return error.Message();

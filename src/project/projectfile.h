@@ -25,6 +25,7 @@ public:
     // is complete, so a failed save never destroys the previous file.
     // Returns the error's message, or an empty string.
     static QString Write(const TProject& project, const QString& fileName);
-    // The bytes alone, onto any device.
-    static QString Write(const TProject& project, QIODevice& device);
+    // The bytes alone, onto any device. Paths the file keeps are relative
+    // to folder, where it goes (absolute when empty).
+    static QString Write(const TProject& project, QIODevice& device, const QString& folder = {});
 };

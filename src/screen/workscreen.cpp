@@ -463,7 +463,7 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
                        qint64(project->Width()) * project->Height() > 4 * qint64(inView.width()) * inView.height();
     if (FZoom == 100 && !large) {
         // One copy of the finished picture per repaint.
-        project->DrawPicture();
+        project->DrawPicture(nullptr, [this](QImage& target, const TView* at) { DrawVenue(target, at); });
         painter.drawImage(0, 0, project->Bitmap());
         overlay();
         return;
@@ -474,9 +474,44 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
         FViewImage = QImage(exposed.size(), QImage::Format_ARGB32_Premultiplied);
     const qreal scale = Scale();
     const TView view{&FViewImage, QPointF(exposed.left() / scale, exposed.top() / scale), scale};
-    project->DrawPicture(&view);
+    project->DrawPicture(&view, [this](QImage& target, const TView* at) { DrawVenue(target, at); });
     painter.drawImage(exposed.topLeft(), FViewImage);
     overlay();
+}
+
+void TWorkScreen::DrawVenue(QImage& target, const TView* view)
+{
+    const TProject* project = Project();
+    if (!project || project->Mode() != modeTemplateEdit)
+        return;
+    const TVenue& venue = project->Venue();
+    const QImage& picture = venue.Picture();
+    if (picture.isNull() || venue.Opacity() == 0)
+        return;
+    const qreal scale = view ? view->Scale : 1.0;
+    const QSize area(qRound(project->Width() * scale), qRound(project->Height() * scale));
+    const QSize size = picture.size().scaled(area, Qt::KeepAspectRatio);
+    if (size.isEmpty())
+        return;
+    const QPointF at = view ? -view->Origin * scale : QPointF();
+    QPainter painter(&target);
+    painter.setOpacity(venue.Opacity() / 100.0);
+    // Far zoomed in, the whole picture at the zoom would take gigabytes:
+    // the exposed part is scaled as it is drawn instead.
+    constexpr qint64 MaxCachedPixels = 16LL * 1024 * 1024;
+    if (qint64(size.width()) * size.height() > MaxCachedPixels) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(at, QSizeF(size)), picture);
+        return;
+    }
+    if (FVenueKey != picture.cacheKey() || FVenueScaled.size() != size) {
+        // An opaque photograph blends faster without an alpha channel.
+        FVenueScaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                      : QImage::Format_RGB32);
+        FVenueKey = picture.cacheKey();
+    }
+    painter.drawImage(at, FVenueScaled);
 }
 
 QPoint TWorkScreen::ToBitmap(QPointF control) const

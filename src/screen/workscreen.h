@@ -153,6 +153,8 @@ private:
     void SizeControl();
     void ShowInfo();
     void ShowZoomInfo();
+    // The venue picture under the lamps in template design, at its opacity.
+    void DrawVenue(QImage& target, const TView* view);
 
     TDocument& FDocument;
     TLogSink& FLog;
@@ -175,6 +177,10 @@ private:
     std::optional<QPoint> FZoomAnchor;
     // The view's picture, reused while the exposed size stays.
     QImage FViewImage;
+    // The venue picture scaled for the zoom, and which picture it was made
+    // from: scaling a photograph on every paint would slow a drag down.
+    QImage FVenueScaled;
+    qint64 FVenueKey = 0;
     // Where the pointer was last, in bitmap coordinates.
     QPoint FMouse;
 };

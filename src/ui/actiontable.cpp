@@ -261,6 +261,13 @@ const QList<TActionRow>& ActionRows()
         {"ActShowControllers", "Tool", "Tint by controller",
          "Colour each lamp's outline by its controller", K(), true, true, false, {T::Selection, 25}, {},
          {Screen(20), Tools(36)}},
+        // The venue picture lies under the layout: set with the layout tools.
+        {"ActSetVenue", "Tool", "Set venue picture...", "Show a picture of the venue behind the lamps in template design",
+         K(), true, false, false, {T::Selection, 31}, {}, {Tools(37)}},
+        {"ActVenueOpacity", "Tool", "Venue picture opacity...", "Make the venue picture fainter or stronger", K(),
+         true, false, false, {T::Selection, 32}, {}, {Tools(38)}},
+        {"ActRemoveVenue", "Tool", "Remove venue picture", "Show no picture behind the lamps", K(), true, false, false,
+         {T::Selection, 33}, {}, {Tools(39)}},
         // Alt+C is taken by no other command and by nothing in the editor.
         {"ActControllers", "View", "Controllers", "Show the panel of the project's controllers",
          K(Qt::ALT | Qt::Key_C)},

@@ -44,6 +44,7 @@ TAppSnapshot Working()
     s.InfoVisible = s.LogVisible = s.ScreenVisible = s.PropVisible = s.ScriptVisible = s.AnimationVisible = true;
     s.InfoInSight = s.LogInSight = s.ScreenInSight = s.PropInSight = s.ScriptInSight = s.AnimationInSight = true;
     s.ToolItemsVisible = true;
+    s.HasVenue = true;
     return s;
 }
 
@@ -69,7 +70,8 @@ const std::vector<const char*> ScreenEditing = {"ActRotateR", "ActRotateL", "Act
                                                 "ActToolSel", "ActShowGrid", "ActSnapGrid",  "ActSelAll",
                                                 "ActDelSel",  "ActUpdateFrame", "ActOffAll",  "ActAddFrame",
                                                 "ActAddStrip", "ActAddMatrix", "ActWiringOrder", "ActCopyLamps",
-                                                "ActPasteLamps"};
+                                                "ActPasteLamps", "ActSetVenue", "ActVenueOpacity",
+                                                "ActRemoveVenue"};
 // The frame list's commands on the chosen frames.
 const std::vector<const char*> FrameListCommands = {"ActUpFrame",     "ActDnFrame",         "ActDelFrame",
                                                     "ActCopyFrames",  "ActCutFrames",       "ActPasteFrames",
@@ -236,6 +238,12 @@ TEST(ActionStatesTest, EveryRuleInItsSituation)
          [](TAppSnapshot& s) { s.SelectionCount = 0; s.SelectionHasPixels = false; s.PixelCount = 0; },
          {{"ActWiringOrder", Enabled, false}, {"ActCopyLamps", Enabled, false}, {"ActAddStrip", Enabled, true},
           {"ActAddMatrix", Enabled, true}, {"ActPasteLamps", Enabled, true}}},
+        {"no venue picture: one can be set, none made fainter or removed",
+         [](TAppSnapshot& s) { s.HasVenue = false; },
+         {{"ActSetVenue", Enabled, true}, {"ActVenueOpacity", Enabled, false}, {"ActRemoveVenue", Enabled, false}}},
+        {"the preview plays: the venue picture stays as it is",
+         [](TAppSnapshot& s) { s.Animating = true; },
+         {{"ActSetVenue", Enabled, false}, {"ActVenueOpacity", Enabled, false}, {"ActRemoveVenue", Enabled, false}}},
         {"the preview plays: no lamps come or change places",
          [](TAppSnapshot& s) { s.Animating = true; },
          {{"ActWiringOrder", Enabled, false}, {"ActAddStrip", Enabled, false}, {"ActAddMatrix", Enabled, false},

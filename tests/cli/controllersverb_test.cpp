@@ -1,10 +1,13 @@
 // The tool's word for controllers, and what info tells of them.
 
+#include "project/project.h"
 #include "support/projectbuilder.h"
 #include "support/testhost.h"
 #include "support/toolrun.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -170,3 +173,43 @@ TEST_F(ControllersVerbTest, UsageErrorsWriteNothing)
 }
 
 } // namespace
+
+namespace {
+
+class InfoVenueTest : public ControllersVerbTest {};
+
+} // namespace
+
+TEST_F(InfoVenueTest, InfoNamesTheVenuePictureOnlyWhenThereIsOne)
+{
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(Path("hall.png")));
+    const QString file = TProjectBuilder().Pixel(26, 26, 0).WriteTo(FDir, QStringLiteral("v.lcwbp"));
+    {
+        TTestHost host;
+        TOpenResult opened = TProject::Open(host, file);
+        ASSERT_TRUE(opened.Ok());
+        ASSERT_TRUE(opened.Project->Venue().Load(Path("hall.png")));
+        opened.Project->Venue().SetOpacity(65);
+        ASSERT_EQ(opened.Project->Save(file), QString());
+    }
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "picture present" : "picture gone");
+        const TRun run = Run({"info", file});
+        EXPECT_EQ(run.Status, 0);
+        const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out)).object();
+        // The path as the program finds it, whether or not the picture is there.
+        EXPECT_EQ(info["venue"].toObject()["path"].toString(), QDir::cleanPath(Path("hall.png")));
+        EXPECT_EQ(info["venue"].toObject()["opacity"].toInt(), 65);
+        EXPECT_FALSE(info.contains(QStringLiteral("controllers")));
+        int warnings = 0;
+        for (const auto& entry : FLog.Entries)
+            warnings += entry.first == 1;
+        EXPECT_EQ(warnings, present ? 0 : 1);
+        QFile::remove(Path("hall.png"));
+    }
+    EXPECT_FALSE(QJsonDocument::fromJson(QByteArray::fromStdString(Run({"info", Grid(2, 1)}).Out))
+                     .object()
+                     .contains(QStringLiteral("venue")));
+}

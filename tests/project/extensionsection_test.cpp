@@ -6,9 +6,13 @@
 #include "support/projectbuilder.h"
 #include "support/testhost.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +38,12 @@ QByteArray ControllersPart(const std::vector<QByteArray>& names, const std::vect
     for (const quint32 c : assignment)
         bytes += U32(c);
     return Part("CTRL", bytes);
+}
+
+// The venue picture's part: opacity, then the path as stored.
+QByteArray VenuePart(quint32 opacity, const QByteArray& path)
+{
+    return Part("VENU", U32(opacity) + U32(quint32(path.size())) + path);
 }
 
 QByteArray Section(const QByteArray& parts, quint32 version = 1)
@@ -162,7 +172,7 @@ TEST_F(ExtensionSectionTest, OneDefaultControllerWritesNoSection)
 
 TEST_F(ExtensionSectionTest, PartsOfLaterVersionsAreKeptUnchanged)
 {
-    const QByteArray venue = Part("VENU", "hall.png");
+    const QByteArray venue = Part("MAPS", "hall.map");
     const QByteArray song = Part("SONG", QByteArray("\0\1\2", 3));
     for (const bool withControllers : {true, false}) {
         SCOPED_TRACE(withControllers ? "with controllers" : "alone");
@@ -209,6 +219,12 @@ TEST_F(ExtensionSectionTest, ADamagedOrUnknownSectionIsToldAndIgnored)
         {"no controllers", Section(ControllersPart({}, {0, 0, 0, 0}))},
         {"a count beyond the bytes", Section(Part("CTRL", U32(0x7FFFFFFF)))},
         {"controllers twice", Section(good + good)},
+        {"a venue's opacity beyond 100", Section(VenuePart(101, "hall.png"))},
+        {"a venue without a path", Section(VenuePart(50, ""))},
+        {"a venue's path cut short", Section(Part("VENU", U32(50) + U32(9) + "hall.png"))},
+        {"a venue's path with bytes after it", Section(Part("VENU", U32(50) + U32(7) + "hall.png"))},
+        {"a venue's part too short for its fields", Section(Part("VENU", U32(50)))},
+        {"a venue twice", Section(VenuePart(50, "a.png") + VenuePart(50, "b.png"))},
     };
     for (const Case& c : cases) {
         auto project = Open(Base().Bytes() + c.trailing);
@@ -223,11 +239,13 @@ TEST_F(ExtensionSectionTest, ADamagedOrUnknownSectionIsToldAndIgnored)
 TEST_F(ExtensionSectionTest, AFileCutAnywhereInTheSectionKeepsEverythingElse)
 {
     const QByteArray base = Base().Bytes();
-    const QByteArray whole = base + Section(ControllersPart({"A", "B"}, {0, 1, 1, 0}) + Part("VENU", "x.png"));
+    const QByteArray whole =
+        base + Section(ControllersPart({"A", "B"}, {0, 1, 1, 0}) + VenuePart(40, "x.png") + Part("MAPS", "m"));
     for (qsizetype cut = base.size(); cut < whole.size(); ++cut) {
         const std::string when = "cut at " + std::to_string(cut - base.size());
         auto project = Open(whole.left(cut));
         ExpectTheBaseWithOneController(*project, when);
+        EXPECT_FALSE(project->Venue().IsSet()) << when;
         if (cut == base.size())
             EXPECT_EQ(FHost.LogEntries().size(), 1u) << "a file without a section is no damage";
         else
@@ -235,6 +253,130 @@ TEST_F(ExtensionSectionTest, AFileCutAnywhereInTheSectionKeepsEverythingElse)
     }
     auto project = Open(whole);
     EXPECT_EQ(project->Controllers().Count(), 2);
+    EXPECT_EQ(project->Venue().Opacity(), 40);
+}
+
+// A picture of the venue, saved beside the project in a folder of its own.
+class VenueSectionTest : public ExtensionSectionTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("pics")));
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 30));
+        ASSERT_TRUE(picture.save(Picture()));
+    }
+    QString Picture() const { return FDir.filePath(QStringLiteral("pics/hall.png")); }
+    // Exactly one warning, naming the project file and the picture.
+    void ExpectPictureWarning(const QString& picture) const
+    {
+        int warnings = 0;
+        for (const auto& [kind, text] : FHost.LogEntries()) {
+            EXPECT_NE(kind, 2) << text.toStdString();
+            if (kind == 1) {
+                ++warnings;
+                EXPECT_TRUE(text.contains(Path())) << text.toStdString();
+                EXPECT_TRUE(text.contains(picture)) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(warnings, 1);
+    }
+};
+
+TEST_F(VenueSectionTest, APictureIsKeptRelativeToTheFileAndReadBack)
+{
+    const QByteArray base = Base().Bytes();
+    auto project = Open(base);
+    ASSERT_TRUE(project->Venue().Load(Picture()));
+    project->Venue().SetOpacity(35);
+    ASSERT_EQ(project->Save(Path()), QString());
+    const QByteArray expected = base + Section(VenuePart(35, "pics/hall.png"));
+    EXPECT_EQ(Contents(Path()), expected);
+
+    auto again = Open(expected);
+    EXPECT_EQ(FHost.LogEntries().size(), 1u) << "only the opening is told";
+    EXPECT_EQ(again->Venue().Path(), QDir::cleanPath(Picture()));
+    EXPECT_EQ(again->Venue().Opacity(), 35);
+    EXPECT_EQ(again->Venue().Picture().size(), QSize(40, 20));
+    EXPECT_TRUE(again->Controllers().IsDefault());
+
+    // Taken away again, the file is the one that never had a picture.
+    again->Venue().Clear();
+    ASSERT_EQ(again->Save(Path("cleared.lcwbp")), QString());
+    EXPECT_EQ(Contents(Path("cleared.lcwbp")), base);
+}
+
+TEST_F(VenueSectionTest, SavingIntoAnotherFolderKeepsThePictureFound)
+{
+    auto project = Open(Base().Bytes());
+    ASSERT_TRUE(project->Venue().Load(Picture()));
+    struct Case {
+        const char* file;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"p.lcwbp", "pics/hall.png"},
+        {"shows/p.lcwbp", "../pics/hall.png"},
+        {"shows/2027/spring/p.lcwbp", "../../../pics/hall.png"},
+        {"pics/p.lcwbp", "hall.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = Path(c.file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        // Saved as from the project read last, as Save As does.
+        ASSERT_EQ(project->Save(file), QString());
+        EXPECT_EQ(Contents(file), Base().Bytes() + Section(VenuePart(50, c.stored)));
+        FHost.ClearLog();
+        TOpenResult read = TProject::Open(FHost, file);
+        ASSERT_TRUE(read.Ok());
+        EXPECT_EQ(read.Project->Venue().Path(), QDir::cleanPath(Picture()));
+        EXPECT_FALSE(read.Project->Venue().Picture().isNull());
+        project = std::move(read.Project);
+    }
+    // An absolute path stays what it is wherever the file is; a path with no
+    // folder to be relative to is absolute.
+    EXPECT_EQ(TVenue::Resolve(QDir::cleanPath(Picture()), Path("x")), QDir::cleanPath(Picture()));
+    EXPECT_EQ(project->Venue().StoredPath(QString()), QDir::cleanPath(Picture()));
+}
+
+TEST_F(VenueSectionTest, APictureThatCannotBeReadIsToldOnceAndItsPathKept)
+{
+    QFile junk(FDir.filePath(QStringLiteral("pics/junk.png")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture at all");
+    junk.close();
+    struct Case {
+        const char* name;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"a picture that is gone", "pics/gone.png"},
+        {"bytes that are no picture", "pics/junk.png"},
+        {"a folder", "pics"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = Base().Bytes() + Section(VenuePart(70, c.stored));
+        auto project = Open(file);
+        ExpectPictureWarning(QDir::toNativeSeparators(FDir.filePath(QString::fromUtf8(c.stored))));
+        EXPECT_TRUE(project->Venue().IsSet());
+        EXPECT_TRUE(project->Venue().Picture().isNull());
+        EXPECT_EQ(project->Venue().Opacity(), 70);
+        // The file goes on naming the picture, so putting it back brings it.
+        ASSERT_EQ(project->Save(Path("saved.lcwbp")), QString());
+        EXPECT_EQ(Contents(Path("saved.lcwbp")), file);
+    }
+}
+
+TEST_F(VenueSectionTest, AFifoNamedAsThePictureIsNotRead)
+{
+    const QString fifo = FDir.filePath(QStringLiteral("pics/pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Reading it would wait for a writer that never comes.
+    auto project = Open(Base().Bytes() + Section(VenuePart(50, "pics/pipe.png")));
+    ExpectPictureWarning(QDir::toNativeSeparators(fifo));
+    EXPECT_TRUE(project->Venue().Picture().isNull());
 }
 
 } // namespace
