@@ -6,16 +6,19 @@
 #include "settings.h"
 #include "windows.h"
 
+#include "project/controllers.h"
 #include "screen/workscreen.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -36,7 +39,7 @@ const std::initializer_list<TStoredProperty> StoredProperties = {
     {"EdClCnt", "Value"},      {"EdHeight", "Value"},        {"EdWidth", "Value"},
     {"PlaceClMode", "ItemIndex"}, {"PlacePxMode", "ItemIndex"}, {"EdPxCnt", "Value"},
     {"EdMY", "Value"},         {"EdMX", "Value"},            {"MatrixSz", "Enabled"},
-    {"PlaceClMode", "Enabled"},
+    {"PlaceClMode", "Enabled"}, {"SplitCtl", "Checked"},    {"EdCtlLamps", "Value"},
 };
 
 int RowsOf(int count, int columns)
@@ -97,6 +100,23 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     FEdHeight =
         NewSpinEdit(templ, QStringLiteral("EdHeight"), 100, 4000, 800, QStringLiteral("Height of virtual screen"), 100);
 
+    // A layout larger than one pixel map is wired to several controllers
+    // from the start; the sentence reads "controllers of at most N lamps".
+    FSplitCtl = new QCheckBox(QStringLiteral("controllers of at most"), templ);
+    FSplitCtl->setObjectName(QStringLiteral("SplitCtl"));
+    FSplitCtl->setStatusTip(QStringLiteral("Hang the lamps on several controllers, in wiring order"));
+    FSplitCtl->setChecked(true);
+    // Its room is kept while it is hidden, so that the columns stand still
+    // when the count passes one controller's worth, and its text is never
+    // cut: the pixel column gives way.
+    QSizePolicy keepRoom = FSplitCtl->sizePolicy();
+    keepRoom.setHorizontalPolicy(QSizePolicy::Minimum);
+    keepRoom.setRetainSizeWhenHidden(true);
+    FSplitCtl->setSizePolicy(keepRoom);
+    FEdCtlLamps = NewSpinEdit(templ, QStringLiteral("EdCtlLamps"), 1, TControllers::MaxLamps, TControllers::MaxLamps,
+                              QStringLiteral("Most lamps on one controller"));
+    FCtlLampsLabel = NewLabel(templ, QStringLiteral("lamps"), FEdCtlLamps);
+
     // Pixels on the left, clones and the screen size on the right.
     auto* pixels = new QGridLayout;
     pixels->addWidget(NewLabel(templ, QStringLiteral("Pixels count"), FEdPxCnt), 0, 0);
@@ -112,8 +132,24 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     clones->addWidget(FEdWidth, 2, 1);
     clones->addWidget(NewLabel(templ, QStringLiteral("Height"), FEdHeight), 3, 0);
     clones->addWidget(FEdHeight, 3, 1);
-    clones->setRowStretch(4, 1);
+    clones->addWidget(FSplitCtl, 4, 0, 1, 2);
+    auto* ctlLamps = new QHBoxLayout;
+    // Under the check box's text, so that the sentence reads on.
+    ctlLamps->addSpacing(FSplitCtl->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                         FSplitCtl->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    ctlLamps->addWidget(FEdCtlLamps);
+    ctlLamps->addWidget(FCtlLampsLabel);
+    ctlLamps->addStretch();
+    clones->addLayout(ctlLamps, 5, 0, 1, 2);
+    clones->setRowStretch(6, 1);
     auto* templLayout = new QHBoxLayout(templ);
+    // The columns stand a little closer than usual: the fixed dialog's
+    // width is just enough for the controllers' sentence. Within them the
+    // rows keep the usual spacing, which they would otherwise take from here.
+    const int usual = templLayout->spacing();
+    pixels->setSpacing(usual);
+    clones->setSpacing(usual);
+    templLayout->setSpacing(3);
     templLayout->addLayout(pixels);
     templLayout->addLayout(clones);
 
@@ -142,6 +178,8 @@ TNewPrjDlg::TNewPrjDlg(QWidget* parent)
     connect(FEdPxCnt, &QSpinBox::valueChanged, this, &TNewPrjDlg::EdPxCntChange);
     connect(FEdMX, &QSpinBox::valueChanged, this, &TNewPrjDlg::EdMXChange);
     connect(FEdMY, &QSpinBox::valueChanged, this, &TNewPrjDlg::EdMYChange);
+    connect(FSplitCtl, &QCheckBox::toggled, this, &TNewPrjDlg::SplitCtlChange);
+    ShowControllerSplit();
 }
 
 TNewProjectValues TNewPrjDlg::Values() const
@@ -155,6 +193,9 @@ TNewProjectValues TNewPrjDlg::Values() const
     values.ClonePlace = FPlaceClMode->ItemIndex();
     values.Width = FEdWidth->value();
     values.Height = FEdHeight->value();
+    // Not offered is not asked for, whatever the box held before.
+    if (OffersControllerSplit() && FSplitCtl->isChecked())
+        values.ControllerLamps = FEdCtlLamps->value();
     return values;
 }
 
@@ -200,6 +241,7 @@ void TNewPrjDlg::RestoreSettings(QSettings& settings)
     // that says otherwise must not leave the matrix sizes usable for a line.
     PlacePxModeClick();
     EdClCntChange();
+    SplitCtlChange();
 }
 
 void TNewPrjDlg::showEvent(QShowEvent* event)
@@ -223,8 +265,29 @@ void TNewPrjDlg::EdClCntChange()
     FPlaceClMode->setEnabled(FEdClCnt->value() > 0);
 }
 
+void TNewPrjDlg::SplitCtlChange()
+{
+    FEdCtlLamps->setEnabled(FSplitCtl->isChecked());
+}
+
+bool TNewPrjDlg::OffersControllerSplit() const
+{
+    return FEdPxCnt->value() > TControllers::MaxLamps;
+}
+
+void TNewPrjDlg::ShowControllerSplit()
+{
+    // Hidden rather than disabled: up to one controller's worth of lamps the
+    // dialog is what it always was.
+    const bool offered = OffersControllerSplit();
+    for (QWidget* control : {static_cast<QWidget*>(FSplitCtl), static_cast<QWidget*>(FEdCtlLamps),
+                             static_cast<QWidget*>(FCtlLampsLabel)})
+        control->setVisible(offered);
+}
+
 void TNewPrjDlg::EdPxCntChange()
 {
+    ShowControllerSplit();
     const int count = FEdPxCnt->value();
     int columns = FEdMX->value();
     if (columns * FEdMY->value() < count)

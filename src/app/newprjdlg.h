@@ -6,7 +6,9 @@
 #include <QDialog>
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QSettings;
 class QSpinBox;
@@ -49,6 +51,9 @@ public:
     QButtonGroup* PlaceClModeItems() const;
     QSpinBox* EdWidth() const { return FEdWidth; }
     QSpinBox* EdHeight() const { return FEdHeight; }
+    // Offered only for more lamps than one controller takes.
+    QCheckBox* SplitCtl() const { return FSplitCtl; }
+    QSpinBox* EdCtlLamps() const { return FEdCtlLamps; }
     QPushButton* BtnCreate() const { return FBtnCreate; }
     QPushButton* BtnCancel() const { return FBtnCancel; }
 
@@ -62,6 +67,10 @@ private:
     void EdPxCntChange();
     void EdMXChange();
     void EdMYChange();
+    void SplitCtlChange();
+    // More lamps than one controller takes: the dialog offers to split them.
+    bool OffersControllerSplit() const;
+    void ShowControllerSplit();
     // The fewest pixels a row may have: more rows than Y can show would not
     // be what the dialog says.
     int NarrowestMatrix() const;
@@ -78,6 +87,9 @@ private:
     TRadioGroup* FPlaceClMode;
     QSpinBox* FEdWidth;
     QSpinBox* FEdHeight;
+    QCheckBox* FSplitCtl;
+    QSpinBox* FEdCtlLamps;
+    QLabel* FCtlLampsLabel;
     QPushButton* FBtnCreate;
     QPushButton* FBtnCancel;
     // True while a handler sets the matrix sizes, so that their own change

@@ -7,7 +7,7 @@
 #include "project/project.h"
 
 const char* const NewVerbUsage = "OUT [--pixels N] [--place line|column|matrix] [--mx X] [--my Y] [--clones C] "
-                                 "[--clone-place right|below] [--width W] [--height H]";
+                                 "[--clone-place right|below] [--width W] [--height H] [--split N]";
 
 namespace {
 
@@ -71,6 +71,9 @@ TNewVerbArguments ParseNewVerbArguments(const QStringList& args)
                         values.ClonePlace);
     arguments.AddInteger(QStringLiteral("width"), 100, 20000, values.Width);
     arguments.AddInteger(QStringLiteral("height"), 100, 20000, values.Height);
+    // As "controllers --split N" cuts a layout: controllers of at most N
+    // lamps in wiring order. Not given, the layout has one controller.
+    arguments.AddInteger(QStringLiteral("split"), 1, TControllers::MaxLamps, values.ControllerLamps);
     arguments.Parse(args);
     FitMatrix(values);
     return result;

@@ -55,7 +55,10 @@ const TVerb* FindVerb(const QString& name)
 const std::vector<TVerb>& Verbs()
 {
     static const std::vector<TVerb> verbs = {
-        {"new", NewVerbUsage, "Create a project as the new-project command does and save it to OUT", RunNewVerb},
+        {"new", NewVerbUsage,
+         "Create a project as the new-project command does and save it to OUT; with --split N its lamps hang on "
+         "controllers of at most N lamps each, in wiring order (one controller unless told)",
+         RunNewVerb},
         {"info", InfoVerbUsage, "Print the contents of a project file as one JSON object", RunInfoVerb},
         {RunVerbName, RunVerbUsage,
          "Run a script in the debugger and print what it shows as JSON lines; with --gif also record the pictures "

@@ -61,4 +61,9 @@ void GenerateTemplate(TProject& project, const TNewProjectValues& values)
     // pixels with many clone sets reach further than any screen.
     project.SetScreenSize(values.Width, values.Height);
     project.FitScreenToLayout();
+
+    // A layout that fits one controller keeps the default one, so its file
+    // is what it always was.
+    if (values.ControllerLamps > 0 && values.PixelCount > values.ControllerLamps)
+        project.Controllers().SetPlan(TControllers::SplitByCount(project.Template(), values.ControllerLamps));
 }

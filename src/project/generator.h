@@ -18,6 +18,9 @@ struct TNewProjectValues {
     int ClonePlace = cpRight;
     qint32 Width = 800;
     qint32 Height = 800;
+    // At most this many lamps on one controller, cut in wiring order; 0
+    // hangs them all on the one default controller.
+    qint32 ControllerLamps = 0;
 };
 
 // The most lamps a new layout starts with.
@@ -38,5 +41,6 @@ constexpr qint32 MatrixRows(qint32 count, qint32 columns)
 qint32 SquareMatrixColumns(qint32 count);
 
 // Lays out the pixels and clone sets in a fresh project and sizes its screen
-// to hold them with a margin, never below the asked size.
+// to hold them with a margin, never below the asked size. More lamps than
+// ControllerLamps are cut into controllers of at most that many.
 void GenerateTemplate(TProject& project, const TNewProjectValues& values);

@@ -6,6 +6,7 @@
 #include "support/windowsfixture.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -268,6 +269,62 @@ TEST_F(NewPrjDlgTest, MatrixSizesAreUsableOnlyForAMatrixAndClonePlaceOnlyWithClo
     EXPECT_EQ(clones->value(), 0);
 }
 
+TEST_F(NewPrjDlgTest, ControllersAreOfferedOnlyForMoreLampsThanOneControllerTakes)
+{
+    Show();
+    QCheckBox* split = FDlg->SplitCtl();
+    QSpinBox* lamps = FDlg->EdCtlLamps();
+    EXPECT_EQ(split->objectName(), "SplitCtl");
+    EXPECT_EQ(split->text(), "controllers of at most");
+    EXPECT_FALSE(split->statusTip().isEmpty());
+    EXPECT_EQ(lamps->objectName(), "EdCtlLamps");
+    EXPECT_EQ(LabelOf(FDlg.get(), lamps), "lamps");
+    EXPECT_EQ(std::tuple(lamps->minimum(), lamps->maximum(), lamps->value()), std::tuple(1, 256, 256));
+    EXPECT_FALSE(lamps->statusTip().isEmpty());
+
+    const auto type = [](QSpinBox* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    const auto offered = [&] { return split->isVisible() && lamps->isVisible() && lamps->isEnabled(); };
+    EXPECT_FALSE(split->isVisible()) << "16 lamps";
+    type(FDlg->EdPxCnt(), QStringLiteral("256"));
+    EXPECT_FALSE(split->isVisible()) << "256 lamps hang on one controller";
+    EXPECT_FALSE(lamps->isVisible());
+    EXPECT_EQ(FDlg->Values().ControllerLamps, 0);
+
+    type(FDlg->EdPxCnt(), QStringLiteral("257"));
+    EXPECT_TRUE(offered()) << "one lamp more";
+    EXPECT_TRUE(split->isChecked()) << "checked when first shown";
+    EXPECT_EQ(FDlg->Values().ControllerLamps, 256);
+    // The sentence fits the fixed dialog: nothing of it is cut off or
+    // covers the screen size above it.
+    for (QWidget* control : {static_cast<QWidget*>(split), static_cast<QWidget*>(lamps)}) {
+        const QRect inDialog(control->mapTo(FDlg.get(), QPoint()), control->size());
+        EXPECT_TRUE(FDlg->rect().contains(inDialog)) << control->objectName().toStdString();
+        EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
+        const QRect height(FDlg->EdHeight()->mapTo(FDlg.get(), QPoint()), FDlg->EdHeight()->size());
+        EXPECT_FALSE(inDialog.intersects(height)) << control->objectName().toStdString();
+    }
+
+    QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(8, split->height() / 2));
+    EXPECT_FALSE(split->isChecked());
+    EXPECT_FALSE(lamps->isEnabled()) << "the size of a split that is not made";
+    EXPECT_EQ(FDlg->Values().ControllerLamps, 0);
+    QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(8, split->height() / 2));
+    ASSERT_TRUE(offered());
+    type(lamps, QStringLiteral("100"));
+    EXPECT_EQ(FDlg->Values().ControllerLamps, 100);
+
+    // Back to one controller's worth, the box goes, and so does its split.
+    type(FDlg->EdPxCnt(), QStringLiteral("200"));
+    EXPECT_FALSE(split->isVisible());
+    EXPECT_TRUE(split->isChecked());
+    EXPECT_EQ(FDlg->Values().ControllerLamps, 0) << "a split not offered is not made";
+}
+
 TEST_F(NewPrjDlgTest, CreateHasTheFocusEachTimeTheDialogIsShown)
 {
     Show();
@@ -355,6 +412,15 @@ TEST_F(NewPrjDlgTest, SettingsComeBackAsTheyWereStored)
              d.EdMX()->setValue(13);
          },
          {13, 16}},
+        {"1200 lamps on controllers of at most 100", [](TNewPrjDlg& d) {
+             d.EdPxCnt()->setValue(1200);
+             d.EdCtlLamps()->setValue(100);
+         }, {35, 35}},
+        {"1200 lamps on one controller, the split declined", [](TNewPrjDlg& d) {
+             d.EdPxCnt()->setValue(1200);
+             d.EdCtlLamps()->setValue(200);
+             d.SplitCtl()->setChecked(false);
+         }, {35, 35}},
         {"vertical line without clones after a matrix with clones",
          [](TNewPrjDlg& d) {
              d.PlacePxModeItems()->button(2)->setChecked(true);
@@ -376,10 +442,11 @@ TEST_F(NewPrjDlgTest, SettingsComeBackAsTheyWereStored)
             stored.SaveSettings(settings);
             settings.endGroup();
             EXPECT_EQ(settings.allKeys(),
-                      (QStringList{"NewPrjDlg/EdClCnt.Value", "NewPrjDlg/EdHeight.Value", "NewPrjDlg/EdMX.Value",
-                                   "NewPrjDlg/EdMY.Value", "NewPrjDlg/EdPxCnt.Value", "NewPrjDlg/EdWidth.Value",
-                                   "NewPrjDlg/MatrixSz.Enabled", "NewPrjDlg/PlaceClMode.Enabled",
-                                   "NewPrjDlg/PlaceClMode.ItemIndex", "NewPrjDlg/PlacePxMode.ItemIndex"}))
+                      (QStringList{"NewPrjDlg/EdClCnt.Value", "NewPrjDlg/EdCtlLamps.Value", "NewPrjDlg/EdHeight.Value",
+                                   "NewPrjDlg/EdMX.Value", "NewPrjDlg/EdMY.Value", "NewPrjDlg/EdPxCnt.Value",
+                                   "NewPrjDlg/EdWidth.Value", "NewPrjDlg/MatrixSz.Enabled",
+                                   "NewPrjDlg/PlaceClMode.Enabled", "NewPrjDlg/PlaceClMode.ItemIndex",
+                                   "NewPrjDlg/PlacePxMode.ItemIndex", "NewPrjDlg/SplitCtl.Checked"}))
                 << c.name;
         }
 
@@ -390,10 +457,14 @@ TEST_F(NewPrjDlgTest, SettingsComeBackAsTheyWereStored)
         const TNewProjectValues a = stored.Values();
         const TNewProjectValues b = FDlg->Values();
         EXPECT_EQ(std::tie(b.PixelCount, b.PixelPlace, b.MatrixX, b.MatrixY, b.CloneCount, b.ClonePlace, b.Width,
-                           b.Height),
+                           b.Height, b.ControllerLamps),
                   std::tie(a.PixelCount, a.PixelPlace, a.MatrixX, a.MatrixY, a.CloneCount, a.ClonePlace, a.Width,
-                           a.Height))
+                           a.Height, a.ControllerLamps))
             << c.name;
+        // Declined, the split keeps its size for when it is wanted again.
+        EXPECT_EQ(FDlg->SplitCtl()->isChecked(), stored.SplitCtl()->isChecked()) << c.name;
+        EXPECT_EQ(FDlg->EdCtlLamps()->value(), stored.EdCtlLamps()->value()) << c.name;
+        EXPECT_EQ(FDlg->EdCtlLamps()->isEnabled(), stored.SplitCtl()->isChecked()) << c.name;
         EXPECT_EQ(FDlg->MatrixSz()->isEnabled(), stored.MatrixSz()->isEnabled()) << c.name;
         EXPECT_EQ(FDlg->PlaceClMode()->isEnabled(), stored.PlaceClMode()->isEnabled()) << c.name;
     }
@@ -568,6 +639,163 @@ TEST_F(NewPrjCommandTest, CreateGeneratesTheLayoutOfTheDialogsValues)
         ASSERT_GT(LogCount(), before) << c.name;
         EXPECT_EQ(LogEntries(before).back(), TEntry(0, "Created new project")) << c.name;
     }
+}
+
+namespace {
+
+// Typed as the user does: the value counts once the field is left, which
+// takes the keyboard in the dialog's window.
+void Type(QSpinBox* edit, const QString& text)
+{
+    edit->window()->activateWindow();
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void ClickBox(QCheckBox* box)
+{
+    ASSERT_TRUE(box->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// A 40 x 30 facade, as a user types it.
+void Facade(TNewPrjDlg& d)
+{
+    ClickItem(d.PlacePxModeItems(), 2);
+    Type(d.EdPxCnt(), QStringLiteral("1200"));
+    Type(d.EdMX(), QStringLiteral("40"));
+}
+
+std::vector<int> LampCounts(const TProject& project)
+{
+    std::vector<int> result;
+    for (int c = 0; c < project.Controllers().Count(); ++c)
+        result.push_back(project.Controllers().LampCount(c));
+    return result;
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+} // namespace
+
+TEST_F(NewPrjCommandTest, LargeLayoutsAreMadeOnControllersOfAtMostNLamps)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TNewPrjDlg&)> set;
+        std::vector<int> lamps;
+    };
+    const Case cases[] = {
+        {"a facade of 1200 with the box as it comes", Facade, {256, 256, 256, 256, 176}},
+        {"the box unchecked: one controller",
+         [](TNewPrjDlg& d) {
+             Facade(d);
+             ClickBox(d.SplitCtl());
+         },
+         {1200}},
+        {"at most 100 typed",
+         [](TNewPrjDlg& d) {
+             Facade(d);
+             Type(d.EdCtlLamps(), QStringLiteral("100"));
+         },
+         std::vector<int>(12, 100)},
+        {"one lamp more than a pixel map names",
+         [](TNewPrjDlg& d) { Type(d.EdPxCnt(), QStringLiteral("257")); }, {256, 1}},
+    };
+    for (const Case& c : cases) {
+        CreateWindows();
+        StartWith({});
+        FWindows->LCW->show();
+        AnswerWith(&TNewPrjDlg::BtnCreate, c.set);
+        RunCommand("ActNew");
+        ASSERT_NE(Project(), nullptr) << c.name;
+        const TControllers& controllers = Project()->Controllers();
+        EXPECT_EQ(LampCounts(*Project()), c.lamps) << c.name;
+        // Cut in wiring order: each controller's lamps follow on from the
+        // last one's, numbered from 0.
+        int pixel = 0;
+        for (int ctl = 0; ctl < controllers.Count(); ++ctl) {
+            EXPECT_EQ(controllers.Controller(ctl).Name(), TControllers::DefaultName(ctl)) << c.name;
+            for (int place = 0; place < controllers.LampCount(ctl); ++place, ++pixel) {
+                ASSERT_EQ(controllers.ControllerOf(pixel), ctl) << c.name << ", pixel " << pixel;
+                ASSERT_EQ(controllers.PlaceOnController(pixel), place) << c.name << ", pixel " << pixel;
+            }
+        }
+        EXPECT_EQ(pixel, Project()->PixelCount()) << c.name;
+        // That is how the project was made, not a step to take back, and
+        // it is as modified as any new project.
+        EXPECT_EQ(FWindows->Document().UndoStack().count(), 0) << c.name;
+        EXPECT_TRUE(Project()->Modyfied()) << c.name;
+        EXPECT_EQ(LogEntries().back(), TEntry(0, "Created new project")) << c.name;
+    }
+}
+
+TEST_F(NewPrjCommandTest, UpToOneControllersLampsTheFileIsWhatTheLastVersionWrote)
+{
+    StartWith({});
+    FWindows->LCW->show();
+    AnswerWith(&TNewPrjDlg::BtnCreate, [](TNewPrjDlg& d) {
+        ClickItem(d.PlacePxModeItems(), 2);
+        // A split asked for at a larger count does not outlive it.
+        Type(d.EdPxCnt(), QStringLiteral("300"));
+        Type(d.EdCtlLamps(), QStringLiteral("100"));
+        Type(d.EdPxCnt(), QStringLiteral("256"));
+        Type(d.EdMX(), QStringLiteral("16"));
+        EXPECT_FALSE(d.SplitCtl()->isVisible());
+        EXPECT_FALSE(d.EdCtlLamps()->isVisible());
+    });
+    RunCommand("ActNew");
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->Controllers().Count(), 1);
+    EXPECT_TRUE(Project()->Controllers().IsDefault());
+    const QString saved = TempPath(QStringLiteral("matrix256.lcwbp"));
+    FPrompter->FileNames = {saved};
+    RunCommand("ActSaveAs");
+    EXPECT_EQ(Contents(saved), Contents(QStringLiteral(CUEWRIGHT_TEST_DATA "/golden/matrix256.lcwbp")));
+}
+
+TEST_F(NewPrjCommandTest, TheSplitIsKeptForTheNextStart)
+{
+    // First start: a facade on controllers of at most 200.
+    StartWith({});
+    FWindows->LCW->show();
+    AnswerWith(&TNewPrjDlg::BtnCreate, [](TNewPrjDlg& d) {
+        Facade(d);
+        Type(d.EdCtlLamps(), QStringLiteral("200"));
+    });
+    RunCommand("ActNew");
+    EXPECT_EQ(LampCounts(*Project()), std::vector<int>(6, 200));
+
+    // The next start's dialog opens as it was left; now it is declined.
+    FPrompter->Answers = {TPrompter::No};
+    RestartWindows();
+    StartWith({});
+    FWindows->LCW->show();
+    AnswerWith(&TNewPrjDlg::BtnCreate, [](TNewPrjDlg& d) {
+        EXPECT_TRUE(d.SplitCtl()->isVisible());
+        EXPECT_TRUE(d.SplitCtl()->isChecked());
+        EXPECT_EQ(d.EdCtlLamps()->value(), 200);
+        ClickBox(d.SplitCtl());
+    });
+    RunCommand("ActNew");
+    EXPECT_EQ(LampCounts(*Project()), std::vector<int>{1200});
+
+    // And the start after that, from the stored values without the dialog.
+    RestartWindows();
+    StartWith({QStringLiteral("-N")});
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(LampCounts(*Project()), std::vector<int>{1200}) << "declined stays declined";
+    EXPECT_FALSE(Dialog()->SplitCtl()->isChecked());
+    EXPECT_EQ(Dialog()->EdCtlLamps()->value(), 200);
+    EXPECT_FALSE(Dialog()->EdCtlLamps()->isEnabled());
 }
 
 TEST_F(NewPrjCommandTest, TheQuestionComesFirstAndCancellingItShowsNoDialog)

@@ -99,6 +99,11 @@ TEST_F(ToolTest, DispatchHelpAndUsageErrors)
         {{"new", Path("n.lcwbp"), "--pixels", "20000", "--place", "matrix", "--mx", "2"},
          2,
          "cuewright-tool new: 20000 pixels in rows of 2 make 10000 rows, more than 1258\n"},
+        // A pixel map names at most 256 lamps.
+        {{"new", Path("n.lcwbp"), "--pixels", "1200", "--split", "257"},
+         2,
+         "cuewright-tool new: option --split: 257 is out of range 1..256\n"},
+        {{"new", Path("n.lcwbp"), "--split", "0"}, 2, "cuewright-tool new: option --split: 0 is out of range 1..256\n"},
     };
     for (const Case& c : cases) {
         const TRun run = Run(c.Args);
@@ -125,6 +130,8 @@ TEST_F(ToolTest, DispatchHelpAndUsageErrors)
     const TRun verbHelp = Run({"new", "--help"});
     EXPECT_EQ(verbHelp.Status, 0);
     EXPECT_EQ(verbHelp.Out.rfind("usage: cuewright-tool new OUT [--pixels N]", 0), 0u) << verbHelp.Out;
+    EXPECT_NE(verbHelp.Out.find("[--split N]"), std::string::npos) << verbHelp.Out;
+    EXPECT_NE(verbHelp.Out.find("controllers of at most N lamps each"), std::string::npos) << verbHelp.Out;
 }
 
 TEST_F(ToolTest, NewWithDefaultsGivesSixteenPixelsInALine)
@@ -190,6 +197,50 @@ TEST_F(ToolTest, NewLaysOutLinesMatricesAndClones)
         for (int i = 0; i < pixels.size(); ++i)
             EXPECT_EQ(pixels[i]["id"].toInt(), i);
     }
+}
+
+TEST_F(ToolTest, NewSplitsTheLayoutIntoControllersWhenAsked)
+{
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    };
+    struct Case {
+        QStringList Options;
+        // Lamps per controller; empty where info tells no controllers, one
+        // controller holding them all.
+        std::vector<int> Lamps;
+    };
+    const Case cases[] = {
+        {{"--pixels", "1200", "--place", "matrix", "--mx", "40", "--split", "256"}, {256, 256, 256, 256, 176}},
+        {{"--pixels", "1200", "--place", "matrix", "--mx", "40"}, {}},
+        {{"--pixels", "100", "--split", "40"}, {40, 40, 20}},
+        {{"--pixels", "256", "--place", "matrix", "--split", "256"}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = c.Options.join(' ').toStdString();
+        const QString out = Path(QStringLiteral("split%1.lcwbp").arg(++n));
+        ASSERT_EQ(Run(QStringList{"new", out} + c.Options).Status, 0) << name;
+        const QJsonObject info = Info(out, 0);
+        EXPECT_EQ(info["pixels"].toArray().size(), c.Options[1].toInt()) << name;
+        ASSERT_EQ(info.contains("controllers"), !c.Lamps.empty()) << name;
+        const QJsonArray controllers = info["controllers"].toArray();
+        ASSERT_EQ(controllers.size(), qsizetype(c.Lamps.size())) << name;
+        // In wiring order: each controller takes on where the last one ended.
+        int next = 0;
+        for (int i = 0; i < controllers.size(); ++i) {
+            EXPECT_EQ(controllers[i]["name"].toString(), QStringLiteral("Controller %1").arg(i + 1)) << name;
+            const QJsonArray lamps = controllers[i]["lamps"].toArray();
+            ASSERT_EQ(lamps.size(), c.Lamps[size_t(i)]) << name << ", controller " << i;
+            for (const QJsonValue& lamp : lamps)
+                EXPECT_EQ(lamp.toInt(), next++) << name;
+        }
+    }
+    // Up to one controller's worth the file is the one made without asking.
+    EXPECT_EQ(contents(Path("split4.lcwbp")),
+              contents(QStringLiteral(CUEWRIGHT_TEST_DATA "/golden/matrix256.lcwbp")));
 }
 
 TEST(NewProject, ScreenGrowsToHoldTheLayout)
