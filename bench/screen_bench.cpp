@@ -504,11 +504,13 @@ void BenchBareTimer(benchmark::State& state)
 // the first five rows, 1,000 lamps, are dragged as in BenchDragSelection.
 // The show hangs on one controller or is split into 80 of 250 lamps, as
 // "Split into controllers..." does it, and its outlines are tinted by
-// controller or not: labels and outlines differ between them.
+// controller or not: labels and outlines differ between them. With its
+// 1,000 frames the frame list follows each move's step too.
 void BenchDragThousandOfLargeMatrix(benchmark::State& state)
 {
     const int controllers = int(state.range(0));
     const bool tint = state.range(1) != 0;
+    const int frames = int(state.range(2));
     TScene scene(800, 0);
     if (!scene.Error.empty()) {
         state.SkipWithError(scene.Error.c_str());
@@ -545,10 +547,13 @@ void BenchDragThousandOfLargeMatrix(benchmark::State& state)
         scene.Windows.Document().SetControllerPlan(
             QStringLiteral("Split into controllers"),
             TControllers::SplitByCount(project.Template(), project.PixelCount() / controllers));
+    for (int f = 0; f < frames; ++f)
+        project.AddFrame();
     scene.Windows.LCW->Actions()["ActShowControllers"]->setChecked(tint);
     SettleAsTheEventLoopDoes();
-    if (project.Controllers().Count() != controllers || project.ControllerLook().Tint != tint) {
-        state.SkipWithError("the show is not on as many controllers, or not tinted, as asked");
+    if (project.Controllers().Count() != controllers || project.ControllerLook().Tint != tint ||
+        project.FrameCount() != frames) {
+        state.SkipWithError("the show is not on as many controllers, tinted or as long as asked");
         return;
     }
     constexpr int dragged = 1000;
@@ -621,10 +626,11 @@ BENCHMARK(BenchDragSelection)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BenchDragThousandOfLargeMatrix)
     ->Name("Screen/DragThousandOfLargeMatrix")
-    ->ArgNames({"controllers", "tint"})
-    ->Args({1, 0})
-    ->Args({80, 0})
-    ->Args({80, 1})
+    ->ArgNames({"controllers", "tint", "frames"})
+    ->Args({1, 0, 0})
+    ->Args({80, 0, 0})
+    ->Args({80, 1, 0})
+    ->Args({80, 1, 1000})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // One iteration plays 200 frames, about five and a half seconds.
@@ -662,7 +668,8 @@ int main(int argc, char** argv)
                                    FrameBudgetMs,
                                    std::string("move + repaint, ") + figure + ", " + size + " at " + zoom + "%",
                                    " ms"});
-    for (const char* shape : {"controllers:1/tint:0", "controllers:80/tint:0", "controllers:80/tint:1"})
+    for (const char* shape : {"controllers:1/tint:0/frames:0", "controllers:80/tint:0/frames:0",
+                              "controllers:80/tint:1/frames:0", "controllers:80/tint:1/frames:1000"})
         targets.push_back({std::string("Screen/DragThousandOfLargeMatrix/") + shape + " mean_ms", FrameBudgetMs,
                            std::string("move + repaint of 1,000 of 20,000 lamps, ") + shape, " ms"});
     // The preview's deviations from Time x 10 + 1 ms have no limit of their own.
