@@ -15,6 +15,7 @@
 #include "app/layoutdlgs.h"
 #include "ui/prompter.h"
 #include "app/windows.h"
+#include "document/document.h"
 #include "app/application.h"
 #include "project/project.h"
 #include "screen/workscreen.h"
@@ -501,8 +502,17 @@ void BenchBareTimer(benchmark::State& state)
 // A real installation's layout: 20,000 lamps, a 200 x 100 grid placed by
 // "Add matrix..." as the user does it (the dialog, then a click), of which
 // the first five rows, 1,000 lamps, are dragged as in BenchDragSelection.
+// The show hangs on one controller or is split into 80 of 250 lamps, as
+// "Split into controllers..." does it, and its outlines are tinted by
+// controller or not: labels and outlines differ between them. With its
+// 1,000 frames the frame list follows each move's step too; with a venue
+// picture it is drawn under the lamps.
 void BenchDragThousandOfLargeMatrix(benchmark::State& state)
 {
+    const int controllers = int(state.range(0));
+    const bool tint = state.range(1) != 0;
+    const int frames = int(state.range(2));
+    const bool withVenue = state.range(3) != 0;
     TScene scene(800, 0);
     if (!scene.Error.empty()) {
         state.SkipWithError(scene.Error.c_str());
@@ -535,6 +545,19 @@ void BenchDragThousandOfLargeMatrix(benchmark::State& state)
         state.SkipWithError(("Add matrix did not place 20,000 lamps from the click, first at " + at).c_str());
         return;
     }
+    if (controllers > 1)
+        scene.Windows.Document().SetControllerPlan(
+            QStringLiteral("Split into controllers"),
+            TControllers::SplitByCount(project.Template(), project.PixelCount() / controllers));
+    for (int f = 0; f < frames; ++f)
+        project.AddFrame();
+    scene.Windows.LCW->Actions()["ActShowControllers"]->setChecked(tint);
+    SettleAsTheEventLoopDoes();
+    if (project.Controllers().Count() != controllers || project.ControllerLook().Tint != tint ||
+        project.FrameCount() != frames) {
+        state.SkipWithError("the show is not on as many controllers, tinted or as long as asked");
+        return;
+    }
     constexpr int dragged = 1000;
     project.Selection().Clear();
     for (int i = 0; i < dragged; ++i)
@@ -542,7 +565,7 @@ void BenchDragThousandOfLargeMatrix(benchmark::State& state)
     project.Selection().UpdateRect();
     // A photograph of the venue under the lamps: scaled once for the zoom,
     // it must cost the drag next to nothing.
-    if (state.range(0)) {
+    if (withVenue) {
         QImage venue(3000, 2000, QImage::Format_RGB32);
         venue.fill(QColor(90, 110, 140));
         project.Venue().Set(QStringLiteral("/venue.jpg"), venue);
@@ -612,9 +635,12 @@ BENCHMARK(BenchDragSelection)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BenchDragThousandOfLargeMatrix)
     ->Name("Screen/DragThousandOfLargeMatrix")
-    ->ArgName("venue")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"controllers", "tint", "frames", "venue"})
+    ->Args({1, 0, 0, 0})
+    ->Args({80, 0, 0, 0})
+    ->Args({80, 1, 0, 0})
+    ->Args({80, 1, 1000, 0})
+    ->Args({80, 1, 0, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // One iteration plays 200 frames, about five and a half seconds.
@@ -652,8 +678,10 @@ int main(int argc, char** argv)
                                    FrameBudgetMs,
                                    std::string("move + repaint, ") + figure + ", " + size + " at " + zoom + "%",
                                    " ms"});
-    targets.push_back({"Screen/DragThousandOfLargeMatrix mean_ms", FrameBudgetMs,
-                       "move + repaint of 1,000 of 20,000 lamps, mean", " ms"});
+    for (const char* shape : {"controllers:1/tint:0/frames:0", "controllers:80/tint:0/frames:0",
+                              "controllers:80/tint:1/frames:0", "controllers:80/tint:1/frames:1000"})
+        targets.push_back({std::string("Screen/DragThousandOfLargeMatrix/") + shape + " mean_ms", FrameBudgetMs,
+                           std::string("move + repaint of 1,000 of 20,000 lamps, ") + shape, " ms"});
     // The preview's deviations from Time x 10 + 1 ms have no limit of their own.
     for (const char* figure : {"tick_median_dev_ms", "tick_p95_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms",
                                "shown_p95_dev_ms", "shown_worst_dev_ms"})

@@ -4,8 +4,10 @@
 
 #include "grid/grid.h"
 
+#include <QScopeGuard>
 #include <QSize>
 #include <algorithm>
+#include <utility>
 
 TDocument::TDocument(QObject* parent) : QObject(parent)
 {
@@ -117,16 +119,22 @@ void TDocument::Push(QUndoCommand* command)
     FUndoStack.push(command);
 }
 
-void TDocument::Announce(int changes)
+void TDocument::Announce(int changes, const std::optional<TRect>& area)
 {
     // A clone or a move past the edge would leave a lamp nobody can reach
     // until the file is opened again: the screen grows now, as it would then.
+    bool resized = false;
     if ((changes & chPlaces) && FProject) {
         const QSize size(FProject->Width(), FProject->Height());
         FProject->FitScreenToLayout();
-        if (size != QSize(FProject->Width(), FProject->Height()))
+        resized = size != QSize(FProject->Width(), FProject->Height());
+        if (resized)
             changes |= chProperties;
     }
+    // A view that hears of another change while it follows this one hears
+    // of that one's area; this one's is back when it returns.
+    const std::optional<TRect> outer = std::exchange(FChangedArea, resized ? std::nullopt : area);
+    const auto restore = qScopeGuard([this, &outer] { FChangedArea = outer; });
     if (changes & chItems)
         emit ItemsChanged();
     if (changes & chSelection)

@@ -190,9 +190,17 @@ public:
     void ViewPropertiesEdited();
 
     // For the steps: announces what a step changed. chPlaces: pixels or
-    // clones came in or moved, and the screen grows to hold them.
+    // clones came in or moved, and the screen grows to hold them. area: the
+    // centres of every item the step moved, before and after, when that is
+    // all it changed in the picture.
     enum TChange { chItems = 1, chSelection = 2, chProperties = 4, chPlaces = 8, chControllers = 16 };
-    void Announce(int changes);
+    void Announce(int changes, const std::optional<TRect>& area = std::nullopt);
+    // While a change is announced: the rectangle of bitmap points the change
+    // moved items from or to, when nothing else in the picture changed, so a
+    // view may repaint only around it; none when anything may have changed.
+    // A drag of a thousand lamps among twenty thousand would otherwise
+    // repaint the whole screen on every move.
+    const std::optional<TRect>& ChangedArea() const { return FChangedArea; }
 
 signals:
     // The project is about to go: views let go of it and of its items.
@@ -282,6 +290,7 @@ private:
     // intermediate rows that no view needs to follow.
     bool FChangingFrames = false;
     int FLastDrag = 0;
+    std::optional<TRect> FChangedArea;
     TDebugHost* FDebugger = nullptr;
     int FZoom = 100;
 };

@@ -5,6 +5,7 @@
 #include "project/project.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 TStep::TStep(TDocument& document, const QString& text, bool alreadyDone)
@@ -18,13 +19,13 @@ void TStep::redo()
         FSkipRedo = false;
     else
         Do();
-    FDocument.Announce(Changes());
+    FDocument.Announce(Changes(), Area());
 }
 
 void TStep::undo()
 {
     Undo();
-    FDocument.Announce(Changes());
+    FDocument.Announce(Changes(), Area());
 }
 
 TProject& TStep::Project() const
@@ -76,6 +77,26 @@ bool TPositionsStep::mergeWith(const QUndoCommand* other)
 int TPositionsStep::Changes() const
 {
     return TDocument::chItems | TDocument::chSelection | TDocument::chPlaces;
+}
+
+std::optional<TRect> TPositionsStep::Area() const
+{
+    if (FMoves.empty())
+        return std::nullopt;
+    constexpr qint32 Max = std::numeric_limits<qint32>::max();
+    constexpr qint32 Min = std::numeric_limits<qint32>::min();
+    qint32 left = Max, top = Max, right = Min, bottom = Min;
+    for (const TMove& move : FMoves) {
+        left = std::min({left, move.OldX, move.NewX});
+        top = std::min({top, move.OldY, move.NewY});
+        right = std::max({right, move.OldX, move.NewX});
+        bottom = std::max({bottom, move.OldY, move.NewY});
+    }
+    // Right and Bottom are exclusive; a centre at the very edge of 32 bits
+    // cannot be named so, and then anything may have changed.
+    if (right == Max || bottom == Max)
+        return std::nullopt;
+    return TRect{left, top, right + 1, bottom + 1};
 }
 
 void TPositionsStep::Apply(bool forward)

@@ -33,6 +33,9 @@ protected:
     virtual void Undo() = 0;
     // What the step changes, as TDocument::TChange flags.
     virtual int Changes() const = 0;
+    // Where in the picture, when the step knows it changed nothing else
+    // (see TDocument::ChangedArea).
+    virtual std::optional<TRect> Area() const { return std::nullopt; }
     TProject& Project() const;
     TDocument& FDocument;
 
@@ -56,6 +59,8 @@ private:
     void Do() override { Apply(true); }
     void Undo() override { Apply(false); }
     int Changes() const override;
+    // The moved items' centres, where they were and where they went.
+    std::optional<TRect> Area() const override;
     void Apply(bool forward);
     std::vector<TMove> FMoves;
     int FDrag;

@@ -54,9 +54,8 @@ public:
     // Items beyond it cost no drawing (their labels least of all).
     bool Shows(qint32 x, qint32 y) const
     {
-        constexpr qint64 Margin = 64; // wider than the widest label
-        return qint64(x) + Margin >= FLeft && qint64(y) + Margin >= FTop && qint64(x) - Margin < FRight &&
-               qint64(y) - Margin < FBottom;
+        return qint64(x) + ItemReach >= FLeft && qint64(y) + ItemReach >= FTop && qint64(x) - ItemReach < FRight &&
+               qint64(y) - ItemReach < FBottom;
     }
     TCanvasState& State() { return FState; }
     void Apply()
@@ -164,13 +163,21 @@ void DrawClone(TCanvas& canvas, const TClone& clone, TProjectMode mode)
 }
 
 // Which controller each template pixel hangs on and its place there, for a
-// picture that shows controllers.
+// picture that shows controllers: a split's preview, or the project's own
+// controllers, asked only for the lamps in the picture (a view shows a few
+// hundred of an installation's twenty thousand, on every move of a drag).
 struct TOnControllers {
+    // The preview's, by template index.
     std::vector<qint32> Controller;
     std::vector<qint32> Place;
+    // Without a preview.
+    const TControllers* Own = nullptr;
     bool Tint = false;
     // Labels read "c.n" only where there is more than one controller.
     bool Several = false;
+
+    qint32 ControllerAt(qint32 index) const { return Own ? Own->ControllerOf(index) : Controller[size_t(index)]; }
+    qint32 PlaceAt(qint32 index) const { return Own ? Own->PlaceOnController(index) : Place[size_t(index)]; }
 };
 
 void DrawLabelOnController(TCanvas& canvas, const TClone& item, qint32 controller, qint32 place)
@@ -190,10 +197,21 @@ void DrawOnControllers(TCanvas& canvas, const TTemplate& layout, bool clones, co
     TCanvasState& s = canvas.State();
     QPainter& painter = canvas.Painter();
     const auto& pixels = layout.Pixels();
+    // A preview names controllers by template index, so a clone's parent
+    // needs its index; a pixel names its own controller.
     std::unordered_map<const TPixel*, qint32> indexOf;
-    if (on.Tint && clones && layout.Clones().Count() > 0)
+    if (on.Tint && clones && !on.Own && layout.Clones().Count() > 0)
         for (qint32 i = 0; i < pixels.Count(); ++i)
             indexOf.emplace(pixels[i], i);
+    const auto parentController = [&](const TClone& clone) -> qint32 {
+        const TPixel* parent = clone.Parent();
+        if (!parent)
+            return -1;
+        if (on.Own) // as TControllers::ControllerOf reads it, without the search for the index
+            return std::clamp(parent->ControllerIndex(), 0, on.Own->Count() - 1);
+        const auto found = indexOf.find(parent);
+        return found != indexOf.end() ? on.Controller[size_t(found->second)] : -1;
+    };
     // The tint colours the outline only: the canvas keeps the black of the
     // plain picture for the numbers (coloured ones would be hard to read)
     // and for the selection's rings drawn after. Each controller's pen is
@@ -225,9 +243,10 @@ void DrawOnControllers(TCanvas& canvas, const TTemplate& layout, bool clones, co
         const TPixel& pixel = *pixels[i];
         if (!canvas.Shows(pixel.X(), pixel.Y()))
             continue;
-        circle(pixel, on.Controller[size_t(i)]);
+        const qint32 controller = on.ControllerAt(i);
+        circle(pixel, controller);
         if (on.Several)
-            DrawLabelOnController(canvas, pixel, on.Controller[size_t(i)], on.Place[size_t(i)]);
+            DrawLabelOnController(canvas, pixel, controller, on.PlaceAt(i));
         else
             DrawLabel(canvas, pixel, modeTemplateEdit);
     }
@@ -239,8 +258,7 @@ void DrawOnControllers(TCanvas& canvas, const TTemplate& layout, bool clones, co
     for (const TClone* clone : layout.Clones()) {
         if (!canvas.Shows(clone->X(), clone->Y()))
             continue;
-        const auto parent = clone->Parent() ? indexOf.find(clone->Parent()) : indexOf.end();
-        circle(*clone, parent != indexOf.end() ? on.Controller[size_t(parent->second)] : -1);
+        circle(*clone, on.Tint ? parentController(*clone) : -1);
         DrawLabel(canvas, *clone, modeTemplateEdit);
     }
 }
@@ -257,9 +275,9 @@ TOnControllers OnControllersOf(const TProject& project, const TControllerLook& l
     TOnControllers on;
     on.Tint = look.Tint || !look.Preview.empty();
     const qint32 count = project.PixelCount();
-    on.Controller.resize(size_t(count));
-    on.Place.resize(size_t(count));
     if (!look.Preview.empty() && qint32(look.Preview.size()) == count) {
+        on.Controller.resize(size_t(count));
+        on.Place.resize(size_t(count));
         // Places as the split would give them: in template order on each.
         std::unordered_map<qint32, qint32> next;
         qint32 most = 0;
@@ -272,12 +290,8 @@ TOnControllers OnControllersOf(const TProject& project, const TControllerLook& l
         on.Several = next.size() > 1 || most > 0;
         return on;
     }
-    const TControllers& controllers = project.Controllers();
-    for (qint32 i = 0; i < count; ++i) {
-        on.Controller[size_t(i)] = controllers.ControllerOf(i);
-        on.Place[size_t(i)] = controllers.PlaceOnController(i);
-    }
-    on.Several = controllers.Count() > 1;
+    on.Own = &project.Controllers();
+    on.Several = on.Own->Count() > 1;
     return on;
 }
 

@@ -58,6 +58,12 @@ struct TControllerLook {
 // The outline colour of a controller: neighbours in the list differ clearly.
 QColor ControllerColor(qint32 controller);
 
+// How far the picture of a pixel or clone reaches from its centre, in bitmap
+// pixels: its circle with the selection's ring, and its number, which is
+// narrower than this. Nothing further away from every centre is touched by
+// drawing it, so a picture need neither draw nor repaint beyond that.
+constexpr qint32 ItemReach = 64;
+
 // A zoomed view of the virtual screen: the part of the picture a panel shows,
 // at a scale, painted into an image of the panel's exposed part. The
 // target's point (0, 0) shows the bitmap point Origin.

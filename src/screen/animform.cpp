@@ -63,12 +63,21 @@ void TFrameListModel::SetProject(TProject* project)
     endResetModel();
 }
 
-void TFrameListModel::Renumber()
+bool TFrameListModel::Renumber()
 {
-    for (size_t i = 0; i < FCaptions.size(); ++i)
-        FCaptions[i] = QString::number(i + 1);
-    if (!FCaptions.empty())
+    // Most steps move no frame (every move of a drag is one): their rows
+    // keep their numbers, and the list has nothing to show again or measure.
+    bool changed = false;
+    for (size_t i = 0; i < FCaptions.size(); ++i) {
+        QString caption = QString::number(i + 1);
+        if (FCaptions[i] != caption) {
+            FCaptions[i] = std::move(caption);
+            changed = true;
+        }
+    }
+    if (changed)
         emit dataChanged(index(0, colNumber), index(rowCount() - 1, colNumber), {Qt::DisplayRole});
+    return changed;
 }
 
 int TFrameListModel::rowCount(const QModelIndex& parent) const
@@ -309,8 +318,8 @@ void TAnimForm::SetProject(TProject* project)
 
 void TAnimForm::Renumber()
 {
-    FModel->Renumber();
-    FitNumberColumn();
+    if (FModel->Renumber())
+        FitNumberColumn();
 }
 
 void TAnimForm::SetToolActions(const QList<QAction*>& actions)

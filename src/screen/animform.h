@@ -33,8 +33,9 @@ public:
 
     TProject* Project() const { return FProject; }
     void SetProject(TProject* project);
-    // Writes every row's number: its 1-based position.
-    void Renumber();
+    // Writes every row's number: its 1-based position. False when every
+    // row had its number already.
+    bool Renumber();
     // True while rows are inserted or removed: the project has already
     // changed, the rows not yet.
     bool Restructuring() const { return FRestructuring; }

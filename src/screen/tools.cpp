@@ -220,13 +220,21 @@ void TToolSel::ScrollIntoView(qint32 l, qint32 t, qint32 r, qint32 b)
     // pixels would grow with the zoom and, zoomed in, scroll the view while
     // the pointer is still far from its edge.
     const qreal M = 4 * PixelRadius;
+    // The bar takes its new value once: a selection wider than the view is
+    // near both edges, and a step each way would scroll the whole view
+    // twice over, to end where it began, on every move.
     auto scroll = [scale, M](QScrollBar* bar, qint32 low, qint32 high) {
         if (!bar)
             return;
-        if (high * scale >= bar->value() + bar->pageStep() - M)
-            bar->setValue(bar->value() + bar->singleStep());
-        if (bar->value() + M >= low * scale)
-            bar->setValue(bar->value() - bar->singleStep());
+        const auto within = [bar](qint64 value) {
+            return int(std::clamp<qint64>(value, bar->minimum(), bar->maximum()));
+        };
+        int value = bar->value();
+        if (high * scale >= value + bar->pageStep() - M)
+            value = within(qint64(value) + bar->singleStep());
+        if (value + M >= low * scale)
+            value = within(qint64(value) - bar->singleStep());
+        bar->setValue(value);
     };
     scroll(FHost.HorizontalBar(), l, r);
     scroll(FHost.VerticalBar(), t, b);

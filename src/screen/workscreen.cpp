@@ -178,8 +178,9 @@ void TWorkScreen::FollowDocument()
     connect(&FDocument, &TDocument::ProjectAboutToBeReplaced, this, &TWorkScreen::ProjectGoing);
     connect(&FDocument, &TDocument::ProjectReplaced, this, &TWorkScreen::ProjectCame);
     // Whoever changed the project or how it is shown, the picture follows.
-    for (const auto changed : {&TDocument::Changed, &TDocument::PictureChanged, &TDocument::SelectionChanged,
-                               &TDocument::ModeChanged})
+    for (const auto changed : {&TDocument::Changed, &TDocument::SelectionChanged})
+        connect(&FDocument, changed, this, &TWorkScreen::RepaintChange);
+    for (const auto changed : {&TDocument::PictureChanged, &TDocument::ModeChanged})
         connect(&FDocument, changed, this, &TWorkScreen::Repaint);
     connect(&FDocument, &TDocument::ViewChanged, this, [this] {
         ApplyZoom();
@@ -431,6 +432,38 @@ void TWorkScreen::Repaint()
     FPB->update();
 }
 
+void TWorkScreen::RepaintChange()
+{
+    const std::optional<TRect>& area = FDocument.ChangedArea();
+    const TProject* project = Project();
+    if (!area || !project) {
+        Repaint();
+        return;
+    }
+    // The lamps moved: their old places and their new ones, and the
+    // selection's frame where it was drawn and where it is now.
+    FPB->update(AroundCentres(*area));
+    FPB->update(AroundCentres(FShownFrame));
+    FPB->update(AroundCentres(project->Selection().Rect()));
+}
+
+QRect TWorkScreen::AroundCentres(const TRect& centres) const
+{
+    // A pen of a few screen pixels and the rounding of the zoom reach a
+    // little beyond what the bitmap points say.
+    constexpr qint64 penRoom = 3;
+    const qreal scale = Scale();
+    const auto low = [scale](qint64 at) { return qint64(std::floor((at - ItemReach) * scale)) - penRoom; };
+    const auto high = [scale](qint64 at) { return qint64(std::ceil((at + ItemReach) * scale)) + penRoom; };
+    const qint64 left = std::max<qint64>(0, low(centres.Left));
+    const qint64 top = std::max<qint64>(0, low(centres.Top));
+    const qint64 right = std::min<qint64>(FPB->width(), high(centres.Right));
+    const qint64 bottom = std::min<qint64>(FPB->height(), high(centres.Bottom));
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
 QSize TWorkScreen::ScreenSize() const
 {
     const TProject* project = Project();
@@ -448,6 +481,7 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     // A trial's frame stays until the next one, also when uncovered.
     if (!pictureReady && !FPlayer->TrialRunning())
         project->TakeShownColours(project->DebugMode() ? &project->Template().Pixels() : nullptr);
+    FShownFrame = project->Selection().Rect();
     const auto overlay = [this, &painter] {
         if (!FPick)
             return;
@@ -470,12 +504,17 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     }
     // Zoomed, only the exposed part is drawn, at the zoom: the circles stay
     // round and the numbers sharp, and a scroll costs only the new strip.
-    if (FViewImage.size() != exposed.size())
-        FViewImage = QImage(exposed.size(), QImage::Format_ARGB32_Premultiplied);
+    // A little more than the exposed part is drawn: where the image's edge
+    // cuts an outline its smoothing differs, and parts painted at different
+    // times (a scrolled strip, the place of a moved lamp) would show seams.
+    constexpr int seam = 4;
+    const QRect drawn = exposed.adjusted(-seam, -seam, seam, seam);
+    if (FViewImage.size() != drawn.size())
+        FViewImage = QImage(drawn.size(), QImage::Format_ARGB32_Premultiplied);
     const qreal scale = Scale();
-    const TView view{&FViewImage, QPointF(exposed.left() / scale, exposed.top() / scale), scale};
+    const TView view{&FViewImage, QPointF(drawn.left() / scale, drawn.top() / scale), scale};
     project->DrawPicture(&view, [this](QImage& target, const TView* at) { DrawVenue(target, at); });
-    painter.drawImage(exposed.topLeft(), FViewImage);
+    painter.drawImage(exposed.topLeft(), FViewImage, QRect(QPoint(seam, seam), exposed.size()));
     overlay();
 }
 

@@ -103,6 +103,9 @@ public:
     QPoint ToControl(QPoint bitmap) const;
 
     void Repaint();
+    // Repaints what the change the document announces can have changed:
+    // around the lamps it moved, or everything.
+    void RepaintChange();
     // The debug display's commands, as the script panel's host uses them.
     void ShowPixels(const TOwningList<TPixel>& pixels) { FDebugDisplay->ShowPixels(pixels); }
     void ShowPixelsAtRefresh(const TOwningList<TPixel>& pixels) { FDebugDisplay->ShowPixelsAtRefresh(pixels); }
@@ -151,6 +154,9 @@ private:
     QList<QAction*> MenuActions(const QList<const char*>& names) const;
     // The drawing control takes the bitmap's size at the zoom.
     void SizeControl();
+    // The part of the drawing control that items centred within centres
+    // (bitmap points) can have drawn on.
+    QRect AroundCentres(const TRect& centres) const;
     void ShowInfo();
     void ShowZoomInfo();
     // The venue picture under the lamps in template design, at its opacity.
@@ -183,4 +189,7 @@ private:
     qint64 FVenueKey = 0;
     // Where the pointer was last, in bitmap coordinates.
     QPoint FMouse;
+    // The selection's rectangle when the picture was last painted: its
+    // frame is there on the screen until it is painted over.
+    TRect FShownFrame;
 };

@@ -463,3 +463,48 @@ TEST_F(DocumentTest, TheMovesOfOneDragMergeIntoOneStepAndStayOnTheScreen)
     EXPECT_EQ(stack.count(), 0);
     EXPECT_FALSE(stack.canUndo());
 }
+
+// The views may repaint only around the items a step moved; that holds for
+// moves alone, while the signals of the step are under way.
+TEST_F(DocumentTest, AMoveTellsTheViewsWhereItTookItsItemsAndNothingElseDoes)
+{
+    const auto text = [](const std::optional<TRect>& area) {
+        return area ? QStringLiteral("%1,%2-%3,%4").arg(area->Left).arg(area->Top).arg(area->Right).arg(area->Bottom)
+                    : QStringLiteral("everything");
+    };
+    QStringList heard;
+    for (const auto signal : {&TDocument::Changed, &TDocument::SelectionChanged})
+        QObject::connect(&FDocument, signal, &FDocument, [&] { heard << text(FDocument.ChangedArea()); });
+    TPixel* first = Project().Template().Pixels()[0];
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        QString Area; // during both signals of the step
+    };
+    int drag = 0;
+    const TCase cases[] = {
+        // Pixels 0 and 1 sit at (40, 40) and (70, 40); Right and Bottom are exclusive.
+        {"a move", [&] { Select({0, 1}); FDocument.MoveSelection(5, 10); }, "40,40-76,51"},
+        {"its undo", [&] { FDocument.UndoStack().undo(); }, "40,40-76,51"},
+        {"a drag's first move", [&] { drag = FDocument.StartDrag(); FDocument.MoveSelection(10, 0, drag); },
+         "40,40-81,41"},
+        {"the same drag on", [&] { FDocument.MoveSelection(10, 0, drag); }, "50,40-91,41"},
+        {"the whole drag undone", [&] { FDocument.UndoStack().undo(); }, "40,40-91,41"},
+        {"a move past the screen's edge, which grows it",
+         [&] {
+             FDocument.ChangePositions(QStringLiteral("Move"), {first},
+                                       [&] { first->SetX(Project().Width() + 100); });
+         },
+         "everything"},
+        {"a new pixel", [&] { FDocument.AddPixel(300, 300); }, "everything"},
+        {"a change of the selection", [&] { FDocument.SelectionEdited(); }, "everything"},
+    };
+    for (const TCase& c : cases) {
+        heard.clear();
+        c.Act();
+        EXPECT_FALSE(FDocument.ChangedArea()) << c.Name << ": only while the step is announced";
+        ASSERT_FALSE(heard.isEmpty()) << c.Name;
+        for (const QString& area : heard)
+            EXPECT_EQ(area, c.Area) << c.Name;
+    }
+}

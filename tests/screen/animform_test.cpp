@@ -459,3 +459,27 @@ TEST_F(AnimFormTest, PaintingGoesWithTheProjectItWasMadeOn)
     EXPECT_EQ(SelectedRows(), QList<int>({1}));
     EXPECT_EQ(TemplateColors(), FrameColors(1));
 }
+
+// A move of lamps is a step that moves no frame: the rows keep their numbers
+// and the list is not measured again, which on a long animation would cost
+// every move of a drag a pass over all its rows.
+TEST_F(AnimFormTest, StepsThatMoveNoFrameLeaveTheRowsAlone)
+{
+    AddFrames({1, 2, 3});
+    TDocument& document = FWindows->Document();
+    int rowsShownAgain = 0;
+    QObject::connect(&FForm->Model(), &QAbstractItemModel::dataChanged, FForm,
+                     [&rowsShownAgain] { ++rowsShownAgain; });
+    FProject->Selection().Add(FProject->Template().Pixels()[0]);
+    const int drag = document.StartDrag();
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(document.MoveSelection(0, 13, drag));
+    document.UndoStack().undo();
+    EXPECT_EQ(rowsShownAgain, 0);
+    EXPECT_EQ(Column(TFrameListModel::colNumber), (QStringList{"1", "2", "3"}));
+
+    // A frame step still numbers the rows anew.
+    document.DeleteFrames({{0}, 0});
+    EXPECT_GT(rowsShownAgain, 0);
+    EXPECT_EQ(Column(TFrameListModel::colNumber), (QStringList{"1", "2"}));
+}

@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -30,6 +32,17 @@ struct TPaintCounter : QObject {
     bool eventFilter(QObject*, QEvent* event) override
     {
         Count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The rectangles the paints of a widget cover: what the screen draws.
+struct TPaintRecorder : QObject {
+    std::vector<QRect> Rects;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Rects.push_back(static_cast<QPaintEvent*>(event)->rect());
         return false;
     }
 };
@@ -385,4 +398,139 @@ TEST_F(WorkScreenTest, ArrowKeysMoveTheSelectionOneStepEachAndScrollWithoutOne)
     QTest::keyClick(pb, Qt::Key_Right);
     EXPECT_GT(bar->value(), scrolled);
     EXPECT_EQ(document.UndoStack().count(), steps + 3);
+}
+
+namespace {
+
+// Where the pictures of the screen differ, as a readable message.
+std::string Differences(const QImage& shown, const QImage& fresh)
+{
+    if (shown.size() != fresh.size())
+        return "sizes differ";
+    QRect where;
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+                ++count;
+                where |= QRect(x, y, 1, 1);
+            }
+    if (count == 0)
+        return {};
+    return std::to_string(count) + " pixels differ within (" + std::to_string(where.left()) + ", " +
+           std::to_string(where.top()) + ") to (" + std::to_string(where.right()) + ", " +
+           std::to_string(where.bottom()) + ")";
+}
+
+} // namespace
+
+// A move repaints around the moved lamps only, and what the screen shows
+// then is still the whole picture: no lamp stays behind where it was.
+TEST_F(WorkScreenTest, ADragRepaintsWhereTheLampsWereAndAreAndNothingFarFromThem)
+{
+    struct TCase {
+        const char* Name;
+        int Zoom;
+        int Columns, Rows; // of the layout, one lamp every 26 points
+        int Dragged;       // lamps of the first row
+    };
+    const TCase cases[] = {
+        {"a few lamps, in the bitmap", 100, 12, 10, 3},
+        {"zoomed in", 400, 12, 10, 3},
+        {"thousands, drawn in part", 100, 60, 40, 3},
+        // Near both edges of the view: the view must not scroll to and fro.
+        {"a row wider than the view", 100, 60, 40, 60},
+    };
+    // Room for a lamp far from the dragged ones also at 400%.
+    FScreen->resize(1000, 900);
+    QWidget* pb = FScreen->PB();
+    QWidget* viewport = FScreen->ASB()->viewport();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProject* project = FScreen->Project();
+        project->SelectAll();
+        project->DeleteSelected();
+        constexpr int first = 3 * PixelRadius; // on a grid point
+        constexpr int step = 2 * PixelRadius;
+        for (int i = 0; i < c.Columns * c.Rows; ++i)
+            project->AddPixel(first + i % c.Columns * step, first + i / c.Columns * step);
+        // The screen holds the layout already: a move that grows it repaints it all.
+        project->FitScreenToLayout();
+        for (int i = 0; i < c.Dragged; ++i)
+            project->Selection().Add(project->Template().Pixels()[i]);
+        FScreen->SetZoom(c.Zoom);
+        FScreen->ASB()->horizontalScrollBar()->setValue(0);
+        FScreen->ASB()->verticalScrollBar()->setValue(0);
+        FWindows->Document().ViewPropertiesEdited();
+        Idle();
+        const auto inView = [&] { return QRect(pb->mapFrom(viewport, QPoint(0, 0)), viewport->size()) & pb->rect(); };
+        // What the screen shows of the drawing control, and a picture of it
+        // drawn afresh.
+        const auto shown = [&] {
+            const QRect part = inView();
+            const QPoint at = pb->mapTo(pb->window(), part.topLeft());
+            return pb->screen()
+                ->grabWindow(pb->window()->winId(), at.x(), at.y(), part.width(), part.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto fresh = [&] { return pb->grab(inView()).toImage().convertToFormat(QImage::Format_RGB32); };
+        const QRect visible = inView();
+        ASSERT_EQ(Differences(shown(), fresh()), "") << "the screen shows the picture before the drag";
+        // The lowest lamp of the first column in full view, far below the
+        // dragged row.
+        const TClone* far = nullptr;
+        QRect farCircle;
+        for (int row = 0; row < c.Rows; ++row) {
+            const TClone* lamp = project->Template().Pixels()[row * c.Columns];
+            const QRect circle(FScreen->ToControl(QPoint(lamp->X() - PixelRadius, lamp->Y() - PixelRadius)),
+                               FScreen->ToControl(QPoint(lamp->X() + PixelRadius, lamp->Y() + PixelRadius)));
+            if (visible.contains(circle)) {
+                far = lamp;
+                farCircle = circle;
+            }
+        }
+        ASSERT_NE(far, nullptr);
+        ASSERT_GE(far->Y(), first + 6 * step);
+
+        const QPoint down(first, first);
+        QTest::mousePress(pb, Qt::LeftButton, Qt::ControlModifier, FScreen->ToControl(down));
+        Idle();
+        ASSERT_EQ(project->Selection().Count(), c.Dragged);
+        const int scrolled = FScreen->ASB()->horizontalScrollBar()->value();
+        for (const QPoint& by : {QPoint(13, 26), QPoint(13, 52)}) {
+            TPaintRecorder paints;
+            pb->installEventFilter(&paints);
+            QTest::mouseMove(pb, FScreen->ToControl(down + by));
+            Idle();
+            pb->removeEventFilter(&paints);
+            EXPECT_EQ(project->Template().Pixels()[0]->Y(), first + by.y());
+            ASSERT_FALSE(paints.Rects.empty());
+            for (const QRect& painted : paints.Rects)
+                EXPECT_FALSE(painted.intersects(farCircle)) << "the move by " << by.y() << " repainted the lamp at "
+                                                            << far->Y();
+            EXPECT_EQ(Differences(shown(), fresh()), "") << "after the move by " << by.y();
+        }
+        EXPECT_EQ(FScreen->ASB()->horizontalScrollBar()->value(), scrolled);
+        // On, further than any lamp's picture reaches.
+        const QPoint last = down + QPoint(13, 6 * step);
+        QTest::mouseMove(pb, FScreen->ToControl(last));
+        Idle();
+        ASSERT_EQ(project->Template().Pixels()[0]->Y(), last.y());
+        EXPECT_EQ(Differences(shown(), fresh()), "") << "after the long move";
+        QTest::mouseRelease(pb, Qt::LeftButton, {}, FScreen->ToControl(last));
+        Idle();
+
+        // Undone at once, the drag takes its lamps back from where it left
+        // them, also when they are no longer selected.
+        const QPoint between(first + 2 * step + PixelRadius, first + 3 * step + PixelRadius);
+        ASSERT_EQ(project->FindAt(between.x(), between.y()), nullptr);
+        QTest::mouseClick(pb, Qt::LeftButton, {}, FScreen->ToControl(between));
+        Idle();
+        ASSERT_TRUE(project->Selection().IsEmpty());
+        Action("ActUndo")->trigger();
+        Idle();
+        EXPECT_EQ(project->Template().Pixels()[0]->Y(), first);
+        EXPECT_EQ(Differences(shown(), fresh()), "") << "after the undo";
+    }
 }
