@@ -63,6 +63,12 @@ std::unique_ptr<TFrame> TFrame::Load(TProject* project, TReadStream& stream, qin
         *records = std::max<qint64>(remaining, 0);
     std::vector<char> block;
     std::vector<TFramePixel>& pixels = frame->FPixels;
+    // The records the file really holds are reserved at once: growing by
+    // doubling would copy each frame twice and leave a third of it unused.
+    // A count beyond the bytes left reserves no more than those bytes hold.
+    const qint64 held = std::min({remaining, keep, stream.BytesLeft() / TFramePixel::RecordSize});
+    if (held > 0)
+        pixels.reserve(size_t(held));
     while (remaining > 0) {
         const qint64 count = std::min(remaining, BlockRecords);
         // The count comes from the file: memory is reserved only for records

@@ -159,3 +159,8 @@ void TWriteStream::WriteStringBytes(const QByteArray& bytes)
     WriteInt32(static_cast<qint32>(bytes.size()));
     WriteBytes(bytes);
 }
+
+qint64 TReadStream::BytesLeft() const
+{
+    return qint64(FBuffer.size() - FPos) + FDevice.bytesAvailable();
+}

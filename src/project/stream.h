@@ -58,6 +58,10 @@ public:
         return scratch.data();
     }
 
+    // The bytes still to read, as far as the device knows them: a length
+    // read from the file can be held to what is really there.
+    qint64 BytesLeft() const;
+
 private:
     void ReadAcrossBuffer(char* data, qint64 count);
     bool Fill();
