@@ -66,7 +66,7 @@ int RunOutputsVerb(const QStringList& args, TVerbIo& io)
     TProject& project = *opened.Project;
     TControllers& controllers = project.Controllers();
     if (controller > controllers.Count()) {
-        io.Log.AddError(QStringLiteral("\"%1\" has %2 controllers: there is no controller %3")
+        io.Log.AddError(QStringLiteral("\"%1\" has no controller %3 (it has %2)")
                             .arg(file)
                             .arg(controllers.Count())
                             .arg(controller));

@@ -121,7 +121,7 @@ TEST_F(OutputsVerbTest, ABadValueIsRefusedWithTheDialogsMessageAndWritesNothing)
     const TRun missing = Run({"outputs", FFile, "--controller", "3", "--sacn", "10.0.0.1", "-o", out});
     EXPECT_EQ(missing.Status, 1);
     ASSERT_FALSE(FLog.Entries.empty());
-    EXPECT_TRUE(FLog.Entries.back().second.contains(QStringLiteral("there is no controller 3")));
+    EXPECT_TRUE(FLog.Entries.back().second.contains(QStringLiteral("has no controller 3 (it has 2)")));
     EXPECT_FALSE(QFile::exists(out));
 }
 
