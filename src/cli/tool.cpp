@@ -4,6 +4,7 @@
 
 #include "arguments.h"
 #include "controllersverb.h"
+#include "outputsverb.h"
 #include "effectverb.h"
 #include "exportverb.h"
 #include "importverb.h"
@@ -87,6 +88,10 @@ const std::vector<TVerb>& Verbs()
          "Stream the preview of a project's animation to its controllers' outputs with the frames' times, once or "
          "with --loop until Ctrl+C, which ends with black lamps",
          RunPlayVerb},
+        {OutputsVerbName, OutputsVerbUsage,
+         "Set a controller's output to the lamps (sACN, Art-Net, DDP or none) as the window's \"Outputs\" dialog "
+         "does and save it to OUT",
+         RunOutputsVerb},
         {"lint", LintVerbUsage, "Print what a script does that was probably not meant, as JSON lines", RunLintVerb},
     };
     return verbs;
