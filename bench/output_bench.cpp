@@ -241,6 +241,28 @@ void BenchOutputPicture(benchmark::State& state)
     sender.Stop();
 }
 
+// The packets of one picture without sending them: what of the time above
+// is the building.
+void BenchOutputBuild(benchmark::State& state)
+{
+    const std::vector<TLampSender::TTarget> targets = Targets(QStringLiteral("127.0.0.1"));
+    const TShowPicture picture = Picture(1, targets);
+    const QUuid cid = QUuid::createUuid();
+    const QString name = QStringLiteral("Cuewright");
+    quint8 sequence = 0;
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        for (size_t c = 0; c < targets.size(); ++c)
+            for (const TUniverseSlots& universe : SlotsOf(targets[c].Output, picture[c]))
+                bytes += Sacn::Data(cid, name, 100, 63999, sequence, false, universe.Universe,
+                                    reinterpret_cast<const quint8*>(universe.Slots.constData()),
+                                    int(universe.Slots.size()))
+                             .size();
+        ++sequence;
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 void BenchOutputJitter(benchmark::State& state)
 {
     const int seconds = int(state.range(0));
@@ -291,6 +313,7 @@ void BenchOutputJitter(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BenchOutputPicture)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BenchOutputBuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BenchOutputJitter)->Arg(60)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
