@@ -205,7 +205,9 @@ private:
             }
             if (targets)
                 TakeTargets(std::move(*targets));
-            CheckLookups();
+            // A controller whose name was just found sees the picture now,
+            // not with the next keep-alive.
+            const bool found = CheckLookups();
             if (stopping)
                 break;
             const auto now = TClock::now();
@@ -215,7 +217,7 @@ private:
                 SendPicture(last, false);
                 lastSent = now;
                 ++sentSinceStatistics;
-            } else if (haveLast && now - lastSent >= keepAlive) {
+            } else if (haveLast && (found || now - lastSent >= keepAlive)) {
                 SendPicture(last, false);
                 lastSent = now;
             }
@@ -340,8 +342,10 @@ private:
         }).detach();
     }
 
-    void CheckLookups()
+    // True when a name was found.
+    bool CheckLookups()
     {
+        bool found = false;
         for (size_t i = 0; i < FControllers.size(); ++i) {
             TController& controller = FControllers[i];
             if (!controller.Lookup)
@@ -356,12 +360,15 @@ private:
                 error = controller.Lookup->Error;
             }
             controller.Lookup.reset();
-            if (address)
+            if (address) {
                 Connect(controller, int(i), *address);
-            else
+                found = true;
+            } else {
                 Fail(controller, int(i),
                      QStringLiteral("%1: host \"%2\" not found (%3)").arg(controller.Target.Name, controller.Host, error));
+            }
         }
+        return found;
     }
 
     void Connect(TController& controller, int index, const sockaddr_in& address)

@@ -313,3 +313,20 @@ TEST(LampSender, FailedControllersAreToldOnceAndTheOthersCarryOn)
     }
     EXPECT_EQ(recovered.count(), 0);
 }
+
+// A host name is looked up in the background; the picture shown meanwhile
+// reaches it as soon as the name is found, not a keep-alive later.
+TEST(LampSender, PictureReachesAHostAsSoonAsItsNameIsFound)
+{
+    TUdpSink sink;
+    TLampSender sender(Cid);
+    sender.SetTargets({{QStringLiteral("Controller 1"),
+                        Output(TOutputProtocol::Sacn, QStringLiteral("localhost:%1").arg(sink.Port())), 4}});
+    QElapsedTimer clock;
+    clock.start();
+    sender.Show({Lamps(4, 6)});
+    const std::optional<QByteArray> packet = sink.Receive(1500);
+    ASSERT_TRUE(packet);
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(quint8(Sacn::ParseData(*packet)->Slots[1]), 6);
+}
