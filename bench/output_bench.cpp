@@ -305,6 +305,8 @@ void BenchOutputJitter(benchmark::State& state)
         std::sort(late.begin(), late.end());
         state.counters["median_ms"] = late[late.size() / 2];
         state.counters["worst_ms"] = late.back();
+        // Tells one stall of the machine from a sender that is late often.
+        state.counters["p99_ms"] = late[std::min(late.size() - 1, late.size() * 99 / 100)];
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
         state.counters["pictures"] = double(due.size());
     }
@@ -324,9 +326,11 @@ int main(int argc, char** argv)
                              {"BenchOutputPicture ms_per_picture", 2, "build and send one picture of 118 universes", "ms"},
                              {"BenchOutputJitter/60 median_ms", 2, "median send-time error over 60 s", "ms"},
                              {"BenchOutputJitter/60 worst_ms", 5, "worst send-time error over 60 s", "ms"},
+                             {"BenchOutputJitter/60 p99_ms", -1, "99th percentile of the error over 60 s", "ms"},
                              {"BenchOutputJitter/60 cpu_percent", 10, "processor share at 40 pictures/s", "%"},
                              {"BenchOutputJitter/5 median_ms", 2, "median send-time error over 5 s", "ms"},
                              {"BenchOutputJitter/5 worst_ms", 5, "worst send-time error over 5 s", "ms"},
+                             {"BenchOutputJitter/5 p99_ms", -1, "99th percentile of the error over 5 s", "ms"},
                              {"BenchOutputJitter/5 cpu_percent", 10, "processor share over 5 s", "%"},
                          });
 }
