@@ -45,10 +45,14 @@ TOutputsDlg::TOutputsDlg(std::vector<TController> controllers, QWidget* parent) 
     setWindowTitle(QStringLiteral("Outputs"));
     for (TController& controller : controllers) {
         const TOutputSettings& o = controller.Output;
-        FRows.push_back({std::move(controller),
-                         {o.Destination, QString::number(o.FirstUniverse), QString::number(o.FirstChannel),
-                          QString::number(o.LampsPerUniverse), QString::number(o.BrightnessLimit),
-                          QString::number(o.Priority)}});
+        // The texts first: the controller is moved into the row after.
+        QStringList texts{o.Destination,
+                          QString::number(o.FirstUniverse),
+                          QString::number(o.FirstChannel),
+                          QString::number(o.LampsPerUniverse),
+                          QString::number(o.BrightnessLimit),
+                          QString::number(o.Priority)};
+        FRows.push_back({std::move(controller), std::move(texts)});
     }
 
     FList = new QListWidget(this);

@@ -136,8 +136,21 @@ TEST_F(OutputsDialogTest, ABadFieldShowsItsMessageAndHoldsOkUntilItIsMended)
 
 TEST_F(OutputsDialogTest, CancelChangesNothing)
 {
+    TOutputSettings roof;
+    roof.Protocol = TOutputProtocol::Sacn;
+    roof.Destination = QStringLiteral("10.0.0.22");
+    roof.FirstUniverse = 7;
+    roof.Priority = 150;
+    FProject->Controllers().SetOutput(1, roof);
     FPrompter->OnDialog = [&](QDialog& base) {
         auto& dialog = dynamic_cast<TOutputsDlg&>(base);
+        // The fields show the output the controller has.
+        dialog.List()->setCurrentRow(1);
+        EXPECT_EQ(dialog.DestinationEdit()->text(), QStringLiteral("10.0.0.22"));
+        EXPECT_EQ(dialog.UniverseEdit()->text(), QStringLiteral("7"));
+        EXPECT_EQ(dialog.PriorityEdit()->text(), QStringLiteral("150"));
+        EXPECT_EQ(Summary(dialog, 1), QStringLiteral("Roof: sACN to 10.0.0.22, universe 7, 44 lamps"));
+        dialog.List()->setCurrentRow(0);
         Pick(dialog.ProtocolBox(), 3);
         Retype(dialog.DestinationEdit(), QStringLiteral("10.0.0.9"));
         EXPECT_EQ(Summary(dialog, 0), QStringLiteral("Controller 1: DDP to 10.0.0.9, 256 lamps"));
@@ -147,5 +160,6 @@ TEST_F(OutputsDialogTest, CancelChangesNothing)
     RunCommand("ActOutputs");
     EXPECT_EQ(FPrompter->Asked.back(), QStringLiteral("dialog OutputsDlg"));
     EXPECT_EQ(Document().UndoStack().count(), 0);
-    EXPECT_FALSE(FProject->Controllers().HasOutputs());
+    EXPECT_EQ(FProject->Controllers().Controller(0).Output(), TOutputSettings());
+    EXPECT_EQ(FProject->Controllers().Controller(1).Output(), roof);
 }
