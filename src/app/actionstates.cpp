@@ -98,6 +98,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActAssignController", notD && p && s.SelectionCount > 0 && notA);
     enable("ActSplitControllers", notD && p && s.PixelCount > 0 && notA);
     enable("ActShowControllers", notD && p && notA);
+    enable("ActOutputs", notD && p && notA);
     enable("ActSetVenue", notD && p && notA);
     enable("ActVenueOpacity", notD && p && notA && s.HasVenue);
     enable("ActRemoveVenue", notD && p && notA && s.HasVenue);

@@ -1,6 +1,7 @@
 #include "controllercommands.h"
 
 #include "assigncontrollerdlg.h"
+#include "outputsdlg.h"
 #include "splitcontrollersdlg.h"
 #include "ui/actiontable.h"
 #include "ui/prompter.h"
@@ -44,6 +45,7 @@ void TControllerCommands::Wire(const TActions& actions)
 {
     OnCommand(actions["ActAssignController"], FUses.Log, [this] { ActAssignControllerExecute(); });
     OnCommand(actions["ActSplitControllers"], FUses.Log, [this] { ActSplitControllersExecute(); });
+    OnCommand(actions["ActOutputs"], FUses.Log, [this] { ActOutputsExecute(); });
     FTint = actions["ActShowControllers"];
     TDocument& document = FUses.Document;
     QObject::connect(FTint, &QAction::toggled, FTint, [&document](bool on) {
@@ -119,4 +121,22 @@ void TControllerCommands::ActSplitControllersExecute()
     document.ViewPropertiesEdited();
     if (accepted)
         document.SetControllerPlan(QStringLiteral("Split into controllers"), plan);
+}
+
+void TControllerCommands::ActOutputsExecute()
+{
+    TDocument& document = FUses.Document;
+    TProject* project = document.Project();
+    if (!project)
+        return;
+    const TControllers& controllers = project->Controllers();
+    std::vector<TOutputsDlg::TController> rows;
+    for (int c = 0; c < controllers.Count(); ++c)
+        rows.push_back({controllers.Controller(c).Name(), controllers.LampCount(c), controllers.Controller(c).Output()});
+    TOutputsDlg dialog(std::move(rows), &FUses.Main);
+    bool gone = false;
+    QObject::connect(&document, &TDocument::ProjectAboutToBeReplaced, &dialog, [&gone] { gone = true; });
+    if (!FUses.Prompter().Execute(dialog) || gone)
+        return;
+    document.SetControllerOutputs(dialog.Outputs());
 }

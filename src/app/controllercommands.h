@@ -34,6 +34,7 @@ public:
 
     void ActAssignControllerExecute();
     void ActSplitControllersExecute();
+    void ActOutputsExecute();
 
     // The lamps the selection reaches, in template order: a selected clone
     // stands for its lamp.

@@ -36,6 +36,7 @@ TControllersPanel::TControllersPanel(TPanelHost* main, TDocument& document)
 {
     auto* content = new QWidget(this);
     auto* bar = new QToolBar(content);
+    FBar = bar;
     bar->setObjectName(QStringLiteral("ControllersBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     FRename = bar->addAction(QStringLiteral("Rename"));
@@ -207,4 +208,10 @@ void TControllersPanel::Move(int delta)
         return;
     FDocument.MoveController(controller, target);
     FList->setCurrentCell(target, colName);
+}
+
+void TControllersPanel::SetOutputsCommand(QAction* command)
+{
+    FBar->addSeparator();
+    FBar->addAction(command);
 }

@@ -8,6 +8,7 @@
 class QAction;
 class QLabel;
 class QTableWidget;
+class QToolBar;
 class QToolButton;
 class TDocument;
 
@@ -29,6 +30,8 @@ public:
     QAction* UpCommand() const { return FUp; }
     QAction* DownCommand() const { return FDown; }
     QAction* DeleteCommand() const { return FDelete; }
+    // The window's "Outputs..." command, offered on the panel's row too.
+    void SetOutputsCommand(QAction* command);
 
     // A pixel map names at most this many lamps.
     static constexpr int MaxLamps = 256;
@@ -46,6 +49,7 @@ private:
     QAction* FUp;
     QAction* FDown;
     QAction* FDelete;
+    QToolBar* FBar;
     // What the list shows, row by row: name, lamps, first, last.
     std::vector<QStringList> FShownRows;
     // While the list is filled, its edits are the program's, not the user's.

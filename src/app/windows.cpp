@@ -392,6 +392,7 @@ void TWindows::WireCommands()
     FCommands->Layout.Wire(actions);
     FCommands->Venue.Wire(actions);
     FCommands->Controllers.Wire(actions);
+    Controllers->SetOutputsCommand(actions["ActOutputs"]);
     FCommands->ShowRun->Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoLine(&Info->Line());

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -149,12 +150,14 @@ QByteArray OutputsPart(const TControllers& controllers)
         const QByteArray destination = output.Destination.toUtf8();
         PutU32(out, quint32(destination.size()));
         out.append(destination);
-        PutU16(out, quint16(output.FirstUniverse));
-        PutU16(out, quint16(output.FirstChannel));
-        PutU16(out, quint16(output.LampsPerUniverse));
+        // A field the protocol does not use is not checked and may hold
+        // anything; held to its range it cannot wrap into a bad value.
+        PutU16(out, quint16(std::clamp(output.FirstUniverse, 0, TOutputSettings::MaxSacnUniverse)));
+        PutU16(out, quint16(std::clamp(output.FirstChannel, 1, 512)));
+        PutU16(out, quint16(std::clamp(output.LampsPerUniverse, 1, TOutputSettings::MaxLampsPerUniverse)));
         out.append(char(output.Order));
-        out.append(char(output.BrightnessLimit));
-        out.append(char(output.Priority));
+        out.append(char(std::clamp(output.BrightnessLimit, 0, 100)));
+        out.append(char(std::clamp(output.Priority, 0, 200)));
     }
     return out;
 }

@@ -210,8 +210,9 @@ QString TOutputSettings::Summary(const QString& controllerName, int lamps) const
 {
     if (Protocol == TOutputProtocol::None)
         return QStringLiteral("%1: no output").arg(controllerName);
-    const QString to = Destination.isEmpty() && Protocol == TOutputProtocol::Sacn ? QStringLiteral("multicast")
-                                                                                 : Destination;
+    const QString to = !Destination.isEmpty()                ? Destination
+                       : Protocol == TOutputProtocol::Sacn ? QStringLiteral("multicast")
+                                                           : QStringLiteral("no destination");
     const QString lampText = lamps == 1 ? QStringLiteral("1 lamp") : QStringLiteral("%1 lamps").arg(lamps);
     const QString head = QStringLiteral("%1: %2 to %3").arg(controllerName, ProtocolName(Protocol), to);
     const int universes = UniverseCount(lamps);

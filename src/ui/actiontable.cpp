@@ -268,6 +268,11 @@ const QList<TActionRow>& ActionRows()
          true, false, false, {T::Selection, 32}, {}, {Tools(38)}},
         {"ActRemoveVenue", "Tool", "Remove venue picture", "Show no picture behind the lamps", K(), true, false, false,
          {T::Selection, 33}, {}, {Tools(39)}},
+        // Where the lamps go over the network hangs on the controllers:
+        // also on the Controllers panel's own row.
+        {"ActOutputs", "Tool", "Outputs...",
+         "Set where each controller's lamps go over the network: sACN, Art-Net or DDP", K(), false, false, false, {},
+         {}, {Tools(40)}},
         // Alt+C is taken by no other command and by nothing in the editor.
         {"ActControllers", "View", "Controllers", "Show the panel of the project's controllers",
          K(Qt::ALT | Qt::Key_C)},

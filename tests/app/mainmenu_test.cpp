@@ -70,7 +70,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
                                     "ActAddStrip", "ActAddMatrix", "ActWiringOrder", "ActCopyLamps",
                                     "ActPasteLamps", "ActAssignController", "ActSplitControllers",
                                     "ActShowControllers", "ActSetVenue", "ActVenueOpacity",
-                                    "ActRemoveVenue"}},
+                                    "ActRemoveVenue", "ActOutputs"}},
         {menus.Effects, "Effects", "Write frames of a moving pattern after the selected frames", EffectCommands()},
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",

@@ -310,6 +310,16 @@ TEST_F(ExtensionSectionTest, OutputsAreWrittenOnlyWhenSetAndReadBack)
     EXPECT_EQ(again->Controllers().Controller(0).Output(), output);
     EXPECT_TRUE(again->Controllers().IsDefault());
 
+    // A field Art-Net does not use may hold anything; the file stays readable.
+    TOutputSettings loose = output;
+    loose.Priority = 300;
+    project->Controllers().SetOutput(0, loose);
+    ASSERT_EQ(project->Save(Path("loose.lcwbp")), QString());
+    auto reread = Open(Contents(Path("loose.lcwbp")));
+    EXPECT_EQ(reread->Controllers().Controller(0).Output().Priority, 200);
+    EXPECT_EQ(reread->Controllers().Controller(0).Output().FirstUniverse, 300);
+    project->Controllers().SetOutput(0, output);
+
     // Several controllers, the outputs after their part.
     ASSERT_TRUE(project->Controllers().SetPlan(TControllers::Assign(project->Controllers().Plan(), {2, 3}, 1)));
     ASSERT_EQ(project->Save(Path("two.lcwbp")), QString());

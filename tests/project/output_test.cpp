@@ -107,6 +107,7 @@ TEST(OutputSettingsTest, TheSummaryTellsWhereTheLampsGo)
         {Output(P::Sacn, ""), 1, "Controller 2: sACN to multicast, universe 1, 1 lamp"},
         {Output(P::None), 256, "Controller 2: no output"},
         {Output(P::Ddp, "10.0.0.9"), 256, "Controller 2: DDP to 10.0.0.9, 256 lamps"},
+        {Output(P::Ddp, ""), 2, "Controller 2: DDP to no destination, 2 lamps"},
         {artNetLow, 256, "Controller 2: Art-Net to 10.0.0.5, universes 0-1, 256 lamps"},
         {artNet, 256, "Controller 2: Art-Net to 10.0.0.5, universes 17-18 (0:1:1 to 0:1:2), 256 lamps"},
         {artNet, 100, "Controller 2: Art-Net to 10.0.0.5, universe 17 (0:1:1), 100 lamps"},
