@@ -291,6 +291,10 @@ TWindows::~TWindows()
     // Later windows may still log while they go, so they go first and the
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
+    // The lamps go black while the screen and the panels the output
+    // reports to are still there.
+    if (FCommands)
+        FCommands->Output.reset();
     FDocument->Close();
     delete Controllers;
     Controllers = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/infoline.h"
 #include "ui/log.h"
 #include "app/info.h"
+#include "app/filldlg.h"
 
 #include <QAction>
 #include <QHostAddress>
@@ -56,7 +57,7 @@ public:
     }
     bool WaitForChannels(quint16 universe, const QByteArray& channels, int ms = 3000)
     {
-        return WaitFor(universe, [&](const Sacn::TData& d) { return !d.Terminated && d.Channels.startsWith(channels); }, ms);
+        return WaitFor(universe, [&](const Sacn::TData& d) { return !d.Terminated && d.Slots.startsWith(channels); }, ms);
     }
     void Clear()
     {
@@ -170,6 +171,21 @@ TEST_F(OutputWindowTest, OnSendsTheTemplateAndFollowsItsChanges)
         },
         3000))
         << FWindows->Info->Line().Part(TInfoPart::Output).toStdString();
+}
+
+TEST_F(OutputWindowTest, PaintingAFrameReachesTheLampsAsItIsPainted)
+{
+    FProject->AddFrame();
+    FProject->SetFrameIndex(0);
+    FWindows->FillDlg->SetDlgColor(RGBToColor(0, 250, 0));
+    TWorkScreen* screen = FWindows->WorkScreen;
+    screen->Tabs()->setCurrentIndex(1);
+    ClickOutput();
+    ASSERT_TRUE(FListener.WaitForChannels(1, LeftTemplate));
+    const TPixel* lamp = FProject->Template().Pixels()[0];
+    QTest::mouseClick(screen->PB(), Qt::LeftButton, {}, screen->ToControl(QPoint(lamp->X(), lamp->Y())));
+    ASSERT_EQ(lamp->PlainColor(), RGBToColor(0, 250, 0));
+    EXPECT_TRUE(FListener.WaitForChannels(1, Bytes({0, 250, 0, 5, 10, 15})));
 }
 
 TEST_F(OutputWindowTest, PreviewFramesArriveAsTheirColours)
