@@ -137,8 +137,12 @@ void TOutputCommands::Failed(int controller, const QString& message)
     if (FFaults[size_t(controller)] == message)
         return;
     FFaults[size_t(controller)] = message;
-    FUses.Log.AddWarning(QStringLiteral("Output to lamps: controller \"%1\": %2")
-                             .arg(project->Controllers().Controller(controller).Name(), message));
+    // The sender names the controller as a rule; a message that does not is
+    // given the name, so that the line says whose lamps are dark.
+    const QString& name = project->Controllers().Controller(controller).Name();
+    FUses.Log.AddWarning(QStringLiteral("Output to lamps: ") +
+                         (message.startsWith(name + QStringLiteral(": ")) ? message
+                                                                           : QStringLiteral("%1: %2").arg(name, message)));
     FUses.Controllers.SetOutputFault(controller, message);
 }
 

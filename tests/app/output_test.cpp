@@ -254,8 +254,8 @@ TEST_F(OutputWindowTest, AFailingHostMarksItsControllerAndLogsOnce)
     // The other controller carries on.
     EXPECT_TRUE(FListener.WaitForChannels(1, LeftTemplate));
     QTest::qWait(1200);
-    EXPECT_EQ(LogCount(QStringLiteral("\"Right\"")), 1);
-    EXPECT_EQ(LogCount(QStringLiteral("\"Left\"")), 0);
+    EXPECT_EQ(LogCount(QStringLiteral("Output to lamps: Right: ")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("Left")), 0);
 
     // A good destination clears the mark.
     SetOutputs(Destination(), Destination());
