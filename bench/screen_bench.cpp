@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QHostAddress>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <optional>
 
@@ -177,6 +178,17 @@ public:
         QCoreApplication::processEvents();
     }
     ~TOutputOn() { FScene.Windows.Output().Stop(); }
+    // The packets that reached the socket (as many as its buffer held): the
+    // proof that the figures were taken with the lamps fed.
+    int Received()
+    {
+        int count = 0;
+        while (FSink.hasPendingDatagrams()) {
+            FSink.receiveDatagram(0);
+            ++count;
+        }
+        return count;
+    }
     std::string Error;
 
 private:
@@ -418,6 +430,8 @@ void PreviewPeriod(benchmark::State& state, bool output)
     state.counters["shown_p95_dev_ms"] = Percentile95Abs(paintDeviations);
     state.counters["shown_worst_dev_ms"] = WorstAbs(paintDeviations);
     state.counters["draw_median_ms"] = Median(drawMs);
+    if (lamps)
+        state.counters["lamp_packets"] = lamps->Received();
 }
 
 void BenchPreviewPeriod(benchmark::State& state)
@@ -520,6 +534,8 @@ void DebuggerTopSpeed(benchmark::State& state, bool watched, bool output = false
     state.counters["cpu_ms_per_tick"] = Median(cpuPerTick);
     if (watched)
         state.counters["watch_refreshes_per_s"] = Median(refreshRates);
+    if (lamps)
+        state.counters["lamp_packets"] = lamps->Received();
 }
 
 void BenchDebuggerTopSpeed(benchmark::State& state)
