@@ -40,9 +40,9 @@ bool AnyOutput(const std::vector<TLampSender::TTarget>& targets)
 TOutputCommands::TOutputCommands(const TUses& uses) : FUses(uses)
 {
     // A project that goes takes its lamps' output with it.
-    QObject::connect(&FUses.Document, &TDocument::ProjectAboutToBeReplaced, &FUses.Screen, [this] { Stop(); });
-    QObject::connect(&FUses.Document, &TDocument::ProjectReplaced, &FUses.Screen, [this] { ShowState(); });
-    QObject::connect(&FUses.Document, &TDocument::ControllersChanged, &FUses.Screen, [this] { TakeTargets(); });
+    QObject::connect(&FUses.Document, &TDocument::ProjectAboutToBeReplaced, &FReceiver, [this] { Stop(); });
+    QObject::connect(&FUses.Document, &TDocument::ProjectReplaced, &FReceiver, [this] { ShowState(); });
+    QObject::connect(&FUses.Document, &TDocument::ControllersChanged, &FReceiver, [this] { TakeTargets(); });
 }
 
 TOutputCommands::~TOutputCommands()
@@ -76,11 +76,11 @@ bool TOutputCommands::Start()
         return false;
     }
     FSender = std::make_unique<TLampSender>(FUses.Settings.OutputCidOrNew());
-    QObject::connect(FSender.get(), &TLampSender::ControllerFailed, &FUses.Screen,
+    QObject::connect(FSender.get(), &TLampSender::ControllerFailed, &FReceiver,
                      [this](int controller, const QString& message) { Failed(controller, message); });
-    QObject::connect(FSender.get(), &TLampSender::ControllerRecovered, &FUses.Screen,
+    QObject::connect(FSender.get(), &TLampSender::ControllerRecovered, &FReceiver,
                      [this](int controller) { Recovered(controller); });
-    QObject::connect(FSender.get(), &TLampSender::Statistics, &FUses.Screen,
+    QObject::connect(FSender.get(), &TLampSender::Statistics, &FReceiver,
                      [this](double picturesPerSecond, int universes) {
                          const int rate = int(std::lround(picturesPerSecond));
                          FUses.Info.Set(TInfoPart::Output, QStringLiteral("Output: %1 pictures/s, %2 %3")

@@ -2,6 +2,8 @@
 
 #include "screen/workscreen.h"
 
+#include <QObject>
+
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,9 @@ private:
     void ShowState();
 
     TUses FUses;
+    // What the document's and the sender's signals reach: it goes with the
+    // commands, and their connections with it.
+    QObject FReceiver;
     QAction* FCommand = nullptr;
     std::unique_ptr<TLampSender> FSender;
     // What was logged per controller, so that a failure is told once.
