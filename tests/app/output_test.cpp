@@ -13,6 +13,8 @@
 #include "ui/infoline.h"
 #include "ui/log.h"
 #include "app/info.h"
+#include "script/ui/scripteditor.h"
+#include "script/ui/scriptpanel.h"
 #include "app/filldlg.h"
 
 #include <QAction>
@@ -208,6 +210,20 @@ TEST_F(OutputWindowTest, PreviewFramesArriveAsTheirColours)
     EXPECT_TRUE(FListener.WaitForChannels(1, Bytes({0, 0, 200, 0, 0, 100})));
     EXPECT_TRUE(FListener.WaitForChannels(2, Bytes({0, 0, 100})));
     FWindows->WorkScreen->StopAnimation();
+}
+
+TEST_F(OutputWindowTest, EachStepOfTheDebuggerReachesTheLamps)
+{
+    FWindows->LCW->ShowPanel(FWindows->Script);
+    FWindows->Script->Editor()->SetLines({"PB=FF PC=FF0000 PM=00 PNT", "PB=FF PC=00FF00 PM=01 PNT", ""});
+    ClickOutput();
+    ASSERT_TRUE(FListener.WaitForChannels(1, LeftTemplate));
+    RunCommand("ActDebug");
+    RunCommand("ActDebugStep");
+    EXPECT_TRUE(FListener.WaitForChannels(1, Bytes({255, 0, 0})));
+    RunCommand("ActDebugStep");
+    EXPECT_TRUE(FListener.WaitForChannels(1, Bytes({255, 0, 0, 0, 255, 0})));
+    RunCommand("ActDebug");
 }
 
 TEST_F(OutputWindowTest, OffSendsBlackAndEndsTheStreams)
