@@ -15,6 +15,8 @@
 #include "app/layoutdlgs.h"
 #include "ui/prompter.h"
 #include "app/windows.h"
+#include "app/outputcommands.h"
+#include "project/output.h"
 #include "document/document.h"
 #include "app/application.h"
 #include "project/project.h"
@@ -38,6 +40,10 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <optional>
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +148,52 @@ struct TScene {
 
     static constexpr int FirstX = 3 * PixelRadius;
     static constexpr int FirstY = 3 * PixelRadius;
+};
+
+// "Output to lamps" on, every controller sending sACN to a socket of the
+// benchmark's own on the loopback, which reads nothing: the lamps are
+// another machine, and what they cost is not the window's.
+class TOutputOn {
+public:
+    explicit TOutputOn(TScene& scene) : FScene(scene)
+    {
+        if (!FSink.bind(QHostAddress::LocalHost, 0)) {
+            Error = "no socket for the lamps";
+            return;
+        }
+        TOutputSettings output;
+        output.Protocol = TOutputProtocol::Sacn;
+        output.Destination = QStringLiteral("127.0.0.1:%1").arg(FSink.localPort());
+        std::vector<TOutputSettings> outputs;
+        int universe = 1;
+        const TControllers& controllers = scene.Project().Controllers();
+        for (int c = 0; c < controllers.Count(); ++c) {
+            output.FirstUniverse = universe;
+            universe += output.UniverseCount(controllers.LampCount(c));
+            outputs.push_back(output);
+        }
+        scene.Windows.Document().SetControllerOutputs(outputs);
+        if (!scene.Windows.Output().Start())
+            Error = "output to lamps did not start";
+        QCoreApplication::processEvents();
+    }
+    ~TOutputOn() { FScene.Windows.Output().Stop(); }
+    // The packets that reached the socket (as many as its buffer held): the
+    // proof that the figures were taken with the lamps fed.
+    int Received()
+    {
+        int count = 0;
+        while (FSink.hasPendingDatagrams()) {
+            FSink.receiveDatagram(0);
+            ++count;
+        }
+        return count;
+    }
+    std::string Error;
+
+private:
+    TScene& FScene;
+    QUdpSocket FSink;
 };
 
 void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -271,11 +323,16 @@ double WorstAbs(const std::vector<double>& values)
     return worst;
 }
 
-void BenchPreviewPeriod(benchmark::State& state)
+void PreviewPeriod(benchmark::State& state, bool output)
 {
     TScene scene(800);
     if (!scene.Error.empty()) {
         state.SkipWithError(scene.Error.c_str());
+        return;
+    }
+    std::optional<TOutputOn> lamps;
+    if (output && !lamps.emplace(scene).Error.empty()) {
+        state.SkipWithError(lamps->Error.c_str());
         return;
     }
     TProject& project = scene.Project();
@@ -373,6 +430,18 @@ void BenchPreviewPeriod(benchmark::State& state)
     state.counters["shown_p95_dev_ms"] = Percentile95Abs(paintDeviations);
     state.counters["shown_worst_dev_ms"] = WorstAbs(paintDeviations);
     state.counters["draw_median_ms"] = Median(drawMs);
+    if (lamps)
+        state.counters["lamp_packets"] = lamps->Received();
+}
+
+void BenchPreviewPeriod(benchmark::State& state)
+{
+    PreviewPeriod(state, false);
+}
+
+void BenchPreviewPeriodOutput(benchmark::State& state)
+{
+    PreviewPeriod(state, true);
 }
 
 // A show as the generator writes it, played for ever: each frame colours the
@@ -397,11 +466,16 @@ QStringList LoopingShow()
     return lines;
 }
 
-void DebuggerTopSpeed(benchmark::State& state, bool watched)
+void DebuggerTopSpeed(benchmark::State& state, bool watched, bool output = false)
 {
     TScene scene(800);
     if (!scene.Error.empty()) {
         state.SkipWithError(scene.Error.c_str());
+        return;
+    }
+    std::optional<TOutputOn> lamps;
+    if (output && !lamps.emplace(scene).Error.empty()) {
+        state.SkipWithError(lamps->Error.c_str());
         return;
     }
     TScript& script = *scene.Windows.Script;
@@ -460,6 +534,8 @@ void DebuggerTopSpeed(benchmark::State& state, bool watched)
     state.counters["cpu_ms_per_tick"] = Median(cpuPerTick);
     if (watched)
         state.counters["watch_refreshes_per_s"] = Median(refreshRates);
+    if (lamps)
+        state.counters["lamp_packets"] = lamps->Received();
 }
 
 void BenchDebuggerTopSpeed(benchmark::State& state)
@@ -470,6 +546,11 @@ void BenchDebuggerTopSpeed(benchmark::State& state)
 void BenchDebuggerTopSpeedWatched(benchmark::State& state)
 {
     DebuggerTopSpeed(state, true);
+}
+
+void BenchDebuggerTopSpeedOutput(benchmark::State& state)
+{
+    DebuggerTopSpeed(state, false, true);
 }
 
 } // namespace
@@ -661,6 +742,17 @@ BENCHMARK(BenchDebuggerTopSpeedWatched)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// The same two with "Output to lamps" on.
+BENCHMARK(BenchPreviewPeriodOutput)
+    ->Name("Screen/PreviewPeriodOutput")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchDebuggerTopSpeedOutput)
+    ->Name("Screen/DebuggerTopSpeedOutput")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BenchBareTimer)->Name("Screen/BareTimer")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -686,10 +778,15 @@ int main(int argc, char** argv)
     for (const char* figure : {"tick_median_dev_ms", "tick_p95_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms",
                                "shown_p95_dev_ms", "shown_worst_dev_ms"})
         targets.push_back({std::string("Screen/PreviewPeriod ") + figure, -1, std::string("preview ") + figure, " ms"});
+    for (const char* figure : {"tick_median_dev_ms", "tick_worst_dev_ms", "shown_median_dev_ms", "shown_worst_dev_ms"})
+        targets.push_back({std::string("Screen/PreviewPeriodOutput ") + figure, -1,
+                           std::string("preview with output ") + figure, " ms"});
     // 900 of the 1000 ticks per second the 1 ms timer allows.
     targets.push_back({"Screen/DebuggerTopSpeed ms_per_tick", 1000.0 / 900.0, "debugger top speed, time per tick", " ms"});
     targets.push_back({"Screen/DebuggerTopSpeed ticks_per_s", -1, "debugger top speed, ticks per second", "/s"});
     targets.push_back({"Screen/DebuggerTopSpeed cpu_ms_per_tick", -1, "debugger top speed, processor per tick", " ms"});
+    targets.push_back({"Screen/DebuggerTopSpeedOutput ms_per_tick", 1000.0 / 900.0,
+                       "debugger top speed with output, time per tick", " ms"});
     targets.push_back({"Screen/DebuggerTopSpeedWatched ms_per_tick", 1000.0 / 900.0,
                        "debugger top speed with Watch, time per tick", " ms"});
     targets.push_back({"Screen/DebuggerTopSpeedWatched ticks_per_s", -1, "debugger top speed with Watch, ticks/s",

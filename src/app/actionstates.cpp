@@ -37,6 +37,8 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActFloatAll", true);
     enable("ActWatch", !s.WatchInSight);
     enable("ActControllers", !s.ControllersInSight);
+    // Output sends a project's lamps; closing the project ends it.
+    enable("ActOutput", p);
     // Debugging and the preview show colours that are not the project's:
     // going back in the history under them would mix the two.
     enable("ActUndo", p && notD && notA && s.CanUndo);

@@ -227,6 +227,18 @@ void TSettings::SetControllersFolder(const QString& value)
     Assign(FControllersFolder, value, TKey::ControllersFolder);
 }
 
+QUuid TSettings::OutputCidOrNew()
+{
+    if (FOutputCid.isNull())
+        SetOutputCid(QUuid::createUuid());
+    return FOutputCid;
+}
+
+void TSettings::SetOutputCid(const QUuid& value)
+{
+    Assign(FOutputCid, value, TKey::OutputCid);
+}
+
 void TSettings::Load(QSettings& section)
 {
     for (const TStoredSetting& s : Stored) {

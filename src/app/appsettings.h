@@ -3,6 +3,7 @@
 #include "project/options.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <QObject>
 
@@ -42,6 +43,7 @@ public:
         HideToolBar,
         OnTop,
         ControllersFolder,
+        OutputCid,
     };
     Q_ENUM(TKey)
 
@@ -111,6 +113,11 @@ public:
     // of the dialog, so Load and Save leave it to a section of its own.
     const QString& ControllersFolder() const { return FControllersFolder; }
     void SetControllersFolder(const QString& value);
+    // Who the lamps' receivers see sending: one source from one start of the
+    // program to the next. Made on first use; kept in a section of its own.
+    const QUuid& OutputCid() const { return FOutputCid; }
+    QUuid OutputCidOrNew();
+    void SetOutputCid(const QUuid& value);
 
     // Reads and writes the settings' current section ("Opt") under the keys
     // the file has always used ("GridShow.Checked", "Interval.Value",
@@ -129,4 +136,5 @@ private:
     TOptionValues FValues;
     bool FAutosaveEnabled = true;
     QString FControllersFolder;
+    QUuid FOutputCid;
 };

@@ -5,7 +5,11 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QScopedValueRollback>
@@ -115,6 +119,7 @@ TControllersPanel::TControllersPanel(TPanelHost* main, TDocument& document)
         const QScopedValueRollback<bool> filling(FFilling, true);
         FList->setRowCount(0);
         FShownRows.clear();
+        FFaults.clear();
     });
     Refresh();
 }
@@ -162,6 +167,8 @@ void TControllersPanel::Refresh()
         }
     }
     FShownRows = std::move(rows);
+    for (int c = 0; c < count; ++c)
+        ShowFault(c);
     // Lamps past the 256th cannot be named in a pixel map: their controller
     // would never light them.
     FWarning->setText(over.isEmpty() ? QString()
@@ -214,4 +221,48 @@ void TControllersPanel::SetOutputsCommand(QAction* command)
 {
     FBar->addSeparator();
     FBar->addAction(command);
+}
+
+void TControllersPanel::SetOutputFault(int controller, const QString& message)
+{
+    if (controller < 0)
+        return;
+    if (size_t(controller) >= FFaults.size()) {
+        if (message.isEmpty())
+            return;
+        FFaults.resize(size_t(controller) + 1);
+    }
+    FFaults[size_t(controller)] = message;
+    ShowFault(controller);
+}
+
+QString TControllersPanel::OutputFault(int controller) const
+{
+    return controller >= 0 && size_t(controller) < FFaults.size() ? FFaults[size_t(controller)] : QString();
+}
+
+void TControllersPanel::ShowFault(int controller)
+{
+    QTableWidgetItem* name = FList->item(controller, colName);
+    if (!name)
+        return;
+    const QSignalBlocker quiet(FList);
+    const QString fault = OutputFault(controller);
+    if (fault.isEmpty()) {
+        name->setIcon(QIcon());
+        name->setToolTip(QString());
+        return;
+    }
+    static const QIcon mark = [] {
+        QPixmap dot(12, 12);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::red);
+        painter.drawEllipse(1, 1, 10, 10);
+        return QIcon(dot);
+    }();
+    name->setIcon(mark);
+    name->setToolTip(fault);
 }

@@ -33,6 +33,12 @@ public:
     // The window's "Outputs..." command, offered on the panel's row too.
     void SetOutputsCommand(QAction* command);
 
+    // A controller whose output fails is marked red, the message as its
+    // tooltip; an empty message clears the mark. Marks last until cleared
+    // or until another project comes.
+    void SetOutputFault(int controller, const QString& message);
+    QString OutputFault(int controller) const;
+
     // A pixel map names at most this many lamps.
     static constexpr int MaxLamps = 256;
 
@@ -41,6 +47,7 @@ private:
     void SelectLamps(int controller);
     void FollowCurrent();
     void Move(int delta);
+    void ShowFault(int controller);
 
     TDocument& FDocument;
     QTableWidget* FList;
@@ -52,6 +59,8 @@ private:
     QToolBar* FBar;
     // What the list shows, row by row: name, lamps, first, last.
     std::vector<QStringList> FShownRows;
+    // The output's trouble per controller, empty where there is none.
+    std::vector<QString> FFaults;
     // While the list is filled, its edits are the program's, not the user's.
     bool FFilling = false;
 };

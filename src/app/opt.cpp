@@ -300,6 +300,7 @@ void TOpt::ShowValue(TSettings::TKey key)
     case TKey::OnTop: FOnTop->setChecked(s.OnTop()); break;
     // Remembered by the export, shown by no control here.
     case TKey::ControllersFolder: break;
+    case TKey::OutputCid: break;
     }
 }
 

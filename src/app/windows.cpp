@@ -31,6 +31,7 @@
 #include "screencommands.h"
 #include "scriptcommands.h"
 #include "showruncommands.h"
+#include "outputcommands.h"
 
 #include "appsettings.h"
 #include "recovery.h"
@@ -134,11 +135,17 @@ struct TWindows::TCommands {
     TControllerCommands Controllers;
     TVenueCommands Venue;
     std::unique_ptr<TShowRunCommands> ShowRun;
+    std::unique_ptr<TOutputCommands> Output;
 };
 
 TLayoutCommands& TWindows::LayoutCommands() const
 {
     return FCommands->Layout;
+}
+
+TOutputCommands& TWindows::Output() const
+{
+    return *FCommands->Output;
 }
 
 TShowRunCommands& TWindows::ShowRun() const
@@ -166,6 +173,9 @@ TWindows::TWindows(const QString& settingsFile)
     FDocument = std::make_unique<TDocument>();
     FOptions = std::make_unique<TSettings>();
     InSection(FSettings.get(), "Opt", [this](QSettings& s) { FOptions->Load(s); });
+    InSection(FSettings.get(), "Output", [this](QSettings& s) {
+        FOptions->SetOutputCid(QUuid::fromString(s.value(QStringLiteral("Cid")).toString()));
+    });
     InSection(FSettings.get(), "ShowRun", [this](QSettings& s) {
         FOptions->SetControllersFolder(s.value(QStringLiteral("ControllersFolder")).toString());
     });
@@ -252,6 +262,8 @@ void TWindows::StoreSettings(QSettings& settings) const
     InSection(target, "Opt", [this](QSettings& s) { FOptions->Save(s); });
     // Until the first export there is nothing to remember, and the file
     // stays as it was.
+    if (const QUuid cid = FOptions->OutputCid(); !cid.isNull())
+        InSection(target, "Output", [cid](QSettings& s) { s.setValue(QStringLiteral("Cid"), cid.toString()); });
     if (!FOptions->ControllersFolder().isEmpty())
         InSection(target, "ShowRun", [this](QSettings& s) {
             s.setValue(QStringLiteral("ControllersFolder"), FOptions->ControllersFolder());
@@ -279,6 +291,10 @@ TWindows::~TWindows()
     // Later windows may still log while they go, so they go first and the
     // log goes after them; every pointer is cleared as its window is freed.
     // The project goes before the windows that it reports to.
+    // The lamps go black while the screen and the panels the output
+    // reports to are still there.
+    if (FCommands)
+        FCommands->Output.reset();
     FDocument->Close();
     delete Controllers;
     Controllers = nullptr;
@@ -380,6 +396,12 @@ void TWindows::WireCommands()
                                                                              .Main = *LCW,
                                                                              .Script = *Script,
                                                                              .Screen = *WorkScreen}),
+        .Output = std::make_unique<TOutputCommands>(TOutputCommands::TUses{.Document = document,
+                                                                           .Log = *Log,
+                                                                           .Settings = *FOptions,
+                                                                           .Screen = *WorkScreen,
+                                                                           .Controllers = *Controllers,
+                                                                           .Info = Info->Line()}),
     });
     LCW->SetCommands(FCommands->Project, FCommands->Script);
     FCommands->Screen.Wire(actions);
@@ -394,6 +416,7 @@ void TWindows::WireCommands()
     FCommands->Controllers.Wire(actions);
     Controllers->SetOutputsCommand(actions["ActOutputs"]);
     FCommands->ShowRun->Wire(actions);
+    FCommands->Output->Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoLine(&Info->Line());
     AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));

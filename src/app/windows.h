@@ -26,6 +26,7 @@ class TWatchPanel;
 class TPrompter;
 class TDocument;
 class TShowRunCommands;
+class TOutputCommands;
 class TScriptPanelHost;
 class TSettingsWriter;
 class TRecovery;
@@ -63,6 +64,8 @@ public:
     TDocument& Document() const { return *FDocument; }
     // Every controller's script running at once on the virtual screen.
     TShowRunCommands& ShowRun() const;
+    // What the screen shows sent to the controllers' lamps.
+    TOutputCommands& Output() const;
     // The user's settings, which the options dialog edits; made before the
     // windows, from the file's "Opt" section.
     TSettings& Settings() const { return *FOptions; }

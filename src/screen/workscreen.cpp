@@ -481,6 +481,10 @@ void TWorkScreen::PBPaint(QPainter& painter, const QRect& exposed, bool pictureR
     // A trial's frame stays until the next one, also when uncovered.
     if (!pictureReady && !FPlayer->TrialRunning())
         project->TakeShownColours(project->DebugMode() ? &project->Template().Pixels() : nullptr);
+    // Every way a picture reaches the screen ends here, with its colours in
+    // the template: one place to tell the lamps of it.
+    if (FPictureObserver)
+        FPictureObserver->PictureShown(*project);
     FShownFrame = project->Selection().Rect();
     const auto overlay = [this, &painter] {
         if (!FPick)
@@ -672,6 +676,13 @@ void TWorkScreen::SetInfoLine(TInfoLine* line)
     FPlayer->SetInfoSink([line](const QString& text) { line->Set(TInfoPart::Preview, text); });
     // The zoom may have come from the settings before the line was there.
     ShowZoomInfo();
+}
+
+void TWorkScreen::SetPictureObserver(TPictureObserver* observer)
+{
+    FPictureObserver = observer;
+    // The observer starts from what is shown now.
+    Repaint();
 }
 
 QScrollBar* TWorkScreen::HorizontalBar()

@@ -29,6 +29,16 @@ class TInfoLine;
 class TPixel;
 class TProject;
 
+// Told of every picture the virtual screen shows, whatever decided it: the
+// template's colours while designing, a painted or previewed frame, a state
+// of the debugger or of a show run. The shown colours are in the project's
+// template pixels when it is told.
+class TPictureObserver {
+public:
+    virtual ~TPictureObserver() = default;
+    virtual void PictureShown(const TProject& project) = 0;
+};
+
 // The virtual screen: holds the current project and shows its picture in
 // three modes with one mouse tool each. Its preview player plays frames on
 // it, and its debug display shows the script debugger's states.
@@ -84,6 +94,9 @@ public:
     // The info line's parts the screen writes: the pointer position with the
     // selection, the zoom, and the preview's frame.
     void SetInfoLine(TInfoLine* line);
+    // Until cleared (null), the observer hears of every picture painted.
+    void SetPictureObserver(TPictureObserver* observer);
+    TPictureObserver* PictureObserver() const { return FPictureObserver; }
 
     // The zoom in percent: screen pixels per 100 bitmap pixels.
     static constexpr int MinZoom = 25;
@@ -177,6 +190,7 @@ private:
     TDebugDisplay* FDebugDisplay;
     QWidget* FFrameList = nullptr;
     TInfoLine* FInfoLine = nullptr;
+    TPictureObserver* FPictureObserver = nullptr;
     qint32 FLastDownX = 0;
     qint32 FLastDownY = 0;
     int FZoom = 100;

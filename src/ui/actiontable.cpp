@@ -276,6 +276,10 @@ const QList<TActionRow>& ActionRows()
         // Alt+C is taken by no other command and by nothing in the editor.
         {"ActControllers", "View", "Controllers", "Show the panel of the project's controllers",
          K(Qt::ALT | Qt::Key_C)},
+        // Alt+O is taken by no other command and by nothing in the editor.
+        {"ActOutput", "View", "Output to lamps",
+         "Send what the virtual screen shows to the controllers' lamps over the network", K(Qt::ALT | Qt::Key_O),
+         false, true, false, {}, {}, {Bar(3, 5)}},
     };
     return WithEffectRows(rows);
 }

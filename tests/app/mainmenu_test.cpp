@@ -75,7 +75,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
          {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
-          "ActProblems", "ActControllers", "-", "ActDockAll", "ActFloatAll", "-",
+          "ActProblems", "ActControllers", "ActOutput", "-", "ActDockAll", "ActFloatAll", "-",
           "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
         {menus.Help, "Help", "Keys, script language and version",
          {"ActHelpKeys", "ActHelpLanguage", "-", "ActHelpAbout"}},
@@ -166,7 +166,8 @@ TEST_F(MainMenuTest, ToolBarHoldsItsButtonsAndTheVersionAtTheRightEdge)
     ASSERT_GE(commands.size(), 2);
     commands.resize(commands.size() - 2);
     EXPECT_EQ(commands, (QStringList{"ActNew", "ActOpen", "ActSave", "-", "ActUndo", "ActRedo", "-", "ActScriptEditor", "ActScreen", "ActInfo",
-                                     "ActLog", "ActProp", "-", "ActOpt", "ActAnimation", "ActSaveAll", "ActDebug"}));
+                                     "ActLog", "ActProp", "-", "ActOpt", "ActAnimation", "ActSaveAll", "ActDebug",
+                                     "ActOutput"}));
     FWindows->LCW->resize(900, 80);
     FWindows->LCW->show();
     Idle();
