@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev          # writing animated GIFs
   zlib1g-dev          # unpacking packed pictures within a bound
+  tshark              # Wireshark's decoders read back the live output's packets in the tests
   # Checking the installation as the desktop reads it, and the Debian package.
   desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
@@ -32,5 +33,9 @@ SUDO=""
 [[ $(id -u) -ne 0 ]] && SUDO="sudo"
 echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
+# tshark asks whether users may capture; the tests only read files.
+if [[ " ${missing[*]} " == *" tshark "* ]]; then
+  echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -10,6 +10,28 @@
 
 const char* const InfoVerbUsage = "FILE";
 
+namespace {
+
+// Only set outputs are told, so a project without them reads as it always did.
+void WriteOutput(TJsonWriter& json, const TOutputSettings& output, const QString& name, int lamps)
+{
+    static const char* const Protocols[] = {"none", "sacn", "artnet", "ddp"};
+    json.Key(QStringLiteral("output")).BeginObject();
+    json.Member(QStringLiteral("protocol"), QString::fromLatin1(Protocols[int(output.Protocol)]));
+    json.Member(QStringLiteral("destination"), output.Destination);
+    json.Member(QStringLiteral("universe"), output.FirstUniverse);
+    json.Member(QStringLiteral("universes"), output.UniverseCount(lamps));
+    json.Member(QStringLiteral("channel"), output.FirstChannel);
+    json.Member(QStringLiteral("lampsPerUniverse"), output.LampsPerUniverse);
+    json.Member(QStringLiteral("order"), TOutputSettings::OrderName(output.Order));
+    json.Member(QStringLiteral("limit"), output.BrightnessLimit);
+    json.Member(QStringLiteral("priority"), output.Priority);
+    json.Member(QStringLiteral("summary"), output.Summary(name, lamps));
+    json.EndObject();
+}
+
+} // namespace
+
 void WriteProjectMembers(TJsonWriter& json, const TProject& project)
 {
     json.Member(QStringLiteral("description"), project.Description());
@@ -73,7 +95,7 @@ void WriteProjectMembers(TJsonWriter& json, const TProject& project)
     // One controller is what every project was before there were more:
     // its output stays what it was.
     const TControllers& controllers = project.Controllers();
-    if (controllers.IsDefault())
+    if (controllers.IsDefault() && !controllers.HasOutputs())
         return;
     json.Key(QStringLiteral("controllers")).BeginArray();
     for (int c = 0; c < controllers.Count(); ++c) {
@@ -81,7 +103,10 @@ void WriteProjectMembers(TJsonWriter& json, const TProject& project)
         json.Key(QStringLiteral("lamps")).BeginArray();
         for (const qint32 pixel : controllers.PixelsOf(c))
             json.Value(project.Template().Pixels()[pixel]->Id());
-        json.EndArray().EndObject();
+        json.EndArray();
+        if (const TOutputSettings& output = controllers.Controller(c).Output(); !(output == TOutputSettings()))
+            WriteOutput(json, output, controllers.Controller(c).Name(), controllers.LampCount(c));
+        json.EndObject();
     }
     json.EndArray();
 }

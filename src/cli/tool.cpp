@@ -4,6 +4,7 @@
 
 #include "arguments.h"
 #include "controllersverb.h"
+#include "outputsverb.h"
 #include "effectverb.h"
 #include "exportverb.h"
 #include "importverb.h"
@@ -82,6 +83,10 @@ const std::vector<TVerb>& Verbs()
          "Split a project's lamps into controllers as the window's split does (at most N lamps each in wiring "
          "order, 256 unless told, or K columns or rows of the layout) and save it to OUT",
          RunControllersVerb},
+        {OutputsVerbName, OutputsVerbUsage,
+         "Set a controller's output to the lamps (sACN, Art-Net, DDP or none) as the window's \"Outputs\" dialog "
+         "does and save it to OUT",
+         RunOutputsVerb},
         {"lint", LintVerbUsage, "Print what a script does that was probably not meant, as JSON lines", RunLintVerb},
     };
     return verbs;

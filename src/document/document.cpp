@@ -676,6 +676,16 @@ void TDocument::RenameController(int index, const QString& name)
     SetControllerPlan(QStringLiteral("Rename controller"), plan);
 }
 
+void TDocument::SetControllerOutputs(const std::vector<TOutputSettings>& outputs)
+{
+    if (!FProject || outputs.size() != size_t(FProject->Controllers().Count()))
+        return;
+    TControllerPlan plan = FProject->Controllers().Plan();
+    for (size_t i = 0; i < outputs.size(); ++i)
+        plan.Controllers[i].SetOutput(outputs[i]);
+    SetControllerPlan(QStringLiteral("Set outputs"), plan);
+}
+
 void TDocument::MoveController(int from, int to)
 {
     if (!FProject)

@@ -167,6 +167,9 @@ public:
     // Its lamps go to the controller before it (the first one's to the
     // next); the only controller cannot be deleted.
     void DeleteController(int index);
+    // Every controller's output at once ("Set outputs"), one per controller
+    // in order; a list of another length makes no step.
+    void SetControllerOutputs(const std::vector<TOutputSettings>& outputs);
 
     // --- changes that are not steps, announced to the views ---
     void SetMode(TProjectMode mode);

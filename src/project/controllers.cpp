@@ -112,6 +112,18 @@ void TControllers::Reset()
     Invalidate();
 }
 
+bool TControllers::HasOutputs() const
+{
+    return std::any_of(FControllers.begin(), FControllers.end(),
+                       [](const TController& c) { return !(c.Output() == TOutputSettings()); });
+}
+
+void TControllers::SetOutput(int index, const TOutputSettings& output)
+{
+    if (index >= 0 && index < Count())
+        FControllers[size_t(index)].SetOutput(output);
+}
+
 void TControllers::SetName(int index, const QString& name)
 {
     if (index >= 0 && index < Count())

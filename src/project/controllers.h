@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -15,10 +17,13 @@ public:
     explicit TController(QString name) : FName(std::move(name)) {}
     const QString& Name() const { return FName; }
     void SetName(const QString& value) { FName = value; }
+    const TOutputSettings& Output() const { return FOutput; }
+    void SetOutput(const TOutputSettings& value) { FOutput = value; }
     bool operator==(const TController&) const = default;
 
 private:
     QString FName;
+    TOutputSettings FOutput;
 };
 
 // Which controller each template pixel hangs on, by template index.
@@ -72,6 +77,9 @@ public:
     // One controller with the default name: nothing to store in the file,
     // nothing for the views to show.
     bool IsDefault() const;
+    // Some controller sends its lamps somewhere: the file keeps the outputs.
+    bool HasOutputs() const;
+    void SetOutput(int index, const TOutputSettings& output);
 
     // The present state as a plan, and a plan put in place. A plan that is
     // not valid for the template is refused (false) and changes nothing.

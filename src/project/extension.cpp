@@ -11,6 +11,7 @@
 const QByteArray TExtensionSection::Magic = QByteArray("CWEXT\0\r\n", 8);
 const QByteArray TExtensionSection::ControllersTag = QByteArrayLiteral("CTRL");
 const QByteArray TExtensionSection::VenueTag = QByteArrayLiteral("VENU");
+const QByteArray TExtensionSection::OutputsTag = QByteArrayLiteral("OUTP");
 
 quint32 Crc32(const char* data, qint64 size, quint32 crc)
 {
@@ -39,6 +40,13 @@ void PutU32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
+void PutU16(QByteArray& out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
 // Reads fields from a byte range; every read past its end leaves the
 // reader failed, so a parser checks once at the end of each record.
 class TByteReader {
@@ -51,6 +59,20 @@ public:
         const quint32 value = qFromLittleEndian<quint32>(FData + FPos);
         FPos += 4;
         return value;
+    }
+    std::optional<quint16> U16()
+    {
+        if (FSize - FPos < 2)
+            return std::nullopt;
+        const quint16 value = qFromLittleEndian<quint16>(FData + FPos);
+        FPos += 2;
+        return value;
+    }
+    std::optional<quint8> U8()
+    {
+        if (FSize - FPos < 1)
+            return std::nullopt;
+        return quint8(FData[FPos++]);
     }
     std::optional<QByteArray> Bytes(qint64 count)
     {
@@ -117,6 +139,67 @@ std::optional<TControllerPlan> ReadControllers(const QByteArray& bytes, qint32 p
     return plan;
 }
 
+QByteArray OutputsPart(const TControllers& controllers)
+{
+    QByteArray out;
+    PutU32(out, quint32(controllers.Count()));
+    for (const TController& controller : controllers.List()) {
+        const TOutputSettings& output = controller.Output();
+        out.append(char(output.Protocol));
+        const QByteArray destination = output.Destination.toUtf8();
+        PutU32(out, quint32(destination.size()));
+        out.append(destination);
+        PutU16(out, quint16(output.FirstUniverse));
+        PutU16(out, quint16(output.FirstChannel));
+        PutU16(out, quint16(output.LampsPerUniverse));
+        out.append(char(output.Order));
+        out.append(char(output.BrightnessLimit));
+        out.append(char(output.Priority));
+    }
+    return out;
+}
+
+// The outputs, one per controller, or nothing when the part does not hold
+// exactly that many sound ones.
+std::optional<std::vector<TOutputSettings>> ReadOutputs(const QByteArray& bytes, int controllers)
+{
+    TByteReader reader(bytes.constData(), bytes.size());
+    const std::optional<quint32> count = reader.U32();
+    if (!count || *count != quint32(controllers))
+        return std::nullopt;
+    std::vector<TOutputSettings> outputs;
+    outputs.reserve(*count);
+    for (quint32 i = 0; i < *count; ++i) {
+        const std::optional<quint8> protocol = reader.U8();
+        const std::optional<quint32> length = protocol ? reader.U32() : std::nullopt;
+        const std::optional<QByteArray> destination = length ? reader.Bytes(qint64(*length)) : std::nullopt;
+        const std::optional<quint16> universe = destination ? reader.U16() : std::nullopt;
+        const std::optional<quint16> channel = universe ? reader.U16() : std::nullopt;
+        const std::optional<quint16> lamps = channel ? reader.U16() : std::nullopt;
+        const std::optional<quint8> order = lamps ? reader.U8() : std::nullopt;
+        const std::optional<quint8> limit = order ? reader.U8() : std::nullopt;
+        const std::optional<quint8> priority = limit ? reader.U8() : std::nullopt;
+        if (!priority || *protocol > quint8(TOutputProtocol::Ddp) || *order > quint8(TColourOrder::Bgr))
+            return std::nullopt;
+        TOutputSettings output;
+        output.Protocol = TOutputProtocol(*protocol);
+        output.Destination = QString::fromUtf8(*destination);
+        output.FirstUniverse = *universe;
+        output.FirstChannel = *channel;
+        output.LampsPerUniverse = *lamps;
+        output.Order = TColourOrder(*order);
+        output.BrightnessLimit = *limit;
+        output.Priority = *priority;
+        // What the dialog and the tool refuse cannot come in by the file.
+        if (!output.Check().isEmpty())
+            return std::nullopt;
+        outputs.push_back(output);
+    }
+    if (!reader.AtEnd())
+        return std::nullopt;
+    return outputs;
+}
+
 QByteArray VenuePart(const TVenue& venue, const QString& folder)
 {
     QByteArray out;
@@ -148,7 +231,8 @@ QByteArray TExtensionSection::Write(const TProject& project, const QString& fold
 {
     const bool controllers = !project.Controllers().IsDefault();
     const bool venue = project.Venue().IsSet();
-    if (!controllers && !venue && project.ExtensionParts().empty())
+    const bool outputs = project.Controllers().HasOutputs();
+    if (!controllers && !venue && !outputs && project.ExtensionParts().empty())
         return {};
     QByteArray parts;
     const auto addPart = [&parts](const QByteArray& tag, const QByteArray& bytes) {
@@ -160,6 +244,8 @@ QByteArray TExtensionSection::Write(const TProject& project, const QString& fold
         addPart(ControllersTag, ControllersPart(project));
     if (venue)
         addPart(VenueTag, VenuePart(project.Venue(), folder));
+    if (outputs)
+        addPart(OutputsTag, OutputsPart(project.Controllers()));
     for (const TExtensionPart& part : project.ExtensionParts())
         addPart(part.Tag, part.Bytes);
     QByteArray out = Magic;
@@ -205,6 +291,7 @@ void TExtensionSection::Read(TProject& project, const QByteArray& bytes, const Q
     TByteReader reader(bytes.constData() + Head, *length);
     std::optional<TControllerPlan> plan;
     std::optional<TStoredVenue> venue;
+    std::optional<QByteArray> outputs;
     TExtensionParts foreign;
     while (!reader.AtEnd()) {
         const std::optional<QByteArray> tag = reader.Bytes(4);
@@ -224,6 +311,11 @@ void TExtensionSection::Read(TProject& project, const QByteArray& bytes, const Q
             venue = ReadVenue(*body);
             if (!venue)
                 return ignore(QStringLiteral("the venue picture's part is damaged"));
+        } else if (*tag == OutputsTag) {
+            // Read once the controllers are in place, since it must match them.
+            if (outputs)
+                return ignore(QStringLiteral("the outputs are given twice"));
+            outputs = *body;
         } else {
             foreign.push_back({*tag, *body});
         }
@@ -231,6 +323,18 @@ void TExtensionSection::Read(TProject& project, const QByteArray& bytes, const Q
     if (plan)
         project.Controllers().SetPlan(*plan);
     project.ExtensionParts() = std::move(foreign);
+    if (outputs) {
+        TControllers& controllers = project.Controllers();
+        const std::optional<std::vector<TOutputSettings>> read = ReadOutputs(*outputs, controllers.Count());
+        if (read) {
+            for (int i = 0; i < controllers.Count(); ++i)
+                controllers.SetOutput(i, (*read)[size_t(i)]);
+        } else {
+            project.Host().Log().AddWarning(
+                QStringLiteral("The lamp outputs of \"%1\" are damaged and were ignored: no controller sends to lamps")
+                    .arg(fileName));
+        }
+    }
     if (venue) {
         TVenue& shown = project.Venue();
         // A picture that is gone keeps its path: the file goes on naming it,

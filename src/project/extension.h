@@ -30,6 +30,12 @@ using TExtensionParts = std::vector<TExtensionPart>;
 //   "VENU" venue picture: u32 opacity (percent, at most 100), then its path
 //          (u32 length, UTF-8 bytes, not empty), relative to the file's
 //          folder where one exists.
+//   "OUTP" outputs, only when some controller has one: u32 count (that of
+//          the controllers), per controller u8 protocol, its destination
+//          (u32 length, UTF-8 bytes), u16 first universe, u16 first
+//          channel, u16 lamps per universe, u8 colour order, u8 brightness
+//          limit, u8 sACN priority. A damaged part leaves every controller
+//          without output and keeps the rest.
 // Parts of other tags are kept and written back unchanged.
 class TExtensionSection {
 public:
@@ -37,6 +43,7 @@ public:
     static constexpr quint32 Version = 1;
     static const QByteArray ControllersTag;
     static const QByteArray VenueTag;
+    static const QByteArray OutputsTag;
     // Far beyond what the known parts can need: a damaged length is refused
     // before anything is held for it.
     static constexpr quint32 MaxLength = 64u * 1024 * 1024;

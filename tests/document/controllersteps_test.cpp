@@ -130,3 +130,42 @@ TEST_F(ControllerStepsTest, LampsKeepTheirPlacesThroughPixelStepsAroundControlle
 }
 
 } // namespace
+
+TEST_F(ControllerStepsTest, OutputsAreOneStepAndTravelWithTheirControllers)
+{
+    FDocument.AssignToController({Pixel(4), Pixel(5)}, 1);
+    FDocument.AssignToController({Pixel(6), Pixel(7)}, 2);
+    const auto output = [](const char* host, int universe) {
+        TOutputSettings o;
+        o.Protocol = TOutputProtocol::Sacn;
+        o.Destination = QString::fromLatin1(host);
+        o.FirstUniverse = universe;
+        return o;
+    };
+    const std::vector<TOutputSettings> outputs = {output("10.0.0.1", 1), output("10.0.0.2", 5), output("10.0.0.3", 9)};
+    TControllerPlan after = Plan();
+    for (size_t i = 0; i < outputs.size(); ++i)
+        after.Controllers[i].SetOutput(outputs[i]);
+    ExpectOneStep("set outputs", [&] { FDocument.SetControllerOutputs(outputs); }, after);
+    EXPECT_EQ(FDocument.UndoStack().undoText(), QStringLiteral("Set outputs"));
+
+    // A list that does not fit the controllers, or changes nothing, makes no step.
+    const int steps = FDocument.UndoStack().count();
+    FDocument.SetControllerOutputs({outputs[0]});
+    FDocument.SetControllerOutputs(outputs);
+    EXPECT_EQ(FDocument.UndoStack().count(), steps);
+
+    // Each output stays on its controller as the list changes around it.
+    FDocument.MoveController(2, 0);
+    EXPECT_EQ(Project().Controllers().Controller(0).Output(), outputs[2]);
+    EXPECT_EQ(Project().Controllers().Controller(1).Output(), outputs[0]);
+    FDocument.RenameController(1, QStringLiteral("Roof"));
+    EXPECT_EQ(Project().Controllers().Controller(1).Output(), outputs[0]);
+    FDocument.DeleteController(1);
+    ASSERT_EQ(Project().Controllers().Count(), 2);
+    EXPECT_EQ(Project().Controllers().Controller(0).Output(), outputs[2]);
+    EXPECT_EQ(Project().Controllers().Controller(1).Output(), outputs[1]);
+    FDocument.AssignToController({Pixel(0)}, 2);
+    EXPECT_EQ(Project().Controllers().Controller(2).Output(), TOutputSettings());
+    EXPECT_EQ(Project().Controllers().Controller(1).Output(), outputs[1]);
+}

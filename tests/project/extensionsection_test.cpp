@@ -46,6 +46,28 @@ QByteArray VenuePart(quint32 opacity, const QByteArray& path)
     return Part("VENU", U32(opacity) + U32(quint32(path.size())) + path);
 }
 
+// One controller's output as the outputs part lays it out.
+QByteArray OutputBytes(quint8 protocol, const QByteArray& destination, quint16 universe, quint16 channel,
+                       quint16 lampsPerUniverse, quint8 order, quint8 limit, quint8 priority)
+{
+    char u16[2];
+    QByteArray bytes(1, char(protocol));
+    bytes += U32(quint32(destination.size())) + destination;
+    for (const quint16 value : {universe, channel, lampsPerUniverse}) {
+        qToLittleEndian(value, u16);
+        bytes += QByteArray(u16, 2);
+    }
+    return bytes + char(order) + char(limit) + char(priority);
+}
+
+QByteArray OutputsPart(const std::vector<QByteArray>& outputs)
+{
+    QByteArray bytes = U32(quint32(outputs.size()));
+    for (const QByteArray& output : outputs)
+        bytes += output;
+    return Part("OUTP", bytes);
+}
+
 QByteArray Section(const QByteArray& parts, quint32 version = 1)
 {
     QByteArray section = QByteArray("CWEXT\0\r\n", 8) + U32(version) + U32(quint32(parts.size())) + parts;
@@ -100,6 +122,7 @@ protected:
         EXPECT_EQ(project.Frame(1)->Time(), 7);
         EXPECT_EQ(project.Frame(0)->Pixels()[3].R(), 9);
         EXPECT_TRUE(project.Controllers().IsDefault());
+        EXPECT_FALSE(project.Controllers().HasOutputs());
         EXPECT_EQ(project.Controllers().LampCount(0), 4);
         EXPECT_TRUE(project.ExtensionParts().empty());
     }
@@ -240,7 +263,10 @@ TEST_F(ExtensionSectionTest, AFileCutAnywhereInTheSectionKeepsEverythingElse)
 {
     const QByteArray base = Base().Bytes();
     const QByteArray whole =
-        base + Section(ControllersPart({"A", "B"}, {0, 1, 1, 0}) + VenuePart(40, "x.png") + Part("MAPS", "m"));
+        base + Section(ControllersPart({"A", "B"}, {0, 1, 1, 0}) + VenuePart(40, "x.png") +
+                       OutputsPart({OutputBytes(0, "", 1, 1, 170, 0, 100, 100),
+                                    OutputBytes(1, "10.0.0.2", 7, 4, 100, 2, 80, 150)}) +
+                       Part("MAPS", "m"));
     for (qsizetype cut = base.size(); cut < whole.size(); ++cut) {
         const std::string when = "cut at " + std::to_string(cut - base.size());
         auto project = Open(whole.left(cut));
@@ -254,6 +280,84 @@ TEST_F(ExtensionSectionTest, AFileCutAnywhereInTheSectionKeepsEverythingElse)
     auto project = Open(whole);
     EXPECT_EQ(project->Controllers().Count(), 2);
     EXPECT_EQ(project->Venue().Opacity(), 40);
+    EXPECT_EQ(project->Controllers().Controller(1).Output().FirstUniverse, 7);
+}
+
+TEST_F(ExtensionSectionTest, OutputsAreWrittenOnlyWhenSetAndReadBack)
+{
+    const QByteArray base = Base().Bytes();
+    auto project = Open(base);
+    TOutputSettings output;
+    output.Protocol = TOutputProtocol::ArtNet;
+    output.Destination = QStringLiteral("stage-2.local");
+    output.FirstUniverse = 300;
+    output.FirstChannel = 4;
+    output.LampsPerUniverse = 100;
+    output.Order = TColourOrder::Bgr;
+    output.BrightnessLimit = 60;
+    output.Priority = 0;
+    // A default output set on the one default controller keeps the file.
+    project->Controllers().SetOutput(0, TOutputSettings());
+    ASSERT_EQ(project->Save(Path("saved.lcwbp")), QString());
+    EXPECT_EQ(Contents(Path("saved.lcwbp")), base);
+
+    // The one default controller with an output: only the outputs part.
+    project->Controllers().SetOutput(0, output);
+    ASSERT_EQ(project->Save(Path("one.lcwbp")), QString());
+    const QByteArray one = base + Section(OutputsPart({OutputBytes(2, "stage-2.local", 300, 4, 100, 5, 60, 0)}));
+    EXPECT_EQ(Contents(Path("one.lcwbp")), one);
+    auto again = Open(one);
+    EXPECT_EQ(again->Controllers().Controller(0).Output(), output);
+    EXPECT_TRUE(again->Controllers().IsDefault());
+
+    // Several controllers, the outputs after their part.
+    ASSERT_TRUE(project->Controllers().SetPlan(TControllers::Assign(project->Controllers().Plan(), {2, 3}, 1)));
+    ASSERT_EQ(project->Save(Path("two.lcwbp")), QString());
+    auto two = Open(Contents(Path("two.lcwbp")));
+    ASSERT_EQ(two->Controllers().Count(), 2);
+    EXPECT_EQ(two->Controllers().Controller(0).Output(), output);
+    EXPECT_EQ(two->Controllers().Controller(1).Output(), TOutputSettings());
+}
+
+TEST_F(ExtensionSectionTest, DamagedOutputsAreToldOnceAndEverythingElseKept)
+{
+    const QByteArray controllers = ControllersPart({"A", "B"}, {0, 1, 1, 0});
+    const QByteArray good = OutputBytes(1, "10.0.0.2", 7, 1, 170, 0, 100, 100);
+    const QByteArray none = OutputBytes(0, "", 1, 1, 170, 0, 100, 100);
+    struct Case {
+        const char* name;
+        QByteArray outputs;
+    };
+    const Case cases[] = {
+        {"fewer outputs than controllers", OutputsPart({good})},
+        {"more outputs than controllers", OutputsPart({good, none, none})},
+        {"an unknown protocol", OutputsPart({good, OutputBytes(4, "", 1, 1, 170, 0, 100, 100)})},
+        {"an unknown colour order", OutputsPart({good, OutputBytes(1, "", 1, 1, 170, 6, 100, 100)})},
+        {"a limit beyond 100", OutputsPart({good, OutputBytes(3, "h", 1, 1, 170, 0, 101, 100)})},
+        {"a priority beyond 200", OutputsPart({good, OutputBytes(1, "", 1, 1, 170, 0, 100, 201)})},
+        {"sACN universe 0", OutputsPart({good, OutputBytes(1, "", 0, 1, 170, 0, 100, 100)})},
+        {"no lamps per universe", OutputsPart({good, OutputBytes(1, "", 1, 1, 0, 0, 100, 100)})},
+        {"a bad host", OutputsPart({good, OutputBytes(2, "a b", 1, 1, 170, 0, 100, 100)})},
+        {"a destination's length beyond the part", OutputsPart({good, none.left(1) + U32(0x7FFFFFFF)})},
+        {"an output cut short", OutputsPart({good, none.left(none.size() - 1)})},
+        {"bytes after the outputs", OutputsPart({good, none + "x"})},
+        {"a count beyond the bytes", Part("OUTP", U32(0xFFFFFFFF))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = Open(Base().Bytes() + Section(controllers + VenuePart(30, "gone.png") + c.outputs));
+        ASSERT_EQ(project->Controllers().Count(), 2);
+        EXPECT_EQ(project->Controllers().Controller(1).Name(), QStringLiteral("B"));
+        EXPECT_EQ(project->Controllers().LampCount(1), 2);
+        EXPECT_FALSE(project->Controllers().HasOutputs());
+        EXPECT_EQ(project->Venue().Opacity(), 30);
+        EXPECT_EQ(project->FrameCount(), 2);
+        int outputWarnings = 0;
+        for (const auto& [kind, text] : FHost.LogEntries())
+            if (kind == 1 && text.contains(QStringLiteral("lamp outputs")) && text.contains(Path()))
+                ++outputWarnings;
+        EXPECT_EQ(outputWarnings, 1);
+    }
 }
 
 // A picture of the venue, saved beside the project in a folder of its own.
