@@ -107,7 +107,8 @@ int RunListenVerb(const QStringList& args, TVerbIo& io)
                               .arg(since(), JsonText(receiver.LastSource()), PictureJson(receiver.Picture())));
     });
     QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000.0), &loop, &QEventLoop::quit);
+    // A coarse timer may end up to 5% early, and S seconds were asked for.
+    QTimer::singleShot(int(seconds * 1000.0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     const qint64 packets = receiver.Packets();
     receiver.Stop();
