@@ -31,6 +31,7 @@
 #include "screencommands.h"
 #include "scriptcommands.h"
 #include "showruncommands.h"
+#include "listencommands.h"
 
 #include "appsettings.h"
 #include "recovery.h"
@@ -134,6 +135,7 @@ struct TWindows::TCommands {
     TControllerCommands Controllers;
     TVenueCommands Venue;
     std::unique_ptr<TShowRunCommands> ShowRun;
+    std::unique_ptr<TListenCommands> Listen;
 };
 
 TLayoutCommands& TWindows::LayoutCommands() const
@@ -144,6 +146,11 @@ TLayoutCommands& TWindows::LayoutCommands() const
 TShowRunCommands& TWindows::ShowRun() const
 {
     return *FCommands->ShowRun;
+}
+
+TListenCommands& TWindows::Listen() const
+{
+    return *FCommands->Listen;
 }
 
 bool WindowsExist()
@@ -380,6 +387,8 @@ void TWindows::WireCommands()
                                                                              .Main = *LCW,
                                                                              .Script = *Script,
                                                                              .Screen = *WorkScreen}),
+        .Listen = std::make_unique<TListenCommands>(TListenCommands::TUses{
+            .Document = document, .Log = *Log, .Screen = *WorkScreen, .Info = Info->Line()}),
     });
     LCW->SetCommands(FCommands->Project, FCommands->Script);
     FCommands->Screen.Wire(actions);
@@ -393,6 +402,7 @@ void TWindows::WireCommands()
     FCommands->Venue.Wire(actions);
     FCommands->Controllers.Wire(actions);
     FCommands->ShowRun->Wire(actions);
+    FCommands->Listen->Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoLine(&Info->Line());
     AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));

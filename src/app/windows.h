@@ -26,6 +26,7 @@ class TWatchPanel;
 class TPrompter;
 class TDocument;
 class TShowRunCommands;
+class TListenCommands;
 class TScriptPanelHost;
 class TSettingsWriter;
 class TRecovery;
@@ -63,6 +64,7 @@ public:
     TDocument& Document() const { return *FDocument; }
     // Every controller's script running at once on the virtual screen.
     TShowRunCommands& ShowRun() const;
+    TListenCommands& Listen() const;
     // The user's settings, which the options dialog edits; made before the
     // windows, from the file's "Opt" section.
     TSettings& Settings() const { return *FOptions; }

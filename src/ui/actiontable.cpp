@@ -271,6 +271,9 @@ const QList<TActionRow>& ActionRows()
         // Alt+C is taken by no other command and by nothing in the editor.
         {"ActControllers", "View", "Controllers", "Show the panel of the project's controllers",
          K(Qt::ALT | Qt::Key_C)},
+        {"ActListen", "View", "Listen for lamps",
+         "Show on the virtual screen what reaches the controllers' outputs over sACN, Art-Net or DDP", K(), false,
+         true, false},
     };
     return WithEffectRows(rows);
 }

@@ -13,6 +13,7 @@ enum class TInfoPart {
     Preview, // the frame the animation preview shows, while it plays
     Pointer, // the pointer's place on the virtual screen and the selection
     Zoom,    // the virtual screen's zoom, when it is not 100%
+    Listen,  // the sources the monitor hears and their rates, while it listens
     PartCount
 };
 
