@@ -2,10 +2,12 @@
 
 #include "arguments.h"
 #include "json.h"
+#include "playverb.h"
 #include "tool.h"
 
 #include "export/runrecording.h"
 #include "export/screenpicture.h"
+#include "live/lampframe.h"
 #include "project/project.h"
 #include "script/core/interpreter.h"
 #include "script/core/showrun.h"
@@ -22,6 +24,7 @@
 const char* const RunVerbName = "run";
 const char* const RunVerbUsage =
     "SCRIPT (--project FILE | --pixels N) [--auto] [--max-steps K] [--seed S] [--gif OUT.gif [--scale S]]"
+    " | SCRIPT --project FILE --output [--max-steps K] [--seed S]"
     " | --project FILE --show DIR [--max-steps K] [--seed S]";
 
 namespace {
@@ -37,6 +40,8 @@ struct TRunArguments {
     double Scale = 0; // 0: not given
     // Every controller's script from this folder, all at once.
     QString Show;
+    // The pictures also to the project's outputs, at the controller's pace.
+    bool Output = false;
 };
 
 // The whole installation: the project's controllers, each running its script
@@ -81,7 +86,12 @@ TRunArguments ParseRunArguments(const QStringList& args)
     arguments.AddInteger(QStringLiteral("seed"), 0, std::numeric_limits<qint32>::max(), result.Seed);
     arguments.AddText(QStringLiteral("--gif"), result.Gif);
     arguments.AddNumber(QStringLiteral("scale"), TScreenPicture::MinScale, TScreenPicture::MaxScale, result.Scale);
+    arguments.AddFlag(QStringLiteral("output"), result.Output);
     arguments.Parse(args);
+    if (result.Output && result.Project.isEmpty())
+        throw EUsageError(QStringLiteral("option --output needs --project FILE, whose controllers have the outputs"));
+    if (result.Output && !result.Gif.isEmpty())
+        throw EUsageError(QStringLiteral("option --output runs at the lamps' pace; record --gif in a run of its own"));
     if (result.Project.isEmpty() == (result.Pixels == 0))
         throw EUsageError(QStringLiteral("give either --project FILE or --pixels N"));
     if (result.Scale != 0 && result.Gif.isEmpty())
@@ -90,7 +100,7 @@ TRunArguments ParseRunArguments(const QStringList& args)
         result.Scale = 1;
     // Only the run timer's ticks show every wait step, and a recording
     // without them would miss the fades.
-    if (!result.Gif.isEmpty())
+    if (!result.Gif.isEmpty() || result.Output)
         result.Auto = true;
     return result;
 }
@@ -120,7 +130,7 @@ void WriteLine(std::ostream& out, const TJsonWriter& json)
 class TRunInterpreterHost : public TTextInterpreterHost {
 public:
     TRunInterpreterHost(const QStringList& lines, TProject& project, TLogSink& log, std::ostream& out)
-        : TTextInterpreterHost(lines, &project), FLog(log), FOut(out)
+        : TTextInterpreterHost(lines, &project), FProject(project), FLog(log), FOut(out)
     {
     }
 
@@ -133,18 +143,23 @@ public:
         WriteLine(FOut, json);
         if (FRecording)
             FRecording->Show(pixels);
+        if (FOutput)
+            FOutput->Sender().Show(PictureOf(FProject.Controllers(), pixels));
     }
     TLogSink& Log() override { return FLog; }
 
     // The 1-based number of the step being made, for the pictures it shows.
     void SetStep(int step) { FStep = step; }
     void SetRecording(TRunRecording* recording) { FRecording = recording; }
+    void SetOutput(TLiveOutput* output) { FOutput = output; }
 
 private:
+    TProject& FProject;
     TLogSink& FLog;
     std::ostream& FOut;
     int FStep = 0;
     TRunRecording* FRecording = nullptr;
+    TLiveOutput* FOutput = nullptr;
 };
 
 // As the program has it right after opening: the stored colours are gone,
@@ -312,8 +327,16 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
         recording = std::make_unique<TRunRecording>(*project, arguments.Gif, arguments.Scale);
     }
 
+    std::unique_ptr<TLiveOutput> output;
+    if (arguments.Output) {
+        output = TLiveOutput::Open(project->Controllers(), io.Log);
+        if (!output)
+            return 1;
+    }
+
     TRunInterpreterHost host(script.Lines, *project, io.Log, io.Out);
     host.SetRecording(recording.get());
+    host.SetOutput(output.get());
     TInterpreter interp(host);
     if (arguments.Seed >= 0)
         interp.Seed(quint32(arguments.Seed));
@@ -325,7 +348,18 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
 
     QString end = QStringLiteral("max-steps");
     int steps = 0;
+    // The controller takes 10 ms for each step of a wait, the lines between
+    // them at once; the due times add up, so the run keeps its length.
+    constexpr auto WaitStep = std::chrono::milliseconds(10);
+    auto due = TLiveOutput::TClock::now();
     while (interp.Debug() && steps < arguments.MaxSteps) {
+        if (output) {
+            const bool waits = interp.WaitCounter() >= 0;
+            if (!output->WaitUntil(waits ? due : TLiveOutput::TClock::time_point()))
+                break;
+            if (waits)
+                due += WaitStep;
+        }
         host.SetStep(++steps);
         // Debug mode ends in a step that fetches the last line, or at "END".
         const bool fetches = !arguments.Auto || interp.WaitCounter() < 0;
@@ -339,8 +373,15 @@ int RunRunVerb(const QStringList& args, TVerbIo& io)
         if (!interp.Debug())
             end = fetches && fetched >= host.LineCount() ? QStringLiteral("script") : QStringLiteral("END");
     }
+    // The last picture holds its step, as every one before it did.
+    if (output && !output->Signal())
+        output->WaitUntil(due);
+    if (output && output->Signal())
+        end = QStringLiteral("signal");
     WriteEnd(io.Out, interp, end, steps);
     io.Out.flush();
+    if (output)
+        return output->Finish();
     if (recording) {
         if (const QString error = recording->Finish(); !error.isEmpty()) {
             io.Log.AddError(error);

@@ -12,6 +12,7 @@
 #include "listenverb.h"
 #include "lintverb.h"
 #include "newverb.h"
+#include "playverb.h"
 #include "renderverb.h"
 #include "runverb.h"
 #include "verifyverb.h"
@@ -84,6 +85,10 @@ const std::vector<TVerb>& Verbs()
          "Split a project's lamps into controllers as the window's split does (at most N lamps each in wiring "
          "order, 256 unless told, or K columns or rows of the layout) and save it to OUT",
          RunControllersVerb},
+        {PlayVerbName, PlayVerbUsage,
+         "Stream the preview of a project's animation to its controllers' outputs with the frames' times, once or "
+         "with --loop until Ctrl+C, which ends with black lamps",
+         RunPlayVerb},
         {OutputsVerbName, OutputsVerbUsage,
          "Set a controller's output to the lamps (sACN, Art-Net, DDP or none) as the window's \"Outputs\" dialog "
          "does and save it to OUT",

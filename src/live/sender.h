@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     void Stop();
     // The universes the targets span.
     int Universes() const;
+    // How often the last picture goes out again; a second unless a test
+    // wants to see it sooner.
+    void SetKeepAlive(std::chrono::milliseconds period);
 
 signals:
     // Told once per controller until it works again; delivered on the

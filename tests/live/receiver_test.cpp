@@ -325,4 +325,33 @@ TEST_F(ReceiverTest, SourcesAreToldWithTheirRate)
     EXPECT_EQ(seen, QStringList{QStringLiteral("Art-Net from 127.0.0.1 5")});
 }
 
+// Our own sender's stream, in all three protocols at once, arrives as the
+// picture it was shown: colour order undone, the limit's scaling kept.
+TEST_F(ReceiverTest, OurOwnOutputArrivesAsItsPicture)
+{
+    TOutputSettings sacn = Output(TOutputProtocol::Sacn, 20, 1, TColourOrder::Bgr, 100);
+    TOutputSettings artNet = Output(TOutputProtocol::ArtNet, 7, 1, TColourOrder::Grb);
+    artNet.BrightnessLimit = 40;
+    TOutputSettings ddp = Output(TOutputProtocol::Ddp, 1, 4, TColourOrder::Brg);
+    std::vector<TTarget> targets{{"S", sacn, 230}, {"A", artNet, 12}, {"D", ddp, 500}};
+    Start(targets);
+    const TLampReceiver::TPorts ports = FReceiver.BoundPorts();
+    targets[0].Output.Destination = QStringLiteral("127.0.0.1:%1").arg(ports.Sacn);
+    targets[1].Output.Destination = QStringLiteral("127.0.0.1:%1").arg(ports.ArtNet);
+    targets[2].Output.Destination = QStringLiteral("127.0.0.1:%1").arg(ports.Ddp);
+    const TShowPicture picture{Ramp(230, 1), Ramp(12, 2), Ramp(500, 3)};
+    const TShowPicture expected{picture[0], Limited(picture[1], 40), picture[2]};
+    TLampSender sender(QUuid::createUuid());
+    sender.SetTargets(targets);
+    sender.Show(picture);
+    EXPECT_TRUE(WaitFor([&] { return FReceiver.Picture() == expected; }, 3000));
+    EXPECT_EQ(FReceiver.Picture(), expected);
+    EXPECT_TRUE(FReceiver.LastSource().contains(QStringLiteral("from 127.0.0.1"))) << FReceiver.LastSource().toStdString();
+    // Stop turns every lamp black; the ended sACN stream lets go of its
+    // universes, which still show that black.
+    sender.Stop();
+    const TShowPicture black{TControllerPicture(230), TControllerPicture(12), TControllerPicture(500)};
+    EXPECT_TRUE(WaitFor([&] { return FReceiver.Picture() == black; }, 3000));
+}
+
 } // namespace
