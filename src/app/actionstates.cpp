@@ -58,13 +58,15 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActScriptSave", notD && s.ScriptModified);
 
     // The show run holds debug mode; only its Stop ends it.
-    const bool notS = !s.ShowRunning;
-    set("ActDebug", {p && notA && notS && s.ScriptVisible && s.ScriptLines > 1, {}, p && s.DebugMode});
+    // Listening holds it too, and excludes both as they exclude it.
+    const bool notS = !s.ShowRunning && !s.Listening;
+    set("ActDebug", {p && notA && notS && s.ScriptVisible && s.ScriptLines > 1, {}, p && s.DebugMode && !s.Listening});
     enable("ActDebugRun", !s.AutoRunning && s.ScriptDebug && notS);
     enable("ActDebugStop", s.AutoRunning || s.ShowRunning);
     enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning && notS);
     enable("ActShowRun", p && notA && notD && notS);
     enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning && notS);
+    set("ActListen", {p && notA && (notD || s.Listening), {}, s.Listening});
     // Breakpoints may be set before debugging starts and while it runs.
     enable("ActBreakpoint", s.ScriptVisible);
     // Searching only reads the script and may go on while debugging; the

@@ -40,6 +40,8 @@ struct TAppSnapshot {
     bool AutoRunning = false;
     // Every controller's script runs on the virtual screen.
     bool ShowRunning = false;
+    // The monitor shows what reaches the lamps.
+    bool Listening = false;
 
     bool InfoVisible = false;
     bool LogVisible = false;

@@ -11,6 +11,7 @@
 #include "propform.h"
 #include "windows.h"
 #include "showruncommands.h"
+#include "listencommands.h"
 
 #include "document/document.h"
 #include "grid/grid.h"
@@ -73,6 +74,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.ScriptDebug = w.Script->Interpreter().Debug();
     s.AutoRunning = w.Script->RunTimer()->isActive();
     s.ShowRunning = w.ShowRun().Running();
+    s.Listening = w.Listen().Listening();
     s.InfoVisible = Shown(w.Info);
     s.LogVisible = Shown(w.Log);
     s.ScreenVisible = Shown(w.WorkScreen);

@@ -136,8 +136,8 @@ TMainMenus BuildMainMenus(QMainWindow& window, const TActions& actions)
     menus.Window = AddMenu(bar, "Window", QStringLiteral("Window"), QStringLiteral("View commands"));
     AddItems(menus.Window, actions,
              {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
-              "ActProblems", "ActControllers", "ActOutput", nullptr, "ActDockAll", "ActFloatAll", nullptr, "ActZoomIn", "ActZoomOut", "ActZoom100",
-              "ActZoomFit"});
+              "ActProblems", "ActControllers", nullptr, "ActOutput", "ActListen", nullptr, "ActDockAll", "ActFloatAll",
+              nullptr, "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"});
     menus.Help = AddMenu(bar, "Help", QStringLiteral("Help"), QStringLiteral("Keys, script language and version"));
     AddItems(menus.Help, actions, {"ActHelpKeys", "ActHelpLanguage", nullptr, "ActHelpAbout"});
 

@@ -32,6 +32,7 @@
 #include "scriptcommands.h"
 #include "showruncommands.h"
 #include "outputcommands.h"
+#include "listencommands.h"
 
 #include "appsettings.h"
 #include "recovery.h"
@@ -136,6 +137,7 @@ struct TWindows::TCommands {
     TVenueCommands Venue;
     std::unique_ptr<TShowRunCommands> ShowRun;
     std::unique_ptr<TOutputCommands> Output;
+    std::unique_ptr<TListenCommands> Listen;
 };
 
 TLayoutCommands& TWindows::LayoutCommands() const
@@ -151,6 +153,11 @@ TOutputCommands& TWindows::Output() const
 TShowRunCommands& TWindows::ShowRun() const
 {
     return *FCommands->ShowRun;
+}
+
+TListenCommands& TWindows::Listen() const
+{
+    return *FCommands->Listen;
 }
 
 bool WindowsExist()
@@ -402,6 +409,8 @@ void TWindows::WireCommands()
                                                                            .Screen = *WorkScreen,
                                                                            .Controllers = *Controllers,
                                                                            .Info = Info->Line()}),
+        .Listen = std::make_unique<TListenCommands>(TListenCommands::TUses{
+            .Document = document, .Log = *Log, .Screen = *WorkScreen, .Info = Info->Line()}),
     });
     LCW->SetCommands(FCommands->Project, FCommands->Script);
     FCommands->Screen.Wire(actions);
@@ -417,6 +426,7 @@ void TWindows::WireCommands()
     Controllers->SetOutputsCommand(actions["ActOutputs"]);
     FCommands->ShowRun->Wire(actions);
     FCommands->Output->Wire(actions);
+    FCommands->Listen->Wire(actions);
     WorkScreen->SetActions(&LCW->Actions(), &FCommands->Screen.FillPrompt());
     WorkScreen->SetInfoLine(&Info->Line());
     AnimForm->SetToolActions(BarActions(TBar::FrameToolBar, actions, menus));

@@ -27,6 +27,7 @@ class TPrompter;
 class TDocument;
 class TShowRunCommands;
 class TOutputCommands;
+class TListenCommands;
 class TScriptPanelHost;
 class TSettingsWriter;
 class TRecovery;
@@ -66,6 +67,7 @@ public:
     TShowRunCommands& ShowRun() const;
     // What the screen shows sent to the controllers' lamps.
     TOutputCommands& Output() const;
+    TListenCommands& Listen() const;
     // The user's settings, which the options dialog edits; made before the
     // windows, from the file's "Opt" section.
     TSettings& Settings() const { return *FOptions; }

@@ -9,6 +9,7 @@
 #include "exportverb.h"
 #include "importverb.h"
 #include "infoverb.h"
+#include "listenverb.h"
 #include "lintverb.h"
 #include "newverb.h"
 #include "playverb.h"
@@ -93,6 +94,10 @@ const std::vector<TVerb>& Verbs()
          "does and save it to OUT",
          RunOutputsVerb},
         {"lint", LintVerbUsage, "Print what a script does that was probably not meant, as JSON lines", RunLintVerb},
+        {ListenVerbName, ListenVerbUsage,
+         "Listen for S seconds for what reaches the project's controllers over sACN, Art-Net or DDP and print every "
+         "changed picture as JSON lines",
+         RunListenVerb},
     };
     return verbs;
 }

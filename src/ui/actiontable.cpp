@@ -280,6 +280,9 @@ const QList<TActionRow>& ActionRows()
         {"ActOutput", "View", "Output to lamps",
          "Send what the virtual screen shows to the controllers' lamps over the network", K(Qt::ALT | Qt::Key_O),
          false, true, false, {}, {}, {Bar(3, 5)}},
+        {"ActListen", "View", "Listen for lamps",
+         "Show on the virtual screen what reaches the controllers' outputs over sACN, Art-Net or DDP", K(), false,
+         true, false},
     };
     return WithEffectRows(rows);
 }

@@ -14,6 +14,7 @@ enum class TInfoPart {
     Pointer, // the pointer's place on the virtual screen and the selection
     Zoom,    // the virtual screen's zoom, when it is not 100%
     Output,  // the pictures sent to the lamps, while output is on
+    Listen,  // the sources the monitor hears and their rates, while it listens
     PartCount
 };
 

@@ -75,7 +75,7 @@ TEST_F(MainMenuTest, MenusHoldTheCommandsInTheirOrder)
         {menus.Service, "Service", "", {"-", "ActOpt"}},
         {menus.Window, "Window", "View commands",
          {"ActLog", "ActInfo", "ActAnimation", "ActScreen", "ActScriptEditor", "ActProp", "ActHistory", "ActWatch",
-          "ActProblems", "ActControllers", "ActOutput", "-", "ActDockAll", "ActFloatAll", "-",
+          "ActProblems", "ActControllers", "-", "ActOutput", "ActListen", "-", "ActDockAll", "ActFloatAll", "-",
           "ActZoomIn", "ActZoomOut", "ActZoom100", "ActZoomFit"}},
         {menus.Help, "Help", "Keys, script language and version",
          {"ActHelpKeys", "ActHelpLanguage", "-", "ActHelpAbout"}},
