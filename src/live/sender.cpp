@@ -422,6 +422,18 @@ private:
                             reinterpret_cast<const sockaddr*>(&address), sizeof address);
         } else {
             sent = ::send(controller.Socket, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL);
+            // A refusal belongs to an earlier packet: the host said so by
+            // ICMP, and this send only carried the news back. The packet
+            // itself did not go, so it goes again; else a receiver that is
+            // only now coming up, or a capture on a host nobody listens on,
+            // would miss every other picture.
+            if (sent < 0 && errno == ECONNREFUSED) {
+                const int refused = errno;
+                sent = ::send(controller.Socket, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL);
+                Fail(controller, index, QStringLiteral("%1: %2").arg(controller.Target.Name, ErrorText(refused)));
+                if (sent >= 0)
+                    return true;
+            }
         }
         if (sent >= 0)
             return true;

@@ -314,6 +314,32 @@ TEST(LampSender, FailedControllersAreToldOnceAndTheOthersCarryOn)
     EXPECT_EQ(recovered.count(), 0);
 }
 
+// A refusal comes back on the send after the refused one: that packet must
+// still go, or a receiver starting up (or a capture on a host where nothing
+// listens) would lose every other picture.
+TEST(LampSender, ARefusalCostsNoPicture)
+{
+    const quint16 port = ClosedPort();
+    TLampSender sender(Cid);
+    sender.SetKeepAlive(10s);
+    QSignalSpy failed(&sender, &TLampSender::ControllerFailed);
+    sender.SetTargets({{QStringLiteral("Controller 1"),
+                        Output(TOutputProtocol::Sacn, QStringLiteral("127.0.0.1:%1").arg(port)), 4}});
+    // Refused, told, refused: the third picture's refusal waits on the
+    // socket for the next send (each refusal is one packet late).
+    for (int n = 0; n < 3; ++n) {
+        sender.Show({Lamps(4, n)});
+        PumpEvents(40);
+    }
+    EXPECT_EQ(failed.count(), 1);
+    TUdpSink sink(port);
+    ASSERT_EQ(sink.Port(), port);
+    sender.Show({Lamps(4, 9)});
+    const std::optional<QByteArray> packet = sink.Receive(1000);
+    ASSERT_TRUE(packet) << "the picture after a refusal was lost";
+    EXPECT_EQ(quint8(Sacn::ParseData(*packet)->Slots[1]), 9);
+}
+
 // A host name is looked up in the background; the picture shown meanwhile
 // reaches it as soon as the name is found, not a keep-alive later.
 TEST(LampSender, PictureReachesAHostAsSoonAsItsNameIsFound)

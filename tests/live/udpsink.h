@@ -12,14 +12,15 @@
 #include <unistd.h>
 
 // A receiving socket on 127.0.0.1 at a port the system picks, so that tests
-// running side by side never meet on one port.
+// running side by side never meet on one port; or at a given one.
 class TUdpSink {
 public:
-    TUdpSink()
+    explicit TUdpSink(quint16 port = 0)
     {
         FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
+        address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(FSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         socklen_t length = sizeof address;
