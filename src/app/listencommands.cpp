@@ -79,8 +79,7 @@ bool TListenCommands::Start()
     if (!project || FListening || project->DebugMode())
         return FListening;
     std::vector<TLampSender::TTarget> targets = TargetsOf(project->Controllers());
-    if (std::none_of(targets.begin(), targets.end(),
-                     [](const TLampSender::TTarget& t) { return t.Output.Protocol != TOutputProtocol::None; })) {
+    if (!AnyOutput(targets)) {
         FUses.Log.AddWarning(QStringLiteral("No controller has an output to listen on"));
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "live/lampframe.h"
+#include "live/livetargets.h"
 #include "live/sender.h"
 #include "project/logsink.h"
 #include "project/project.h"
@@ -14,28 +15,6 @@
 #include <QAction>
 
 #include <cmath>
-
-namespace {
-
-std::vector<TLampSender::TTarget> TargetsOf(const TProject& project)
-{
-    const TControllers& controllers = project.Controllers();
-    std::vector<TLampSender::TTarget> targets;
-    targets.reserve(size_t(controllers.Count()));
-    for (int c = 0; c < controllers.Count(); ++c)
-        targets.push_back({controllers.Controller(c).Name(), controllers.Controller(c).Output(), controllers.LampCount(c)});
-    return targets;
-}
-
-bool AnyOutput(const std::vector<TLampSender::TTarget>& targets)
-{
-    for (const TLampSender::TTarget& target : targets)
-        if (target.Output.Protocol != TOutputProtocol::None)
-            return true;
-    return false;
-}
-
-} // namespace
 
 TOutputCommands::TOutputCommands(const TUses& uses) : FUses(uses)
 {
@@ -69,7 +48,7 @@ bool TOutputCommands::Start()
     const TProject* project = FUses.Document.Project();
     std::vector<TLampSender::TTarget> targets;
     if (project)
-        targets = TargetsOf(*project);
+        targets = TargetsOf(project->Controllers());
     if (!AnyOutput(targets)) {
         FUses.Log.AddWarning(QStringLiteral("Output to lamps: no controller has an output"));
         ShowState();
@@ -123,7 +102,7 @@ void TOutputCommands::TakeTargets()
         return;
     // The rows may have moved: what was told of them no longer holds.
     ClearFaults();
-    FSender->SetTargets(TargetsOf(*project));
+    FSender->SetTargets(TargetsOf(project->Controllers()));
     FUses.Screen.Repaint();
 }
 

@@ -76,8 +76,7 @@ int RunListenVerb(const QStringList& args, TVerbIo& io)
     if (!opened.Ok())
         return 1;
     std::vector<TLampSender::TTarget> targets = TargetsOf(opened.Project->Controllers());
-    if (std::none_of(targets.begin(), targets.end(),
-                     [](const TLampSender::TTarget& t) { return t.Output.Protocol != TOutputProtocol::None; })) {
+    if (!AnyOutput(targets)) {
         io.Log.AddError(QStringLiteral("No controller of %1 has an output to listen on").arg(file));
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "tool.h"
 
 #include "live/lampframe.h"
+#include "live/livetargets.h"
 #include "project/controllers.h"
 #include "project/logsink.h"
 #include "project/project.h"
@@ -90,15 +91,6 @@ TPlayArguments ParsePlayArguments(const QStringList& args)
 
 } // namespace
 
-std::vector<TLampSender::TTarget> OutputTargets(const TControllers& controllers)
-{
-    std::vector<TLampSender::TTarget> targets;
-    for (int c = 0; c < controllers.Count(); ++c)
-        targets.push_back({controllers.Controller(c).Name(), controllers.Controller(c).Output(),
-                           controllers.LampCount(c)});
-    return targets;
-}
-
 TLiveOutput::TLiveOutput(TLogSink& log) : FLog(log), FSender(ToolCid())
 {
     QObject::connect(&FSender, &TLampSender::ControllerFailed, &FSender,
@@ -110,7 +102,7 @@ TLiveOutput::TLiveOutput(TLogSink& log) : FLog(log), FSender(ToolCid())
 
 std::unique_ptr<TLiveOutput> TLiveOutput::Open(const TControllers& controllers, TLogSink& log)
 {
-    std::vector<TLampSender::TTarget> targets = OutputTargets(controllers);
+    std::vector<TLampSender::TTarget> targets = TargetsOf(controllers);
     bool any = false;
     for (const TLampSender::TTarget& target : targets) {
         if (target.Output.Protocol == TOutputProtocol::None)

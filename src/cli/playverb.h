@@ -50,6 +50,3 @@ private:
     QStringList FTargetNames;
     int FSignal = 0;
 };
-
-// Every controller's output as the sender takes it.
-std::vector<TLampSender::TTarget> OutputTargets(const TControllers& controllers);

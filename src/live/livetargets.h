@@ -10,3 +10,5 @@ class TControllers;
 // order, those without an output included so that the indices stay the
 // controllers'.
 std::vector<TLampSender::TTarget> TargetsOf(const TControllers& controllers);
+// Some target has a protocol to send or listen on.
+bool AnyOutput(const std::vector<TLampSender::TTarget>& targets);
