@@ -37,8 +37,10 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActFloatAll", true);
     enable("ActWatch", !s.WatchInSight);
     enable("ActControllers", !s.ControllersInSight);
-    // Output sends a project's lamps; closing the project ends it.
-    enable("ActOutput", p);
+    // Output sends a project's lamps; closing the project ends it. Output
+    // and the monitor exclude each other in one copy: the output would send
+    // what arrives back to the lamps, echoing another source under our CID.
+    enable("ActOutput", p && (s.OutputOn || !s.Listening));
     // Debugging and the preview show colours that are not the project's:
     // going back in the history under them would mix the two.
     enable("ActUndo", p && notD && notA && s.CanUndo);
@@ -66,7 +68,7 @@ TActionStates ActListUpdate(const TAppSnapshot& s)
     enable("ActDebugStep", s.ScriptDebug && !s.AutoRunning && notS);
     enable("ActShowRun", p && notA && notD && notS);
     enable("ActDebugRunTo", s.ScriptDebug && !s.AutoRunning && notS);
-    set("ActListen", {p && notA && (notD || s.Listening), {}, s.Listening});
+    set("ActListen", {p && notA && (notD || s.Listening) && (s.Listening || !s.OutputOn), {}, s.Listening});
     // Breakpoints may be set before debugging starts and while it runs.
     enable("ActBreakpoint", s.ScriptVisible);
     // Searching only reads the script and may go on while debugging; the

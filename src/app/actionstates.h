@@ -42,6 +42,8 @@ struct TAppSnapshot {
     bool ShowRunning = false;
     // The monitor shows what reaches the lamps.
     bool Listening = false;
+    // What the screen shows goes to the lamps.
+    bool OutputOn = false;
 
     bool InfoVisible = false;
     bool LogVisible = false;

@@ -6,6 +6,7 @@
 #include "historypanel.h"
 #include "info.h"
 #include "lcw.h"
+#include "outputcommands.h"
 #include "ui/log.h"
 #include "appsettings.h"
 #include "propform.h"
@@ -75,6 +76,7 @@ TAppSnapshot TakeAppSnapshot(const TActions& actions)
     s.AutoRunning = w.Script->RunTimer()->isActive();
     s.ShowRunning = w.ShowRun().Running();
     s.Listening = w.Listen().Listening();
+    s.OutputOn = w.Output().Running();
     s.InfoVisible = Shown(w.Info);
     s.LogVisible = Shown(w.Log);
     s.ScreenVisible = Shown(w.WorkScreen);

@@ -117,6 +117,11 @@ TEST(ActionStatesTest, EveryRuleInItsSituation)
              s.WatchVisible = s.WatchInSight = false;
          },
          {{"ActWatch", Enabled, true}}},
+        {"output to the lamps and the monitor exclude each other, and each can still be turned off",
+         [](TAppSnapshot& s) { s.OutputOn = true; },
+         {{"ActListen", Enabled, false}, {"ActOutput", Enabled, true}}},
+        {"listening leaves output off", [](TAppSnapshot& s) { s.Listening = s.DebugMode = true; },
+         {{"ActOutput", Enabled, false}, {"ActListen", Enabled, true}}},
         {"a shown Watch panel needs no command", [](TAppSnapshot& s) { s.WatchVisible = s.WatchInSight = true; },
          {{"ActWatch", Enabled, false}}},
         {"no project: file, view, script and options only",
