@@ -60,20 +60,22 @@ bool TOutputCommands::Start()
     QObject::connect(FSender.get(), &TLampSender::ControllerRecovered, &FReceiver,
                      [this](int controller) { Recovered(controller); });
     QObject::connect(FSender.get(), &TLampSender::Statistics, &FReceiver,
-                     [this](double picturesPerSecond, int universes) {
-                         const int rate = int(std::lround(picturesPerSecond));
-                         FUses.Info.Set(TInfoPart::Output, QStringLiteral("Output: %1 pictures/s, %2 %3")
-                                                               .arg(rate)
-                                                               .arg(universes)
-                                                               .arg(universes == 1 ? QStringLiteral("universe")
-                                                                                   : QStringLiteral("universes")));
-                     });
+                     [this](double picturesPerSecond, int universes) { ShowRate(picturesPerSecond, universes); });
     FSender->SetTargets(std::move(targets));
-    FUses.Info.Set(TInfoPart::Output, QStringLiteral("Output: 0 pictures/s, %1 universes").arg(FSender->Universes()));
+    ShowRate(0, FSender->Universes());
     // The screen paints at once and tells the observer what it shows.
     FUses.Screen.SetPictureObserver(this);
     ShowState();
     return true;
+}
+
+void TOutputCommands::ShowRate(double picturesPerSecond, int universes)
+{
+    FUses.Info.Set(TInfoPart::Output,
+                   QStringLiteral("Output: %1 pictures/s, %2 %3")
+                       .arg(std::lround(picturesPerSecond))
+                       .arg(universes)
+                       .arg(universes == 1 ? QStringLiteral("universe") : QStringLiteral("universes")));
 }
 
 void TOutputCommands::Stop()

@@ -54,6 +54,8 @@ private:
     void Recovered(int controller);
     void ClearFaults();
     void ShowState();
+    // The info line's part: pictures a second and universes.
+    void ShowRate(double picturesPerSecond, int universes);
 
     TUses FUses;
     // What the document's and the sender's signals reach: it goes with the
