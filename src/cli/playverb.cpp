@@ -103,7 +103,6 @@ TLiveOutput::TLiveOutput(TLogSink& log) : FLog(log), FSender(ToolCid())
 std::unique_ptr<TLiveOutput> TLiveOutput::Open(const TControllers& controllers, TLogSink& log)
 {
     std::vector<TLampSender::TTarget> targets = TargetsOf(controllers);
-    bool any = false;
     for (const TLampSender::TTarget& target : targets) {
         if (target.Output.Protocol == TOutputProtocol::None)
             continue;
@@ -111,9 +110,8 @@ std::unique_ptr<TLiveOutput> TLiveOutput::Open(const TControllers& controllers, 
             log.AddError(QStringLiteral("%1: %2").arg(target.Name, problem));
             return nullptr;
         }
-        any = true;
     }
-    if (!any) {
+    if (!AnyOutput(targets)) {
         log.AddError(QStringLiteral("No controller of the project has an output to send to (see cuewright-tool outputs)"));
         return nullptr;
     }
